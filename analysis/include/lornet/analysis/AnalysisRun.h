@@ -1,0 +1,59 @@
+#pragma once
+
+#include "lornet/analysis/ColumnLayout.h"
+#include "lornet/analysis/LineSource.h"
+#include "lornet/analysis/ResultPresentation.h"
+
+#include <QString>
+#include <QStringView>
+
+#include <vector>
+
+namespace lornet {
+
+// Cuts a log text into rows: skips the header lines, joins each group of
+// "data lines" lines into one record and cuts it at the layout's start
+// positions. The three counts survive from one run to the next, also after a
+// run that failed part-way (they are set as the run reads them).
+class AnalysisRun
+{
+public:
+    struct Inputs
+    {
+        QString skipLinesText;
+        QString dataLinesText;
+        const TColumnLayout &layout;
+    };
+
+    // Throws lornet::Error on the first failure; what was done before it stays
+    // done, and drawing of the list is resumed on every path.
+    void run(const Inputs &inputs, LineSource &lines, ResultPresentation &list);
+
+    qint32 SkipLines() const { return m_skipLines; }
+    qint32 DataLines() const { return m_dataLines; }
+    qint32 ArraySize() const { return m_arraySize; }
+
+    // Appends one row for a joined record, or nothing when it is empty.
+    void RI_examineLine(QStringView aLine, const TColumnLayout &layout, ResultPresentation &list);
+    // Fits one column of the list to its content.
+    static void RI_AutoSizeListviewColumnWidth(ResultPresentation &list, int column);
+
+private:
+    void computeStartPositions(const TColumnLayout &layout);
+    void examineRecord(QStringView aLine, const TColumnLayout &layout, ResultPresentation &list);
+
+    qint32 m_skipLines = 0;
+    qint32 m_dataLines = 0;
+    qint32 m_arraySize = 0;
+
+    // S(2)..S(n) of the current run, read at its first non-empty record.
+    std::vector<qint32> m_starts;
+    bool m_startsKnown = false;
+};
+
+// The text cutting rule: `length` characters from 1-based `start`, clamped to the text.
+QStringView cutText(QStringView text, qint64 start, qint64 length);
+// Removes every character with a code of 32 or less from both ends.
+QStringView trimControls(QStringView text);
+
+} // namespace lornet

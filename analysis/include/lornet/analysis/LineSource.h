@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QStringView>
+
+namespace lornet {
+
+// The longest piece of a line that a line source hands out.
+inline constexpr qsizetype MaxLineLength = 4096;
+
+// The lines of a log text as the analysis run reads them.
+class LineSource
+{
+public:
+    virtual ~LineSource() = default;
+
+    // Lines in the text; an empty last line is not counted.
+    virtual qint64 lineCount() const = 0;
+
+    // Line `index` without its line break, at most MaxLineLength characters;
+    // empty at or past the end. The view stays valid until the next call on
+    // this source.
+    virtual QStringView line(qint64 index) = 0;
+
+    // Whether a line follows line `index`, that is index < lineCount() - 1.
+    // Streaming sources override this to read only as far as they must; lines
+    // before `index` are not asked for again after this call.
+    virtual bool hasLineAfter(qint64 index) { return index < lineCount() - 1; }
+};
+
+} // namespace lornet

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+// Every message text the user can meet, in one place.
+namespace lornet::messages {
+
+QString notAValidInteger(const QString &text);
+QString listIndexOutOfBounds(qint64 index);
+QString argumentOutOfRange();
+QString gridIndexOutOfRange();
+QString keyAlreadyExists(const QString &caption);
+QString keyMayNotContainEqualsSign();
+QString dataRecordNeedsOneLine();
+QString cannotOpenFile(const QString &path, const QString &systemReason);
+QString cannotCreateFile(const QString &path, const QString &systemReason);
+QString streamWriteError();
+QString textExceedsMemoCapacity();
+QString cannotFocusInvisibleWindow();
+QString errorWhenParsingXmlFile();
+
+// The system's error text as messages quote it: without trailing blanks and full stops.
+QString systemReason(const QString &errorText);
+
+} // namespace lornet::messages

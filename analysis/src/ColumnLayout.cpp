@@ -1,0 +1,142 @@
+#include "lornet/analysis/ColumnLayout.h"
+
+#include "lornet/analysis/Error.h"
+#include "lornet/analysis/Messages.h"
+
+using namespace Qt::StringLiterals;
+
+namespace lornet {
+
+QString captionOfEntry(const QString &entry)
+{
+    const qsizetype equals = entry.indexOf(u'=');
+    return equals < 0 ? QString() : entry.left(equals);
+}
+
+QString startTextOfEntry(const QString &entry)
+{
+    const qsizetype equals = entry.indexOf(u'=');
+    return equals < 0 ? entry : entry.mid(equals + 1);
+}
+
+TColumnLayout TColumnLayout::withDefaultRows()
+{
+    TColumnLayout layout;
+    layout.m_entries = {u"No.=1"_s,     u"Date=5"_s,      u"Time=17"_s,
+                        u"Source=26"_s, u"Destination=49"_s, u"Priority=76"_s,
+                        u"Category=96"_s, u"Note=119"_s,   u"Message=172"_s};
+    return layout;
+}
+
+int TColumnLayout::RowCount() const
+{
+    return m_entries.isEmpty() ? 2 : int(m_entries.size()) + 1;
+}
+
+QString TColumnLayout::titleCaption(int column)
+{
+    return column == 0 ? u"Column Header"_s : u"Startposition of Item"_s;
+}
+
+QString TColumnLayout::Keys(int row) const
+{
+    return Cells(0, row);
+}
+
+QString TColumnLayout::Cells(int column, int row) const
+{
+    if (row == 0)
+        return titleCaption(column);
+    if (m_entries.isEmpty())
+        return QString();
+    if (row < 1 || row > m_entries.size())
+        throw Error(messages::listIndexOutOfBounds(qint64(row) - 1));
+    const QString &entry = m_entries.at(row - 1);
+    return column == 0 ? captionOfEntry(entry) : startTextOfEntry(entry);
+}
+
+QString TColumnLayout::Values(const QString &caption) const
+{
+    for (const QString &entry : m_entries) {
+        const qsizetype equals = entry.indexOf(u'=');
+        if (equals < 0)
+            continue;
+        if (QStringView(entry).left(equals).compare(caption, Qt::CaseInsensitive) == 0)
+            return entry.mid(equals + 1);
+    }
+    return QString();
+}
+
+void TColumnLayout::checkUnique(const QString &caption, int exceptEntry) const
+{
+    if (caption.isEmpty())
+        return;
+    for (int i = 0; i < m_entries.size(); ++i) {
+        if (i == exceptEntry)
+            continue;
+        if (captionOfEntry(m_entries.at(i)).compare(caption, Qt::CaseInsensitive) == 0)
+            throw Error(messages::keyAlreadyExists(caption));
+    }
+}
+
+void TColumnLayout::setCells(int column, int row, const QString &text)
+{
+    // Reading the other cell fails for a row past the end, before anything changes.
+    const QString newEntry = column == 0 ? text + u'=' + Cells(1, row)
+                                         : Cells(0, row) + u'=' + text;
+    if (m_entries.isEmpty()) {
+        m_entries.append(newEntry);
+        return;
+    }
+    if (row < 1)
+        throw Error(messages::listIndexOutOfBounds(qint64(row) - 1));
+    checkUnique(captionOfEntry(newEntry), row - 1);
+    m_entries[row - 1] = newEntry;
+}
+
+bool TColumnLayout::isEmptyRow(int row) const
+{
+    return Cells(0, row).isEmpty() && Cells(1, row).isEmpty();
+}
+
+int TColumnLayout::InsertRow(const QString &caption, const QString &startText, InsertPlacement placement)
+{
+    const int row = m_currentRow;
+    const int n = int(m_entries.size());
+    if (n > 0 && row >= 1 && row <= n && isEmptyRow(row)) {
+        setCells(0, row, caption);
+        setCells(1, row, startText);
+        return row;
+    }
+    const QString entry = caption + u'=' + startText;
+    checkUnique(captionOfEntry(entry), -1);
+    if (placement == InsertPlacement::AtEnd || n == 0) {
+        m_entries.append(entry);
+        return n + 1;
+    }
+    const int before = qBound(1, row, n + 1);
+    m_entries.insert(before - 1, entry);
+    return before;
+}
+
+void TColumnLayout::DeleteRow(int row)
+{
+    if (m_entries.isEmpty() || row < 1 || row > m_entries.size())
+        throw Error(messages::gridIndexOutOfRange());
+    m_entries.removeAt(row - 1);
+    keepCurrentRowInRange();
+}
+
+void TColumnLayout::setCurrentRow(int row)
+{
+    m_currentRow = row;
+    keepCurrentRowInRange();
+}
+
+void TColumnLayout::keepCurrentRowInRange()
+{
+    const int last = qMax(1, int(m_entries.size()));
+    m_currentRow = qBound(1, m_currentRow, last);
+}
+
+} // namespace lornet
