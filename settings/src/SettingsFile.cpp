@@ -1,0 +1,231 @@
+#include "lornet/settings/SettingsFile.h"
+
+#include "lornet/analysis/Messages.h"
+#include "lornet/logfile/OutputFile.h"
+
+#include <QDomDocument>
+#include <QFile>
+#include <QStringConverter>
+#include <QXmlStreamReader>
+
+using namespace Qt::StringLiterals;
+
+namespace lornet {
+
+SettingsContentError::SettingsContentError()
+    : Error(messages::errorWhenParsingXmlFile())
+{
+}
+
+namespace {
+
+// Element and text content only: the file never holds attributes.
+QString escapedText(const QString &text)
+{
+    QString escaped;
+    escaped.reserve(text.size());
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case u'&': escaped += u"&amp;"_s; break;
+        case u'<': escaped += u"&lt;"_s; break;
+        case u'>': escaped += u"&gt;"_s; break;
+        // A raw CR would come back as LF: a parser normalises line ends.
+        case u'\r': escaped += u"&#13;"_s; break;
+        case u'\t':
+        case u'\n': escaped += c; break;
+        default:
+            if (c.unicode() >= 0x20 && c.unicode() < 0xFFFE)
+                escaped += c;
+        }
+    }
+    return escaped;
+}
+
+class DocumentLines
+{
+public:
+    void open(int depth, const QString &name) { add(depth, u'<' + name + u'>'); }
+    void close(int depth, const QString &name) { add(depth, u"</"_s + name + u'>'); }
+    void textElement(int depth, const QString &name, const QString &text)
+    {
+        const QString escaped = escapedText(text);
+        add(depth, escaped.isEmpty() ? u'<' + name + u"/>"_s
+                                     : u'<' + name + u'>' + escaped + u"</"_s + name + u'>');
+    }
+    void add(int depth, const QString &line) { m_text += QString(depth * 2, u' ') + line + u'\n'; }
+    const QString &text() const { return m_text; }
+
+private:
+    QString m_text;
+};
+
+// The description of a fault: reason, the line number, and up to the first 40
+// characters of that line of the source.
+QString parseFailureMessage(const QString &reason, qint64 line, const QByteArray &source)
+{
+    QString lineText;
+    if (line >= 1) {
+        const auto encoding = QStringConverter::encodingForData(source, u'<');
+        QStringDecoder decoder(encoding.value_or(QStringConverter::Utf8));
+        const QString text = decoder(source);
+        // Counts CR LF, CR and LF as one line break each, as the parser does.
+        qint64 current = 1;
+        qsizetype start = 0;
+        for (qsizetype i = 0; i < text.size() && current < line; ++i) {
+            if (text[i] != u'\r' && text[i] != u'\n')
+                continue;
+            if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+                ++i;
+            ++current;
+            start = i + 1;
+        }
+        if (current == line) {
+            qsizetype end = start;
+            while (end < text.size() && end - start < 40 && text[end] != u'\r' && text[end] != u'\n')
+                ++end;
+            lineText = text.mid(start, end - start);
+        }
+    }
+    return reason + u"\nLine: "_s + QString::number(line) + u'\n' + lineText;
+}
+
+// A settings file never needs a document type declaration, and its internal
+// entities let a small file expand into hundreds of megabytes: such a document
+// is refused before the document model sees it.
+QDomDocument parsedDocument(const QByteArray &bytes)
+{
+    QXmlStreamReader reader(bytes);
+    reader.setNamespaceProcessing(false);
+    while (!reader.atEnd()) {
+        if (reader.readNext() == QXmlStreamReader::DTD) {
+            // The token ends on the current line; report the line where it begins.
+            const qint64 line = reader.lineNumber() - reader.text().trimmed().count(u'\n');
+            throw Error(parseFailureMessage(
+                u"A document type declaration is not allowed in a settings file."_s, line, bytes));
+        }
+    }
+    if (reader.hasError())
+        throw Error(parseFailureMessage(reader.errorString(), reader.lineNumber(), bytes));
+
+    QDomDocument document;
+    QString reason;
+    int line = 0;
+    if (!document.setContent(bytes, false, &reason, &line))
+        throw Error(parseFailureMessage(reason, line, bytes));
+    return document;
+}
+
+// The first child element of that name; a missing parent or child gives a null
+// element, which reads as empty. A parent that is no element (a comment, a
+// text, a processing instruction) cannot have children looked up: failure.
+QDomElement childByName(const QDomNode &parent, const QString &name)
+{
+    if (parent.isNull())
+        return {};
+    if (!parent.isElement())
+        throw SettingsContentError();
+    return parent.firstChildElement(name);
+}
+
+// Empty without children; the text when the only child is a text or CDATA
+// section; any other content fails.
+QString elementText(const QDomElement &element)
+{
+    const QDomNodeList children = element.childNodes();
+    if (children.isEmpty())
+        return QString();
+    const QDomNode only = children.at(0);
+    if (children.size() == 1 && (only.isText() || only.isCDATASection()))
+        return only.nodeValue();
+    throw SettingsContentError();
+}
+
+QString lineCountText(const QString &text)
+{
+    return text.isEmpty() ? u"0"_s : text;
+}
+
+// Applies the document to a copy: the table is cut down to one empty row and
+// each child of Data is added with InsertRow, so leading empty rows are
+// dropped and a repeated caption fails.
+SettingsValues appliedDocument(const QDomDocument &document, const SettingsValues &current)
+{
+    SettingsValues result = current;
+    TColumnLayout &table = result.layout;
+    while (table.RowCount() > 2)
+        table.DeleteRow(1);
+    table.setCells(0, 1, QString());
+    table.setCells(1, 1, QString());
+    table.setCurrentRow(1);
+
+    const QDomElement root = document.documentElement();
+    const QDomElement header = childByName(root, u"Header"_s);
+    result.skipLinesText = lineCountText(elementText(childByName(header, u"SkipLines"_s)));
+    result.dataLinesText = lineCountText(elementText(childByName(header, u"DataLines"_s)));
+
+    const QDomNodeList rows = childByName(root, u"Data"_s).childNodes();
+    for (int i = 0; i < rows.size(); ++i) {
+        const QDomNode row = rows.at(i);
+        const QString startText = elementText(childByName(row, u"Startposition"_s));
+        const QString caption = elementText(childByName(row, u"Caption"_s));
+        table.InsertRow(caption, startText, InsertPlacement::AtEnd);
+    }
+    return result;
+}
+
+} // namespace
+
+QByteArray settingsDocument(const SettingsValues &values)
+{
+    DocumentLines lines;
+    lines.add(0, u"<?xml version=\"1.0\" encoding=\"utf-8\"?>"_s);
+    lines.open(0, u"LornetSettings"_s);
+    lines.open(1, u"Header"_s);
+    lines.textElement(2, u"ProgrammVersion"_s, u"1.0"_s);
+    lines.textElement(2, u"SkipLines"_s, values.skipLinesText);
+    lines.textElement(2, u"DataLines"_s, values.dataLinesText);
+    lines.close(1, u"Header"_s);
+    lines.open(1, u"Data"_s);
+    const TColumnLayout &layout = values.layout;
+    for (int row = 1; row < layout.RowCount(); ++row) {
+        const QString caption = layout.Keys(row);
+        lines.open(2, u"DataRow"_s);
+        lines.textElement(3, u"Caption"_s, caption);
+        // By caption, not by row: rows with empty captions all get the first one's start.
+        lines.textElement(3, u"Startposition"_s, layout.Values(caption));
+        lines.close(2, u"DataRow"_s);
+    }
+    lines.close(1, u"Data"_s);
+    lines.close(0, u"LornetSettings"_s);
+    return lines.text().toUtf8();
+}
+
+void saveSettingsFile(const QString &path, const SettingsValues &values)
+{
+    writeFileSafely(path, settingsDocument(values));
+}
+
+void loadSettingsBytes(const QByteArray &bytes, SettingsValues &inOut)
+{
+    const QDomDocument document = parsedDocument(bytes);
+    SettingsValues result;
+    try {
+        result = appliedDocument(document, inOut);
+    } catch (...) {
+        throw SettingsContentError();
+    }
+    inOut = std::move(result);
+}
+
+void loadSettingsFile(const QString &path, SettingsValues &inOut)
+{
+    QFile file(path);
+    QByteArray bytes;
+    if (file.open(QIODevice::ReadOnly))
+        bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw Error(parseFailureMessage(messages::cannotOpenFile(path, file.errorString()), 0, {}));
+    loadSettingsBytes(bytes, inOut);
+}
+
+} // namespace lornet
