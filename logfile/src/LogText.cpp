@@ -1,1 +1,181 @@
-// being written
+#include "lornet/logfile/LogText.h"
+
+#include "LogTextDecoder.h"
+#include "lornet/analysis/Error.h"
+#include "lornet/analysis/Messages.h"
+#include "lornet/logfile/OutputFile.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+
+namespace lornet {
+
+ByteOrderMark detectByteOrderMark(QByteArrayView bytes)
+{
+    if (bytes.startsWith(QByteArrayView("\xEF\xBB\xBF")))
+        return {TextEncoding::Utf8, 3};
+    if (bytes.startsWith(QByteArrayView("\xFF\xFE")))
+        return {TextEncoding::Utf16LittleEndian, 2};
+    if (bytes.startsWith(QByteArrayView("\xFE\xFF")))
+        return {TextEncoding::Utf16BigEndian, 2};
+    return {TextEncoding::SystemCodePage, 0};
+}
+
+QByteArray byteOrderMark(TextEncoding encoding)
+{
+    switch (encoding) {
+    case TextEncoding::Utf8:
+        return QByteArray("\xEF\xBB\xBF");
+    case TextEncoding::Utf16LittleEndian:
+        return QByteArray("\xFF\xFE");
+    case TextEncoding::Utf16BigEndian:
+        return QByteArray("\xFE\xFF");
+    case TextEncoding::None:
+    case TextEncoding::SystemCodePage:
+        break;
+    }
+    return QByteArray();
+}
+
+DecodedText decodeLogText(QByteArrayView bytes)
+{
+    LogTextDecoder decoder;
+    QString text;
+    // Most logs grow only by the CR of each LF; pieces keep the spare room small.
+    text.reserve(bytes.size() + bytes.size() / 16 + 16);
+    constexpr qsizetype Piece = 1 << 20;
+    for (qsizetype at = 0; at < bytes.size(); at += Piece)
+        decoder.feed(bytes.sliced(at, qMin(Piece, bytes.size() - at)), text);
+    decoder.finish(text);
+    return {std::move(text), decoder.encoding()};
+}
+
+namespace {
+
+// Unicode to Windows-1252: the inverse of the decoder's table for 0x80-0x9F.
+std::array<unsigned char, 0x2200> makeWindows1252EncodeTable()
+{
+    std::array<unsigned char, 0x2200> table{};
+    for (int byte = 0x80; byte < 0xA0; ++byte) {
+        const char16_t unit = windows1252ToUnicode(static_cast<unsigned char>(byte));
+        if (unit < table.size())
+            table[unit] = static_cast<unsigned char>(byte);
+    }
+    return table;
+}
+
+void encodeWindows1252(QStringView text, QByteArray &out)
+{
+    static const auto table = makeWindows1252EncodeTable();
+    out.reserve(out.size() + text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t unit = text[i].unicode();
+        if (unit < 0x80 || (unit >= 0xA0 && unit < 0x100)) {
+            out.append(char(unit));
+            continue;
+        }
+        const unsigned char byte = unit < table.size() ? table[unit] : 0;
+        if (byte != 0) {
+            out.append(char(byte));
+            continue;
+        }
+        // One "?" per character: a surrogate pair is a single character.
+        if (QChar::isHighSurrogate(unit) && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            ++i;
+        out.append('?');
+    }
+}
+
+void encodeUtf8(QStringView text, QByteArray &out)
+{
+    out.reserve(out.size() + text.size() + text.size() / 8);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t codePoint = text[i].unicode();
+        if (codePoint < 0x80) {
+            out.append(char(codePoint));
+            continue;
+        }
+        if (QChar::isSurrogate(codePoint)) {
+            if (QChar::isHighSurrogate(codePoint) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+                codePoint = QChar::surrogateToUcs4(char16_t(codePoint), text[i + 1].unicode());
+                ++i;
+            } else {
+                codePoint = 0xFFFD;
+            }
+        }
+        if (codePoint < 0x800) {
+            out.append(char(0xC0 | (codePoint >> 6)));
+        } else if (codePoint < 0x10000) {
+            out.append(char(0xE0 | (codePoint >> 12)));
+            out.append(char(0x80 | ((codePoint >> 6) & 0x3F)));
+        } else {
+            out.append(char(0xF0 | (codePoint >> 18)));
+            out.append(char(0x80 | ((codePoint >> 12) & 0x3F)));
+            out.append(char(0x80 | ((codePoint >> 6) & 0x3F)));
+        }
+        out.append(char(0x80 | (codePoint & 0x3F)));
+    }
+}
+
+void encodeUtf16(QStringView text, bool littleEndian, QByteArray &out)
+{
+    const qsizetype oldSize = out.size();
+    out.resize(oldSize + 2 * text.size());
+    char *p = out.data() + oldSize;
+    for (const QChar c : text) {
+        const char16_t unit = c.unicode();
+        const char low = char(unit & 0xFF);
+        const char high = char(unit >> 8);
+        *p++ = littleEndian ? low : high;
+        *p++ = littleEndian ? high : low;
+    }
+}
+
+} // namespace
+
+QByteArray encodeLogText(QStringView text, TextEncoding encoding)
+{
+    QByteArray out = byteOrderMark(encoding);
+    switch (encoding) {
+    case TextEncoding::Utf8:
+        encodeUtf8(text, out);
+        break;
+    case TextEncoding::Utf16LittleEndian:
+        encodeUtf16(text, true, out);
+        break;
+    case TextEncoding::Utf16BigEndian:
+        encodeUtf16(text, false, out);
+        break;
+    case TextEncoding::None:
+    case TextEncoding::SystemCodePage:
+        encodeWindows1252(text, out);
+        break;
+    }
+    return out;
+}
+
+DecodedText readLogTextFile(const QString &path)
+{
+    const QString absolutePath = QFileInfo(path).absoluteFilePath();
+    // Opening a folder for reading succeeds on Linux; reading it then fails.
+    if (QFileInfo(path).isDir())
+        throw Error(messages::cannotOpenFile(absolutePath, QString::fromLocal8Bit(std::strerror(EISDIR))));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw Error(messages::cannotOpenFile(absolutePath, file.errorString()));
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw Error(messages::cannotOpenFile(absolutePath, file.errorString()));
+    return decodeLogText(bytes);
+}
+
+void writeLogTextFile(const QString &path, QStringView text, TextEncoding encoding)
+{
+    writeFileSafely(path, encodeLogText(text, encoding));
+}
+
+} // namespace lornet

@@ -1,0 +1,186 @@
+#include "lornet/analysis/Error.h"
+#include "lornet/logfile/LogText.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using lornet::TextEncoding;
+
+Q_DECLARE_METATYPE(lornet::TextEncoding)
+
+class TestLogText : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void decodesByMark_data();
+    void decodesByMark();
+    void lineBreaksBecomeCrLf_data();
+    void lineBreaksBecomeCrLf();
+    void invalidBytesBecomeReplacementCharacters_data();
+    void invalidBytesBecomeReplacementCharacters();
+    void encodes_data();
+    void encodes();
+    void roundTripsThroughFiles_data();
+    void roundTripsThroughFiles();
+    void readFailuresNameTheFile();
+};
+
+void TestLogText::decodesByMark_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<TextEncoding>("encoding");
+
+    QTest::newRow("utf-8 mark") << QByteArray("\xEF\xBB\xBFgr\xC3\xBC\xC3\x9F") << u"grüß"_s << TextEncoding::Utf8;
+    QTest::newRow("utf-16le mark") << QByteArray("\xFF\xFE\x41\x00\xAC\x20", 6) << u"A€"_s << TextEncoding::Utf16LittleEndian;
+    QTest::newRow("utf-16be mark") << QByteArray("\xFE\xFF\x00\x41\x20\xAC", 6) << u"A€"_s << TextEncoding::Utf16BigEndian;
+    QTest::newRow("no mark is windows-1252") << QByteArray("\x80\x9F\xE4\x81") << u"€Ÿä\u0081"_s << TextEncoding::SystemCodePage;
+    QTest::newRow("utf-8 without mark is read as windows-1252") << QByteArray("\xC3\xBC") << u"Ã¼"_s << TextEncoding::SystemCodePage;
+    QTest::newRow("empty file") << QByteArray() << QString() << TextEncoding::SystemCodePage;
+    QTest::newRow("mark only") << QByteArray("\xEF\xBB\xBF") << QString() << TextEncoding::Utf8;
+    QTest::newRow("two bytes, no mark") << QByteArray("\xEF\xBB") << u"ï»"_s << TextEncoding::SystemCodePage;
+    QTest::newRow("utf-8 mark wins over utf-16") << QByteArray("\xEF\xBB\xBF\xFF\xFE") << u"\uFFFD\uFFFD"_s << TextEncoding::Utf8;
+    QTest::newRow("NUL bytes stay") << QByteArray("a\0b", 3) << QString(u"a\0b"_s) << TextEncoding::SystemCodePage;
+}
+
+void TestLogText::decodesByMark()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+    QFETCH(TextEncoding, encoding);
+    const lornet::DecodedText decoded = lornet::decodeLogText(bytes);
+    QCOMPARE(decoded.text, text);
+    QCOMPARE(decoded.encoding, encoding);
+}
+
+void TestLogText::lineBreaksBecomeCrLf_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("lf") << QByteArray("a\nb\n") << u"a\r\nb\r\n"_s;
+    QTest::newRow("cr") << QByteArray("a\rb") << u"a\r\nb"_s;
+    QTest::newRow("cr lf stays one break") << QByteArray("a\r\nb") << u"a\r\nb"_s;
+    QTest::newRow("lf cr is two breaks") << QByteArray("a\n\rb") << u"a\r\n\r\nb"_s;
+    QTest::newRow("cr cr lf") << QByteArray("a\r\r\nb") << u"a\r\n\r\nb"_s;
+    QTest::newRow("utf-16le lf") << QByteArray("\xFF\xFEx\0\n\0", 6) << u"x\r\n"_s;
+}
+
+void TestLogText::lineBreaksBecomeCrLf()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+    QCOMPARE(lornet::decodeLogText(bytes).text, text);
+}
+
+void TestLogText::invalidBytesBecomeReplacementCharacters_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text");
+
+    const QByteArray utf8 = "\xEF\xBB\xBF";
+    QTest::newRow("utf-8 stray continuation byte") << utf8 + "a\x80z" << u"a\uFFFDz"_s;
+    QTest::newRow("utf-8 truncated sequence then ascii") << utf8 + "\xE2\x82z" << u"\uFFFDz"_s;
+    QTest::newRow("utf-8 truncated at the end") << utf8 + "ab\xE2\x82" << u"ab\uFFFD"_s;
+    QTest::newRow("utf-8 overlong") << utf8 + "\xC0\xAF" << u"\uFFFD\uFFFD"_s;
+    QTest::newRow("utf-8 encoded surrogate") << utf8 + "\xED\xA0\x80" << u"\uFFFD\uFFFD\uFFFD"_s;
+    QTest::newRow("utf-8 four bytes") << utf8 + "\xF0\x9F\x98\x80" << u"\U0001F600"_s;
+    QTest::newRow("utf-8 broken sequence before cr") << utf8 + "\xE2\rx" << u"\uFFFD\r\nx"_s;
+    QTest::newRow("utf-16 odd byte count") << QByteArray("\xFF\xFE" "a\0b", 5) << u"a\uFFFD"_s;
+    QTest::newRow("utf-16 lone low surrogate") << QByteArray("\xFF\xFE\x00\xDC" "a\0", 6) << u"\uFFFDa"_s;
+    QTest::newRow("utf-16 lone high surrogate at the end") << QByteArray("\xFF\xFE" "a\0\x3D\xD8", 6) << u"a\uFFFD"_s;
+    QTest::newRow("utf-16 high surrogate before a letter") << QByteArray("\xFE\xFF\xD8\x3D\x00" "a", 6) << u"\uFFFDa"_s;
+    QTest::newRow("utf-16 pair") << QByteArray("\xFE\xFF\xD8\x3D\xDE\x00", 6) << u"\U0001F600"_s;
+}
+
+void TestLogText::invalidBytesBecomeReplacementCharacters()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+    QCOMPARE(lornet::decodeLogText(bytes).text, text);
+}
+
+void TestLogText::encodes_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<TextEncoding>("encoding");
+    QTest::addColumn<QByteArray>("bytes");
+
+    QTest::newRow("none is windows-1252 without mark") << u"ä€\r\n"_s << TextEncoding::None << QByteArray("\xE4\x80\r\n");
+    QTest::newRow("unrepresentable becomes ?") << u"a\u0100b\U0001F600c\u0080"_s << TextEncoding::SystemCodePage
+                                               << QByteArray("a?b?c?");
+    QTest::newRow("C1 controls of windows-1252 map back") << u"\u0081\u008D"_s << TextEncoding::SystemCodePage
+                                                          << QByteArray("\x81\x8D");
+    QTest::newRow("utf-8 with mark, no break added") << u"ü"_s << TextEncoding::Utf8 << QByteArray("\xEF\xBB\xBF\xC3\xBC");
+    QTest::newRow("utf-8 lone surrogate") << u"a"_s + QChar(0xD800) << TextEncoding::Utf8
+                                          << QByteArray("\xEF\xBB\xBF" "a\xEF\xBF\xBD");
+    QTest::newRow("utf-16le") << u"A€"_s << TextEncoding::Utf16LittleEndian << QByteArray("\xFF\xFE\x41\x00\xAC\x20", 6);
+    QTest::newRow("utf-16be") << u"A€"_s << TextEncoding::Utf16BigEndian << QByteArray("\xFE\xFF\x00\x41\x20\xAC", 6);
+}
+
+void TestLogText::encodes()
+{
+    QFETCH(QString, text);
+    QFETCH(TextEncoding, encoding);
+    QFETCH(QByteArray, bytes);
+    QCOMPARE(lornet::encodeLogText(text, encoding), bytes);
+}
+
+void TestLogText::roundTripsThroughFiles_data()
+{
+    QTest::addColumn<QByteArray>("original");
+    QTest::addColumn<TextEncoding>("encoding");
+
+    QTest::newRow("utf-8") << QByteArray("\xEF\xBB\xBFline \xE2\x82\xAC\r\nsecond\r\n") << TextEncoding::Utf8;
+    QTest::newRow("utf-16le") << QByteArray("\xFF\xFEx\0\r\0\n\0", 8) << TextEncoding::Utf16LittleEndian;
+    QTest::newRow("utf-16be") << QByteArray("\xFE\xFF\0x\0\r\0\n", 8) << TextEncoding::Utf16BigEndian;
+    QTest::newRow("windows-1252") << QByteArray("caf\xE9\r\n\x80") << TextEncoding::SystemCodePage;
+}
+
+// Load, save, load again: the same text, the same encoding, the same bytes.
+void TestLogText::roundTripsThroughFiles()
+{
+    QFETCH(QByteArray, original);
+    QFETCH(TextEncoding, encoding);
+    QTemporaryDir dir;
+    const QString first = dir.filePath(u"first.txt"_s);
+    const QString second = dir.filePath(u"second.txt"_s);
+    QFile file(first);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(original);
+    file.close();
+
+    const lornet::DecodedText loaded = lornet::readLogTextFile(first);
+    QCOMPARE(loaded.encoding, encoding);
+    lornet::writeLogTextFile(second, loaded.text, loaded.encoding);
+    const lornet::DecodedText reloaded = lornet::readLogTextFile(second);
+    QCOMPARE(reloaded.text, loaded.text);
+    QCOMPARE(reloaded.encoding, encoding);
+    QFile saved(second);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QCOMPARE(saved.readAll(), original);
+}
+
+void TestLogText::readFailuresNameTheFile()
+{
+    QTemporaryDir dir;
+    const QString missing = dir.filePath(u"missing.txt"_s);
+    try {
+        lornet::readLogTextFile(missing);
+        QFAIL("a missing file was read");
+    } catch (const lornet::Error &error) {
+        QCOMPARE(error.message(), u"Cannot open file \"%1\". No such file or directory"_s.arg(missing));
+    }
+    try {
+        lornet::readLogTextFile(dir.path());
+        QFAIL("a folder was read as a file");
+    } catch (const lornet::Error &error) {
+        QCOMPARE(error.message(), u"Cannot open file \"%1\". Is a directory"_s.arg(dir.path()));
+    }
+}
+
+QTEST_GUILESS_MAIN(TestLogText)
+#include "TestLogText.moc"
