@@ -8,11 +8,9 @@ namespace lornet {
 
 QStringView cutText(QStringView text, qint64 start, qint64 length)
 {
-    const qint64 size = text.size();
-    start = qBound<qint64>(1, start, size + 1);
-    length = qMax<qint64>(0, length);
-    const qint64 end = qMin(size, start - 1 + length);
-    return text.sliced(start - 1, end - (start - 1));
+    // Clamped against what is left of the text, so no length can overflow the end position.
+    const qint64 begin = qBound<qint64>(1, start, text.size() + 1) - 1;
+    return text.sliced(begin, qBound<qint64>(0, length, text.size() - begin));
 }
 
 QStringView trimControls(QStringView text)
@@ -107,18 +105,26 @@ void AnalysisRun::RI_AutoSizeListviewColumnWidth(ResultPresentation &list, int c
 
 void AnalysisRun::RI_examineLine(QStringView aLine, const TColumnLayout &layout, ResultPresentation &list)
 {
-    m_arraySize = layout.RowCount() - 1;
     m_startsKnown = false;
     examineRecord(aLine, layout, list);
 }
 
 void AnalysisRun::computeStartPositions(const TColumnLayout &layout)
 {
-    // Converted in the order the cutting first needs them: S(2), S(3), ..., S(n).
+    // Converted in the order the cutting first needs them: S(2), S(3), ..., S(n),
+    // up to the first start text that is no integer.
     m_starts.clear();
+    m_badStartText.reset();
     const int last = qMax(2, int(m_arraySize));
-    for (int row = 2; row <= last; ++row)
-        m_starts.push_back(toInteger(layout.Values(layout.Keys(row))));
+    for (int row = 2; row <= last; ++row) {
+        QString text = layout.Values(layout.Keys(row));
+        const std::optional<qint32> start = parseInteger(text);
+        if (!start) {
+            m_badStartText = std::move(text);
+            break;
+        }
+        m_starts.push_back(*start);
+    }
     m_startsKnown = true;
 }
 
@@ -129,13 +135,26 @@ void AnalysisRun::examineRecord(QStringView aLine, const TColumnLayout &layout, 
     list.addRow();
     if (!m_startsKnown)
         computeStartPositions(layout);
+    cutRecord(aLine, list);
+    if (m_badStartText)
+        throw Error(messages::notAValidInteger(*m_badStartText));
+}
 
+void AnalysisRun::cutRecord(QStringView aLine, ResultPresentation &list) const
+{
+    const int known = int(m_starts.size());
+    if (known == 0)
+        return;
     // Column 1 always starts at position 1 and is S(2) characters long.
     const auto start = [this](int row) -> qint64 { return m_starts[row - 2]; };
     list.setRowCaption(trimControls(cutText(aLine, 1, start(2))));
 
+    // Cell k < n needs S(k + 1), the last cell only S(n). When a start is missing the
+    // cells stop before the first one that needs it, where a cut that converts each
+    // start on use would have failed.
     const int n = m_arraySize;
-    for (int k = 2; k <= n; ++k) {
+    const int lastCell = known >= n - 1 ? n : known;
+    for (int k = 2; k <= lastCell; ++k) {
         const qint64 length = k < n ? start(k + 1) - start(k) : aLine.size() - start(k) + 1;
         list.addSubItem(trimControls(cutText(aLine, start(k), length)));
     }

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <optional>
 #include <vector>
 
 namespace lornet {
@@ -33,7 +34,8 @@ public:
     qint32 DataLines() const { return m_dataLines; }
     qint32 ArraySize() const { return m_arraySize; }
 
-    // Appends one row for a joined record, or nothing when it is empty.
+    // Appends one row for a joined record, or nothing when it is empty. Cuts it into
+    // ArraySize() columns as the last run set them; ArraySize() itself is left alone.
     void RI_examineLine(QStringView aLine, const TColumnLayout &layout, ResultPresentation &list);
     // Fits one column of the list to its content.
     static void RI_AutoSizeListviewColumnWidth(ResultPresentation &list, int column);
@@ -41,13 +43,17 @@ public:
 private:
     void computeStartPositions(const TColumnLayout &layout);
     void examineRecord(QStringView aLine, const TColumnLayout &layout, ResultPresentation &list);
+    // Fills the row added last from the known start positions.
+    void cutRecord(QStringView aLine, ResultPresentation &list) const;
 
     qint32 m_skipLines = 0;
     qint32 m_dataLines = 0;
     qint32 m_arraySize = 0;
 
-    // S(2)..S(n) of the current run, read at its first non-empty record.
+    // S(2)..S(n) of the current run, read at its first non-empty record; when a start
+    // text is no integer, the starts before it and that text.
     std::vector<qint32> m_starts;
+    std::optional<QString> m_badStartText;
     bool m_startsKnown = false;
 };
 
