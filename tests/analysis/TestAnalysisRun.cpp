@@ -1,0 +1,455 @@
+#include "AnalysisFakes.h"
+
+#include "lornet/analysis/AnalysisRun.h"
+
+#include <QTest>
+
+#include <limits>
+
+using lornet::AnalysisRun;
+using lornet::TColumnLayout;
+
+using Rows = QList<QStringList>;
+
+namespace {
+
+const QString NotAnInteger = u"'%1' is not a valid integer value"_s;
+
+// A line of `length` blanks with the given texts placed at 1-based positions.
+QString placed(int length, const QList<std::pair<int, QString>> &pieces)
+{
+    QString line(length, u' ');
+    for (const auto &[position, text] : pieces)
+        line.replace(position - 1, text.size(), text);
+    return line;
+}
+
+QStringList workedExampleRecord()
+{
+    return {
+        placed(70, {{1, u"7"_s}, {6, u"2013-07-02"_s}, {17, u"09:15:30"_s}, {26, u"10.1.2.3:4567"_s},
+                    {49, u"10.1.2.254:53"_s}}),
+        placed(96, {{6, u"notice"_s}, {26, u"firewall"_s}, {49, u"ACCESS BLOCK"_s}}),
+        placed(60, {{6, u"priority:3, from WAN to LAN, TCP, service others, BLOCK"_s}}),
+    };
+}
+
+QStringList workedExampleRow()
+{
+    return {u"7"_s,      u"2013-07-02"_s, u"09:15:30"_s,     u"10.1.2.3:4567"_s, u"10.1.2.254:53"_s,
+            u"notice"_s, u"firewall"_s,   u"ACCESS BLOCK"_s, u"priority:3, from WAN to LAN, TCP, service others, BLOCK"_s};
+}
+
+QStringList headerLines()
+{
+    return {u"Index Time                Source              Destination         Notes"_s,
+            u"      Priority            Category            Note"_s, u"      Message"_s};
+}
+
+QStringList defaultCaptions()
+{
+    return {u"No."_s,      u"Date"_s,     u"Time"_s, u"Source"_s,  u"Destination"_s,
+            u"Priority"_s, u"Category"_s, u"Note"_s, u"Message"_s};
+}
+
+// One column holding the whole joined record, so a row shows exactly which lines made it.
+QStringList wholeRecordLayout()
+{
+    return {u"Record=1"_s, u"Rest=100000"_s};
+}
+
+} // namespace
+
+class TestAnalysisRun : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cutText_data();
+    void cutText();
+    void trimControls_data();
+    void trimControls();
+
+    void workedExample();
+    void recordLoop_data();
+    void recordLoop();
+    void cutting_data();
+    void cutting();
+    void presentationSteps_data();
+    void presentationSteps();
+    void failures_data();
+    void failures();
+    void dataLinesBelowOne_data();
+    void dataLinesBelowOne();
+    void examineLineReadsArraySize();
+};
+
+void TestAnalysisRun::cutText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<qint64>("start");
+    QTest::addColumn<qint64>("length");
+    QTest::addColumn<QString>("piece");
+
+    constexpr qint64 huge = std::numeric_limits<qint64>::max();
+    const QString text = u"abcdef"_s;
+    QTest::newRow("inside") << text << qint64(2) << qint64(3) << u"bcd"_s;
+    QTest::newRow("whole") << text << qint64(1) << qint64(6) << text;
+    QTest::newRow("last character") << text << qint64(6) << qint64(1) << u"f"_s;
+    QTest::newRow("runs past the end") << text << qint64(5) << qint64(10) << u"ef"_s;
+    QTest::newRow("start just past the end") << text << qint64(7) << qint64(1) << QString();
+    QTest::newRow("start far past the end") << text << qint64(100) << qint64(3) << QString();
+    QTest::newRow("start 0 counts as 1, length kept") << text << qint64(0) << qint64(3) << u"abc"_s;
+    QTest::newRow("negative start counts as 1") << text << qint64(-5) << qint64(2) << u"ab"_s;
+    QTest::newRow("length 0") << text << qint64(3) << qint64(0) << QString();
+    QTest::newRow("negative length") << text << qint64(3) << qint64(-2) << QString();
+    QTest::newRow("largest length") << text << qint64(2) << huge << u"bcdef"_s;
+    QTest::newRow("smallest start") << text << std::numeric_limits<qint64>::min() << qint64(2) << u"ab"_s;
+    QTest::newRow("empty text") << QString() << qint64(1) << qint64(1) << QString();
+}
+
+void TestAnalysisRun::cutText()
+{
+    QFETCH(QString, text);
+    QFETCH(qint64, start);
+    QFETCH(qint64, length);
+    QFETCH(QString, piece);
+
+    QCOMPARE(lornet::cutText(text, start, length).toString(), piece);
+}
+
+void TestAnalysisRun::trimControls_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("trimmed");
+
+    QTest::newRow("blanks") << u"  a b  "_s << u"a b"_s;
+    QTest::newRow("control characters") << u"\t\r\n\u0001a\u001F\u0000"_s << u"a"_s;
+    QTest::newRow("inside kept") << u"a\t \nb"_s << u"a\t \nb"_s;
+    QTest::newRow("blanks only") << u"  \t "_s << QString();
+    QTest::newRow("no-break space and DEL stay") << u"\u00A0a\u007F"_s << u"\u00A0a\u007F"_s;
+    QTest::newRow("empty") << QString() << QString();
+}
+
+void TestAnalysisRun::trimControls()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, trimmed);
+
+    QCOMPARE(lornet::trimControls(text).toString(), trimmed);
+}
+
+void TestAnalysisRun::workedExample()
+{
+    const QStringList record = workedExampleRecord();
+    QCOMPARE(record.join(QString()).size(), 226);
+    VectorLineSource lines(headerLines() + record + QStringList{u"End of Logs"_s});
+    const TColumnLayout layout = TColumnLayout::withDefaultRows();
+    RecordingPresentation list;
+    AnalysisRun run;
+
+    run.run({u"3"_s, u"3"_s, layout}, lines, list);
+
+    QCOMPARE(list.rows, Rows{workedExampleRow()});
+    QCOMPARE(list.captions, defaultCaptions());
+    QCOMPARE(run.SkipLines(), 3);
+    QCOMPARE(run.DataLines(), 3);
+    QCOMPARE(run.ArraySize(), 9);
+    QCOMPARE(lines.highestIndexRead, 5); // the trailer line is never read
+    QCOMPARE(list.suspended, 0);
+}
+
+void TestAnalysisRun::recordLoop_data()
+{
+    QTest::addColumn<QString>("skip");
+    QTest::addColumn<QString>("data");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<Rows>("rows");
+
+    const QString trailer = u"End of Logs"_s;
+    const QString head = u"h0\nh1\nh2\n"_s;
+    const QString twoRecords = head + u"a0\na1\na2\nb0\nb1\nb2\n"_s;
+    const Rows both{{u"a0a1a2"_s, QString()}, {u"b0b1b2"_s, QString()}};
+
+    QTest::newRow("trailer not read") << u"3"_s << u"3"_s << twoRecords + trailer << both;
+    QTest::newRow("trailer and final line break") << u"3"_s << u"3"_s << twoRecords + trailer + u'\n' << both;
+    QTest::newRow("records without trailer") << u"3"_s << u"3"_s << twoRecords << both;
+    QTest::newRow("one line per record, last line unread")
+        << u"3"_s << u"1"_s << head + u"l0\nl1\nl2\n"_s << Rows{{u"l0"_s, QString()}, {u"l1"_s, QString()}};
+    QTest::newRow("single line after a record") << u"3"_s << u"3"_s << head + u"a0\na1\na2\nx"_s
+                                                << Rows{{u"a0a1a2"_s, QString()}};
+    QTest::newRow("short last record") << u"3"_s << u"3"_s << head + u"a0\na1\na2\nb0\nb1"_s
+                                       << Rows{{u"a0a1a2"_s, QString()}, {u"b0b1"_s, QString()}};
+    QTest::newRow("empty record makes no row") << u"3"_s << u"3"_s << head + u"\n\n\nb0\nb1\nb2\n"_s + trailer
+                                               << Rows{{u"b0b1b2"_s, QString()}};
+    QTest::newRow("blank record makes an empty row") << u"3"_s << u"3"_s << head + u" \n\t \n\nb0\nb1\nb2\n"_s + trailer
+                                                     << Rows{{QString(), QString()}, {u"b0b1b2"_s, QString()}};
+    QTest::newRow("empty text") << u"3"_s << u"3"_s << QString() << Rows();
+    QTest::newRow("SkipLines + 1 lines") << u"3"_s << u"3"_s << head + u"a0"_s << Rows();
+    QTest::newRow("SkipLines + 2 lines") << u"3"_s << u"3"_s << head + u"a0\na1"_s << Rows{{u"a0a1"_s, QString()}};
+    QTest::newRow("no header lines") << u"0"_s << u"2"_s << u"a0\na1\nb0\nb1\nt"_s
+                                     << Rows{{u"a0a1"_s, QString()}, {u"b0b1"_s, QString()}};
+
+    // Lines before the first read as empty text.
+    const QString five = u"l0\nl1\nl2\nl3\nl4"_s;
+    QTest::newRow("negative skip, partly before the text")
+        << u"-2"_s << u"3"_s << five << Rows{{u"l0"_s, QString()}, {u"l1l2l3"_s, QString()}};
+    QTest::newRow("negative skip, a whole record before the text")
+        << u"-6"_s << u"3"_s << five << Rows{{u"l0l1l2"_s, QString()}, {u"l3l4"_s, QString()}};
+    QTest::newRow("negative skip, records straddle the first line")
+        << u"-7"_s << u"3"_s << five << Rows{{u"l0l1"_s, QString()}, {u"l2l3l4"_s, QString()}};
+
+    // Extreme counts end at once instead of looping or overflowing.
+    QTest::newRow("lowest skip, one line per record") << u"-2147483648"_s << u"1"_s << five
+                                                      << Rows{{u"l0"_s, QString()}, {u"l1"_s, QString()},
+                                                              {u"l2"_s, QString()}, {u"l3"_s, QString()}};
+    QTest::newRow("lowest skip, largest record") << u"-2147483648"_s << u"2147483647"_s << five
+                                                 << Rows{{u"l0l1l2l3l4"_s, QString()}};
+    QTest::newRow("largest skip") << u"2147483647"_s << u"1"_s << five << Rows();
+    QTest::newRow("largest skip and record") << u"$7FFFFFFF"_s << u"$7FFFFFFF"_s << five << Rows();
+    QTest::newRow("largest record") << u"1"_s << u"2147483647"_s << five << Rows{{u"l1l2l3l4"_s, QString()}};
+}
+
+void TestAnalysisRun::recordLoop()
+{
+    QFETCH(QString, skip);
+    QFETCH(QString, data);
+    QFETCH(QString, text);
+    QFETCH(Rows, rows);
+
+    VectorLineSource lines = VectorLineSource::fromText(text);
+    const TColumnLayout layout = layoutOf(wholeRecordLayout());
+    RecordingPresentation list;
+    list.rows = {{u"previous run"_s}};
+    AnalysisRun run;
+
+    run.run({skip, data, layout}, lines, list);
+
+    QCOMPARE(list.rows, rows);
+    QCOMPARE(list.captions.first(2), (QStringList{u"Record"_s, u"Rest"_s}));
+    QCOMPARE(list.suspended, 0);
+}
+
+void TestAnalysisRun::cutting_data()
+{
+    QTest::addColumn<QStringList>("layout");
+    QTest::addColumn<QStringList>("row");
+
+    // Each case cuts the one-line record "abcdefgh".
+    QTest::newRow("column 1 overlaps column 2 by one character")
+        << QStringList{u"A=1"_s, u"B=3"_s, u"C=5"_s} << QStringList{u"abc"_s, u"cd"_s, u"efgh"_s};
+    QTest::newRow("first start is never read")
+        << QStringList{u"A=99"_s, u"B=3"_s, u"C=5"_s} << QStringList{u"abc"_s, u"cd"_s, u"efgh"_s};
+    QTest::newRow("second start moves column 1 end and column 2 start")
+        << QStringList{u"A=1"_s, u"B=4"_s, u"C=5"_s} << QStringList{u"abcd"_s, u"d"_s, u"efgh"_s};
+    QTest::newRow("start before the previous one empties that column")
+        << QStringList{u"A=1"_s, u"B=5"_s, u"C=3"_s} << QStringList{u"abcde"_s, QString(), u"cdefgh"_s};
+    QTest::newRow("empty captions share the first one's start")
+        << QStringList{u"A=1"_s, u"=4"_s, u"=7"_s} << QStringList{u"abcd"_s, QString(), u"defgh"_s};
+    QTest::newRow("starts past the end") << QStringList{u"A=1"_s, u"B=20"_s, u"C=30"_s}
+                                         << QStringList{u"abcdefgh"_s, QString(), QString()};
+    QTest::newRow("start 0") << QStringList{u"A=1"_s, u"B=0"_s, u"C=2"_s}
+                             << QStringList{QString(), u"ab"_s, u"bcdefgh"_s};
+    QTest::newRow("hexadecimal and blank-led starts")
+        << QStringList{u"A=1"_s, u"B=$3"_s, u"C= 0x5"_s} << QStringList{u"abc"_s, u"cd"_s, u"efgh"_s};
+    QTest::newRow("one column per character")
+        << QStringList{u"A=1"_s, u"B=1"_s, u"C=2"_s, u"D=3"_s} << QStringList{u"a"_s, u"a"_s, u"b"_s, u"cdefgh"_s};
+}
+
+void TestAnalysisRun::cutting()
+{
+    QFETCH(QStringList, layout);
+    QFETCH(QStringList, row);
+
+    VectorLineSource lines({u"abcdefgh"_s, u"unread last line"_s});
+    RecordingPresentation list;
+    AnalysisRun run;
+
+    run.run({u"0"_s, u"1"_s, layoutOf(layout)}, lines, list);
+
+    QCOMPARE(list.rows, Rows{row});
+}
+
+void TestAnalysisRun::presentationSteps_data()
+{
+    QTest::addColumn<QStringList>("layout");
+    QTest::addColumn<QStringList>("calls");
+    QTest::addColumn<QStringList>("captions");
+    QTest::addColumn<QList<int>>("widths");
+
+    const int fit = RecordingPresentation::PixelsPerCharacter;
+    const QStringList fiveRows{u"No.=1"_s, u"Date=5"_s, u"Time=17"_s, u"Source=26"_s, u"Destination=49"_s};
+    QTest::newRow("five layout rows")
+        << fiveRows
+        << QStringList{u"suspend"_s,      u"minWidth 1"_s,    u"width 1 45"_s,    u"minWidth 2"_s,
+                       u"width 2 45"_s,   u"minWidth 3"_s,    u"width 3 45"_s,    u"minWidth 4"_s,
+                       u"width 4 70"_s,   u"clear"_s,         u"addRow"_s,        u"width 0 -1"_s,
+                       u"width 1 -1"_s,   u"width 2 -1"_s,    u"width 3 -1"_s,    u"width 4 -1"_s,
+                       u"resume"_s,       u"caption 0 No."_s, u"caption 1 Date"_s, u"caption 2 Time"_s,
+                       u"caption 3 Source"_s, u"caption 4 Destination"_s}
+        << QStringList{u"No."_s,      u"Date"_s,     u"Time"_s, u"Source"_s,  u"Destination"_s,
+                       u"Priority"_s, u"Category"_s, u"Note"_s, u"Message"_s}
+        // Only the fitted columns change; the others keep the widths they had.
+        << QList<int>{35, 10 * fit, 8 * fit, 13 * fit, 13 * fit, 200, 200, 200, 200};
+    QTest::newRow("empty layout") << QStringList()
+                                  << QStringList{u"suspend"_s, u"clear"_s, u"width 0 -1"_s, u"resume"_s, u"caption 0 "_s}
+                                  << QStringList{QString(),   u"Date"_s,     u"Time"_s, u"Source"_s,  u"Destination"_s,
+                                                 u"Priority"_s, u"Category"_s, u"Note"_s, u"Message"_s}
+                                  << QList<int>{35, 200, 200, 200, 200, 200, 200, 200, 200};
+}
+
+void TestAnalysisRun::presentationSteps()
+{
+    QFETCH(QStringList, layout);
+    QFETCH(QStringList, calls);
+    QFETCH(QStringList, captions);
+    QFETCH(QList<int>, widths);
+
+    // An empty layout fails at the first non-empty record, so it gets only an empty
+    // record: its run ends normally, since the cutting is never reached.
+    const QString record = layout.isEmpty() ? QString() : workedExampleRecord().first();
+    VectorLineSource lines({record, u"End of Logs"_s});
+    RecordingPresentation list;
+    list.widths.fill(200);
+    AnalysisRun run;
+
+    run.run({u"0"_s, u"1"_s, layoutOf(layout)}, lines, list);
+
+    QCOMPARE(list.calls, calls);
+    QCOMPARE(list.captions, captions);
+    QCOMPARE(list.widths, widths);
+}
+
+void TestAnalysisRun::failures_data()
+{
+    QTest::addColumn<QString>("skip");
+    QTest::addColumn<QString>("data");
+    QTest::addColumn<QStringList>("layout");
+    QTest::addColumn<QStringList>("text");
+    QTest::addColumn<QString>("failure");
+    QTest::addColumn<QList<int>>("counts"); // SkipLines, DataLines, ArraySize after the run
+    QTest::addColumn<Rows>("rows");
+    QTest::addColumn<QList<int>>("widths");
+
+    // Before each case a run left SkipLines 7, DataLines 8, ArraySize 9 and the list
+    // holds one old row, with every column 200 wide.
+    const QStringList defaults = TColumnLayout::withDefaultRows().Strings();
+    const QStringList example = headerLines() + workedExampleRecord();
+    const Rows oldRows{{u"old"_s}};
+    const QList<int> untouched(9, 200);
+    const QList<int> reset{200, 45, 45, 45, 70, 50, 60, 40, 55};
+    QStringList tenRows = defaults;
+    tenRows << u"Extra=300"_s;
+    QStringList badDestination = defaults;
+    badDestination[4] = u"Destination=4 9"_s;
+
+    QTest::newRow("SkipLines no integer") << u"3 "_s << u"3"_s << defaults << example << NotAnInteger.arg(u"3 "_s)
+                                          << QList<int>{7, 8, 9} << oldRows << untouched;
+    QTest::newRow("DataLines no integer") << u"3"_s << u"three"_s << defaults << example
+                                          << NotAnInteger.arg(u"three"_s) << QList<int>{3, 8, 9} << oldRows
+                                          << untouched;
+    QTest::newRow("ten layout rows") << u"3"_s << u"3"_s << tenRows << example << u"Argument out of range"_s
+                                     << QList<int>{3, 3, 10} << oldRows << reset;
+    QTest::newRow("one layout row") << u"3"_s << u"3"_s << QStringList{u"No.=1"_s} << example
+                                    << u"List index out of bounds (1)"_s << QList<int>{3, 3, 1}
+                                    << Rows{{QString()}} << untouched;
+    QTest::newRow("no layout rows") << u"3"_s << u"3"_s << QStringList() << example << NotAnInteger.arg(QString())
+                                    << QList<int>{3, 3, 1} << Rows{{QString()}} << untouched;
+    QTest::newRow("empty second layout row") << u"3"_s << u"3"_s << QStringList{u"No.=1"_s, u"="_s} << example
+                                             << NotAnInteger.arg(QString()) << QList<int>{3, 3, 2}
+                                             << Rows{{QString()}} << QList<int>{200, 45, 200, 200, 200, 200, 200, 200, 200};
+    // Cells before the bad start are cut, as a cut that converts each start when it needs it would.
+    QTest::newRow("bad start, part of the row cut") << u"3"_s << u"3"_s << badDestination << example
+                                                    << NotAnInteger.arg(u"4 9"_s) << QList<int>{3, 3, 9}
+                                                    << Rows{workedExampleRow().first(3)} << reset;
+    QTest::newRow("bad start after an empty record")
+        << u"3"_s << u"3"_s << QStringList{u"A=1"_s, u"B=x"_s}
+        << headerLines() + QStringList{QString(), QString(), QString(), u"a"_s, u"b"_s, u"c"_s}
+        << NotAnInteger.arg(u"x"_s) << QList<int>{3, 3, 2} << Rows{{QString()}}
+        << QList<int>{200, 45, 200, 200, 200, 200, 200, 200, 200};
+}
+
+void TestAnalysisRun::failures()
+{
+    QFETCH(QString, skip);
+    QFETCH(QString, data);
+    QFETCH(QStringList, layout);
+    QFETCH(QStringList, text);
+    QFETCH(QString, failure);
+    QFETCH(QList<int>, counts);
+    QFETCH(Rows, rows);
+    QFETCH(QList<int>, widths);
+
+    AnalysisRun run;
+    RecordingPresentation list;
+    VectorLineSource noLines({});
+    run.run({u"7"_s, u"8"_s, TColumnLayout::withDefaultRows()}, noLines, list);
+    const QStringList captionsBefore{u"#"_s,        u"Date"_s,     u"Time"_s, u"Source"_s,  u"Destination"_s,
+                                     u"Priority"_s, u"Category"_s, u"Note"_s, u"Message"_s};
+    list.captions = captionsBefore;
+    list.rows = {{u"old"_s}};
+    list.widths.fill(200);
+
+    VectorLineSource lines(text);
+    const TColumnLayout columnLayout = layoutOf(layout);
+    QCOMPARE(failureOf([&] { run.run({skip, data, columnLayout}, lines, list); }), failure);
+
+    QCOMPARE((QList<int>{run.SkipLines(), run.DataLines(), run.ArraySize()}), counts);
+    QCOMPARE(list.rows, rows);
+    QCOMPARE(list.widths, widths);
+    QCOMPARE(list.captions, captionsBefore);
+    QCOMPARE(list.suspended, 0);
+}
+
+void TestAnalysisRun::dataLinesBelowOne_data()
+{
+    QTest::addColumn<QString>("data");
+    QTest::addColumn<int>("dataLines");
+
+    QTest::newRow("zero") << u"0"_s << 0;
+    QTest::newRow("negative") << u"-3"_s << -3;
+    QTest::newRow("lowest") << u"-2147483648"_s << std::numeric_limits<int>::min();
+    QTest::newRow("hexadecimal -1") << u"$FFFFFFFF"_s << -1;
+}
+
+void TestAnalysisRun::dataLinesBelowOne()
+{
+    QFETCH(QString, data);
+    QFETCH(int, dataLines);
+
+    AnalysisRun run;
+    RecordingPresentation list;
+    list.rows = {{u"old"_s}};
+    VectorLineSource lines(headerLines() + workedExampleRecord());
+
+    QCOMPARE(failureOf([&] { run.run({u"2"_s, data, TColumnLayout::withDefaultRows()}, lines, list); }),
+             u"Data Record must be at least 1 Line"_s);
+    QCOMPARE(run.SkipLines(), 2);
+    QCOMPARE(run.DataLines(), dataLines);
+    QCOMPARE(run.ArraySize(), 0);
+    QCOMPARE(list.calls, QStringList());
+    QCOMPARE(list.rows, (Rows{{u"old"_s}}));
+}
+
+void TestAnalysisRun::examineLineReadsArraySize()
+{
+    // Cuts with the column count of the last run, which it leaves as it is.
+    AnalysisRun run;
+    RecordingPresentation list;
+    const TColumnLayout layout = TColumnLayout::withDefaultRows();
+    const QString record = workedExampleRecord().join(QString());
+
+    run.RI_examineLine(record, layout, list);
+    QCOMPARE(list.rows, Rows{{u"7"_s}});
+    QCOMPARE(run.ArraySize(), 0);
+
+    VectorLineSource noLines({});
+    run.run({u"0"_s, u"1"_s, layoutOf(layout.Strings().first(3))}, noLines, list);
+    run.RI_examineLine(record, layout, list);
+    run.RI_examineLine(QString(), layout, list);
+    QCOMPARE(list.rows, (Rows{workedExampleRow().first(2) << record.mid(16).trimmed()}));
+    QCOMPARE(run.ArraySize(), 3);
+}
+
+QTEST_GUILESS_MAIN(TestAnalysisRun)
+#include "TestAnalysisRun.moc"
