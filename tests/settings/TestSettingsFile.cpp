@@ -153,8 +153,8 @@ void TestSettingsFile::saveThenLoad_data()
 
     const QStringList defaults = TColumnLayout::withDefaultRows().Strings();
     QTest::newRow("default rows, counts 5 and 4") << defaults << u"5"_s << u"4"_s << defaults << u"5"_s << u"4"_s;
-    const QStringList special{u"a<b&c>d=x&y"_s, u"Größe=]]>"_s, u"cr\rlf\ntab\t=1"_s, u"<![CDATA[=&amp;"_s};
-    QTest::newRow("XML specials, line breaks, non-ASCII") << special << u"<3"_s << u"a&b"_s << special << u"<3"_s << u"a&b"_s;
+    const QStringList markup{u"a<b&c>d=x&y"_s, u"Größe=]]>"_s, u"cr\rlf\ntab\t=1"_s, u"<![CDATA[=&amp;"_s};
+    QTest::newRow("markup characters, line breaks, non-ASCII") << markup << u"<3"_s << u"a&b"_s << markup << u"<3"_s << u"a&b"_s;
     QTest::newRow("characters XML cannot hold left out")
         << QStringList{u"a\u0001b\uFFFF=1"_s} << u"3"_s << u"3"_s << QStringList{u"ab=1"_s} << u"3"_s << u"3"_s;
     QTest::newRow("counts kept as typed") << QStringList{u"A=1"_s} << u" 5 "_s << u"x"_s << QStringList{u"A=1"_s} << u" 5 "_s << u"x"_s;
