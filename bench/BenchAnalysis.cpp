@@ -1,0 +1,123 @@
+// Records per second through the analysis run, on a generated log held in memory.
+#include "LogGenerator.h"
+
+#include "lornet/analysis/AnalysisRun.h"
+#include "lornet/analysis/ColumnLayout.h"
+#include "lornet/analysis/LineSource.h"
+#include "lornet/analysis/ResultPresentation.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QString>
+
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Lines of a text in memory, indexed once, so the run itself is what is measured.
+class MemoryLines final : public lornet::LineSource
+{
+public:
+    explicit MemoryLines(QString text)
+        : m_text(std::move(text))
+    {
+        qsizetype start = 0;
+        for (qsizetype i = 0; i < m_text.size(); ++i) {
+            if (m_text[i] == u'\n') {
+                const qsizetype end = i > start && m_text[i - 1] == u'\r' ? i - 1 : i;
+                m_lines.push_back(QStringView(m_text).sliced(start, end - start));
+                start = i + 1;
+            }
+        }
+        if (start < m_text.size())
+            m_lines.push_back(QStringView(m_text).sliced(start));
+    }
+
+    qint64 lineCount() const override { return qint64(m_lines.size()); }
+    QStringView line(qint64 index) override
+    {
+        if (index < 0 || index >= lineCount())
+            return {};
+        return m_lines[size_t(index)].left(lornet::MaxLineLength);
+    }
+
+private:
+    QString m_text;
+    std::vector<QStringView> m_lines;
+};
+
+// Touches every cell but keeps nothing: the cost of the run alone.
+class CountingList final : public lornet::ResultPresentation
+{
+public:
+    void suspendDrawing() override {}
+    void resumeDrawing() override {}
+    int columnMinWidth(int) const override { return 0; }
+    void setColumnWidth(int, int) override {}
+    void setColumnCaption(int, const QString &) override {}
+    void clear() override {}
+    void addRow() override { ++rows; }
+    void setRowCaption(QStringView text) override { characters += text.size(); }
+    void addSubItem(QStringView text) override { characters += text.size(); }
+
+    qint64 rows = 0;
+    qint64 characters = 0;
+};
+
+// Keeps every cell as a string, as a list model would.
+class StoringList final : public lornet::ResultPresentation
+{
+public:
+    void suspendDrawing() override {}
+    void resumeDrawing() override {}
+    int columnMinWidth(int) const override { return 0; }
+    void setColumnWidth(int, int) override {}
+    void setColumnCaption(int, const QString &) override {}
+    void clear() override { rows.clear(); }
+    void addRow() override { rows.emplace_back(); }
+    void setRowCaption(QStringView text) override { rows.back().push_back(text.toString()); }
+    void addSubItem(QStringView text) override { rows.back().push_back(text.toString()); }
+
+    std::vector<QStringList> rows;
+};
+
+QString generatedText(qint64 records)
+{
+    lornet::LogGeneratorOptions options;
+    options.records = records;
+    return QString::fromLatin1(lornet::generateLog(options));
+}
+
+template<typename List>
+void runAnalysis(benchmark::State &state)
+{
+    const qint64 records = state.range(0);
+    MemoryLines lines(generatedText(records));
+    const lornet::TColumnLayout layout = lornet::TColumnLayout::withDefaultRows();
+    for (auto _ : state) {
+        List list;
+        lornet::AnalysisRun run;
+        run.run({u"3"_s, u"3"_s, layout}, lines, list);
+        benchmark::DoNotOptimize(list);
+    }
+    state.SetItemsProcessed(state.iterations() * records);
+}
+
+void BM_AnalysisRun(benchmark::State &state)
+{
+    runAnalysis<CountingList>(state);
+}
+
+void BM_AnalysisRunStoringRows(benchmark::State &state)
+{
+    runAnalysis<StoringList>(state);
+}
+
+} // namespace
+
+BENCHMARK(BM_AnalysisRun)->Arg(100'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AnalysisRunStoringRows)->Arg(100'000)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();

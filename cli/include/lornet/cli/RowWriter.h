@@ -1,0 +1,69 @@
+#pragma once
+
+#include "lornet/analysis/ResultPresentation.h"
+#include "lornet/cli/ByteSink.h"
+#include "lornet/cli/OutputFormat.h"
+
+#include <QStringList>
+
+#include <memory>
+
+namespace lornet {
+
+// A result list that streams its rows to a byte sink in one of the output
+// formats, with no limit on the number of columns. A row is written only once
+// it is complete (when the next row begins, or at finish()); the header row of
+// captions goes just before the first row, or at finish() when there is none.
+// So a run that fails before finishing its first row writes nothing at all.
+// Rows are gathered in a large block that is handed to the sink whenever it
+// fills.
+class RowWriter final : public ResultPresentation
+{
+public:
+    RowWriter(OutputFormat format, const QStringList &captions, ByteSink &sink);
+    ~RowWriter() override;
+    RowWriter(const RowWriter &) = delete;
+    RowWriter &operator=(const RowWriter &) = delete;
+
+    // Completes the last row and hands everything still held to the sink.
+    void finish();
+    qint64 rowsWritten() const { return m_rows; }
+
+    void suspendDrawing() override {}
+    void resumeDrawing() override {}
+    int columnMinWidth(int) const override { return 0; }
+    void setColumnWidth(int, int) override {}
+    // The captions are known up front: the header row must precede the rows.
+    void setColumnCaption(int, const QString &) override {}
+
+    // Drops a row that is not complete; rows already handed on stay written.
+    void clear() override;
+    void addRow() override;
+    void setRowCaption(QStringView text) override;
+    void addSubItem(QStringView text) override;
+
+private:
+    void appendCell(QStringView text);
+    void completeRow();
+    void flush();
+    char *reserve(qsizetype bytes);
+
+    OutputFormat m_format;
+    ByteSink &m_sink;
+    QByteArray m_header;
+    bool m_headerWritten = false;
+    bool m_rowOpen = false;
+    qsizetype m_cellsInRow = 0;
+    qint64 m_rows = 0;
+
+    // Complete rows in [0, m_rowStart), the open row in [m_rowStart, m_size).
+    std::unique_ptr<char[]> m_buffer;
+    qsizetype m_capacity = 0;
+    qsizetype m_size = 0;
+    qsizetype m_rowStart = 0;
+};
+
+// One row in the given format, with its line end: the header row's bytes.
+QByteArray encodeRow(OutputFormat format, const QStringList &cells);
+
+} // namespace lornet

@@ -1,0 +1,112 @@
+#include "lornet/cli/CutCommand.h"
+
+#include "lornet/analysis/AnalysisRun.h"
+#include "lornet/analysis/Error.h"
+#include "lornet/analysis/Messages.h"
+#include "lornet/cli/FileDescriptorSink.h"
+#include "lornet/cli/RowWriter.h"
+#include "lornet/logfile/LogTextStream.h"
+#include "lornet/logfile/OutputFile.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <cstdio>
+#include <optional>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace lornet {
+
+namespace {
+
+QString streamReadError()
+{
+    return u"Stream read error"_s;
+}
+
+class OutputFileSink final : public ByteSink
+{
+public:
+    explicit OutputFileSink(OutputFile &file)
+        : m_file(file)
+    {
+    }
+    void write(QByteArrayView bytes) override { m_file.write(bytes); }
+
+private:
+    OutputFile &m_file;
+};
+
+void printLine(std::FILE *stream, const QString &text)
+{
+    const QByteArray bytes = (text + u'\n').toUtf8();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
+    std::fflush(stream);
+}
+
+void openInput(QFile &file, const CutOptions &options)
+{
+    // Unbuffered: the stream reads in large blocks itself.
+    constexpr QIODevice::OpenMode mode = QIODevice::ReadOnly | QIODevice::Unbuffered;
+    const bool opened = options.readsStandardInput()
+                            ? file.open(STDIN_FILENO, mode, QFileDevice::DontCloseHandle)
+                            : (file.setFileName(options.inputPath), file.open(mode));
+    if (!opened) {
+        const QString path = options.readsStandardInput() ? u"-"_s
+                                                          : QFileInfo(options.inputPath).absoluteFilePath();
+        throw Error(messages::cannotOpenFile(path, file.errorString()));
+    }
+}
+
+} // namespace
+
+void cutLog(const CutOptions &options, QIODevice &input, ByteSink &output)
+{
+    const TColumnLayout layout = options.layout();
+    LogTextStream lines(input);
+    RowWriter writer(options.format, captionsOf(layout), output);
+    AnalysisRun run;
+    run.run({options.skipLinesText, options.dataLinesText, layout}, lines, writer);
+    if (lines.hadReadError())
+        throw Error(streamReadError());
+    writer.finish();
+}
+
+int runCutCommand(const QStringList &arguments)
+{
+    const CommandLine commandLine = parseCommandLine(arguments);
+    switch (commandLine.action) {
+    case CommandLine::Action::Help:
+        printLine(stdout, helpText());
+        return 0;
+    case CommandLine::Action::UsageError:
+        printLine(stderr, u"lornet-cut: "_s + withClosingFullStop(commandLine.usageError));
+        printLine(stderr, usageLine());
+        return 2;
+    case CommandLine::Action::Cut:
+        break;
+    }
+
+    const CutOptions &options = commandLine.options;
+    try {
+        QFile input;
+        openInput(input, options);
+        if (options.outputPath.isEmpty()) {
+            FileDescriptorSink sink(STDOUT_FILENO);
+            cutLog(options, input, sink);
+        } else {
+            OutputFile file(options.outputPath);
+            OutputFileSink sink(file);
+            cutLog(options, input, sink);
+            file.commit();
+        }
+    } catch (const Error &error) {
+        printLine(stderr, u"lornet-cut: "_s + withClosingFullStop(error.message()));
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace lornet

@@ -1,0 +1,161 @@
+#include "lornet/cli/CutOptions.h"
+
+using namespace Qt::StringLiterals;
+
+namespace lornet {
+
+TColumnLayout CutOptions::layout() const
+{
+    if (columns.empty())
+        return TColumnLayout::withDefaultRows();
+    TColumnLayout layout;
+    for (const auto &[caption, startText] : columns)
+        layout.InsertRow(caption, startText, InsertPlacement::AtEnd);
+    return layout;
+}
+
+QStringList captionsOf(const TColumnLayout &layout)
+{
+    QStringList captions;
+    for (int row = 1; row < layout.RowCount(); ++row)
+        captions.append(layout.Keys(row));
+    return captions;
+}
+
+QString usageLine()
+{
+    return u"Usage: lornet-cut [--skip TEXT] [--lines TEXT] [--column CAPTION=START]... "
+           "[--format csv|tsv|json] [--output FILE] [FILE|-]"_s;
+}
+
+QString helpText()
+{
+    return usageLine() + u"\n\n"
+        "Cuts a log of fixed-column, multi-line records into rows: skips the header\n"
+        "lines, joins each record's lines and cuts the joined text at the columns'\n"
+        "start positions (1-based). Reads FILE, or standard input for \"-\" or none.\n"
+        "\n"
+        "  --skip TEXT              header lines to skip (default 3)\n"
+        "  --lines TEXT             lines that make one record (default 3)\n"
+        "  --column CAPTION=START   one column, its caption and start position; give\n"
+        "                           it once per column, in order (default: No.=1\n"
+        "                           Date=5 Time=17 Source=26 Destination=49\n"
+        "                           Priority=76 Category=96 Note=119 Message=172)\n"
+        "  --format csv|tsv|json    csv (default): RFC 4180; tsv: tab-separated with\n"
+        "                           \\\\ \\t \\r \\n escaped; json: JSON Lines of arrays\n"
+        "  -o, --output FILE        write to FILE; a regular file is replaced only\n"
+        "                           when the cut succeeds (default: standard output)\n"
+        "  -h, --help               show this help\n"
+        "\n"
+        "The first row holds the captions. Output is UTF-8. Exit status: 0 done,\n"
+        "1 the log could not be cut (the reason on standard error), 2 usage error.\n"_s;
+}
+
+namespace {
+
+enum class Option { Skip, Lines, Column, Format, Output, Help, Unknown };
+
+Option optionNamed(QStringView name)
+{
+    if (name == u"--skip")
+        return Option::Skip;
+    if (name == u"--lines")
+        return Option::Lines;
+    if (name == u"--column")
+        return Option::Column;
+    if (name == u"--format")
+        return Option::Format;
+    if (name == u"--output" || name == u"-o")
+        return Option::Output;
+    if (name == u"--help" || name == u"-h")
+        return Option::Help;
+    return Option::Unknown;
+}
+
+CommandLine usageError(const QString &message)
+{
+    CommandLine commandLine;
+    commandLine.action = CommandLine::Action::UsageError;
+    commandLine.usageError = message;
+    return commandLine;
+}
+
+} // namespace
+
+CommandLine parseCommandLine(const QStringList &arguments)
+{
+    CommandLine commandLine;
+    CutOptions &options = commandLine.options;
+    bool haveInput = false;
+    bool optionsEnded = false;
+
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString &argument = arguments[i];
+        const bool isOption = !optionsEnded && argument.size() > 1 && argument.startsWith(u'-');
+        if (!isOption) {
+            if (haveInput)
+                return usageError(u"only one input file may be given"_s);
+            options.inputPath = argument;
+            haveInput = true;
+            continue;
+        }
+        if (argument == u"--") {
+            optionsEnded = true;
+            continue;
+        }
+
+        // "--name=value" or "--name value"; a value may begin with "-".
+        const qsizetype equals = argument.startsWith(u"--") ? argument.indexOf(u'=') : -1;
+        const QString name = equals < 0 ? argument : argument.left(equals);
+        const Option option = optionNamed(name);
+        if (option == Option::Unknown)
+            return usageError(u"unknown option \"%1\""_s.arg(name));
+        if (option == Option::Help) {
+            if (equals >= 0)
+                return usageError(u"option \"%1\" takes no value"_s.arg(name));
+            commandLine.action = CommandLine::Action::Help;
+            return commandLine;
+        }
+        QString value;
+        if (equals >= 0) {
+            value = argument.mid(equals + 1);
+        } else {
+            if (i + 1 >= arguments.size())
+                return usageError(u"option \"%1\" needs a value"_s.arg(name));
+            value = arguments[++i];
+        }
+
+        switch (option) {
+        case Option::Skip: options.skipLinesText = value; break;
+        case Option::Lines: options.dataLinesText = value; break;
+        case Option::Column: {
+            const qsizetype split = value.indexOf(u'=');
+            if (split < 0)
+                return usageError(u"--column needs CAPTION=START, not \"%1\""_s.arg(value));
+            options.columns.emplace_back(value.left(split), value.mid(split + 1));
+            break;
+        }
+        case Option::Format:
+            if (value == u"csv")
+                options.format = OutputFormat::Csv;
+            else if (value == u"tsv")
+                options.format = OutputFormat::Tsv;
+            else if (value == u"json")
+                options.format = OutputFormat::Json;
+            else
+                return usageError(u"unknown format \"%1\" (csv, tsv or json)"_s.arg(value));
+            break;
+        case Option::Output:
+            if (value.isEmpty())
+                return usageError(u"option \"%1\" needs a file name"_s.arg(name));
+            options.outputPath = value;
+            break;
+        case Option::Help:
+        case Option::Unknown:
+            break;
+        }
+    }
+    return commandLine;
+}
+
+} // namespace lornet

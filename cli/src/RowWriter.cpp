@@ -1,0 +1,294 @@
+#include "lornet/cli/RowWriter.h"
+
+#include <cstring>
+
+namespace lornet {
+
+namespace {
+
+// Rows are handed to the sink in blocks of about this size.
+constexpr qsizetype FlushThreshold = 512 * 1024;
+
+// The most bytes one UTF-16 code unit can take in any format: "\u001f" in JSON.
+constexpr qsizetype MaxBytesPerUnit = 6;
+// Separator and quotes around one cell.
+constexpr qsizetype CellFrame = 3;
+
+// Writes the character at p (not ASCII) as UTF-8 and moves p past it. A
+// surrogate without its partner becomes U+FFFD, so the output is always
+// valid UTF-8.
+inline char *putNonAscii(const char16_t *&p, const char16_t *end, char *out)
+{
+    const char32_t c = *p++;
+    if (c < 0x800) {
+        *out++ = char(0xC0 | (c >> 6));
+        *out++ = char(0x80 | (c & 0x3F));
+        return out;
+    }
+    if (c >= 0xD800 && c <= 0xDFFF) {
+        if (c <= 0xDBFF && p < end && *p >= 0xDC00 && *p <= 0xDFFF) {
+            const char32_t code = 0x10000 + ((c - 0xD800) << 10) + (char32_t(*p++) - 0xDC00);
+            *out++ = char(0xF0 | (code >> 18));
+            *out++ = char(0x80 | ((code >> 12) & 0x3F));
+            *out++ = char(0x80 | ((code >> 6) & 0x3F));
+            *out++ = char(0x80 | (code & 0x3F));
+            return out;
+        }
+        *out++ = char(0xEF);
+        *out++ = char(0xBF);
+        *out++ = char(0xBD);
+        return out;
+    }
+    *out++ = char(0xE0 | (c >> 12));
+    *out++ = char(0x80 | ((c >> 6) & 0x3F));
+    *out++ = char(0x80 | (c & 0x3F));
+    return out;
+}
+
+inline char *put(char *out, char a, char b)
+{
+    out[0] = a;
+    out[1] = b;
+    return out + 2;
+}
+
+char *encodeCsvCell(QStringView text, char *out)
+{
+    const char16_t *p = text.utf16();
+    const char16_t *const end = p + text.size();
+    bool quoted = false;
+    for (const char16_t *q = p; q < end; ++q) {
+        if (*q == u',' || *q == u'"' || *q == u'\r' || *q == u'\n') {
+            quoted = true;
+            break;
+        }
+    }
+    if (quoted)
+        *out++ = '"';
+    while (p < end) {
+        const char16_t c = *p;
+        if (c < 0x80) {
+            if (c == u'"')
+                *out++ = '"';
+            *out++ = char(c);
+            ++p;
+        } else {
+            out = putNonAscii(p, end, out);
+        }
+    }
+    if (quoted)
+        *out++ = '"';
+    return out;
+}
+
+char *encodeTsvCell(QStringView text, char *out)
+{
+    const char16_t *p = text.utf16();
+    const char16_t *const end = p + text.size();
+    while (p < end) {
+        const char16_t c = *p;
+        if (c < 0x80 && c != u'\\' && c != u'\t' && c != u'\r' && c != u'\n') {
+            *out++ = char(c);
+            ++p;
+            continue;
+        }
+        switch (c) {
+        case u'\\': out = put(out, '\\', '\\'); ++p; break;
+        case u'\t': out = put(out, '\\', 't'); ++p; break;
+        case u'\r': out = put(out, '\\', 'r'); ++p; break;
+        case u'\n': out = put(out, '\\', 'n'); ++p; break;
+        default: out = putNonAscii(p, end, out); break;
+        }
+    }
+    return out;
+}
+
+char *encodeJsonCell(QStringView text, char *out)
+{
+    static constexpr char hex[] = "0123456789abcdef";
+    const char16_t *p = text.utf16();
+    const char16_t *const end = p + text.size();
+    *out++ = '"';
+    while (p < end) {
+        const char16_t c = *p;
+        if (c >= 0x20 && c < 0x80 && c != u'"' && c != u'\\') {
+            *out++ = char(c);
+            ++p;
+            continue;
+        }
+        if (c >= 0x80) {
+            out = putNonAscii(p, end, out);
+            continue;
+        }
+        ++p;
+        switch (c) {
+        case u'"': out = put(out, '\\', '"'); break;
+        case u'\\': out = put(out, '\\', '\\'); break;
+        case u'\b': out = put(out, '\\', 'b'); break;
+        case u'\f': out = put(out, '\\', 'f'); break;
+        case u'\n': out = put(out, '\\', 'n'); break;
+        case u'\r': out = put(out, '\\', 'r'); break;
+        case u'\t': out = put(out, '\\', 't'); break;
+        default:
+            std::memcpy(out, "\\u00", 4);
+            out[4] = hex[c >> 4];
+            out[5] = hex[c & 0xF];
+            out += 6;
+            break;
+        }
+    }
+    *out++ = '"';
+    return out;
+}
+
+char separatorOf(OutputFormat format)
+{
+    return format == OutputFormat::Tsv ? '\t' : ',';
+}
+
+const char *rowEndOf(OutputFormat format)
+{
+    switch (format) {
+    case OutputFormat::Csv: return "\r\n";
+    case OutputFormat::Tsv: return "\n";
+    case OutputFormat::Json: return "]\n";
+    }
+    return "\n";
+}
+
+char *encodeCell(OutputFormat format, QStringView text, char *out)
+{
+    switch (format) {
+    case OutputFormat::Csv: return encodeCsvCell(text, out);
+    case OutputFormat::Tsv: return encodeTsvCell(text, out);
+    case OutputFormat::Json: return encodeJsonCell(text, out);
+    }
+    return out;
+}
+
+} // namespace
+
+QByteArray encodeRow(OutputFormat format, const QStringList &cells)
+{
+    QByteArray out;
+    if (format == OutputFormat::Json)
+        out += '[';
+    for (qsizetype i = 0; i < cells.size(); ++i) {
+        const qsizetype used = out.size();
+        out.resize(used + cells[i].size() * MaxBytesPerUnit + CellFrame);
+        char *p = out.data() + used;
+        if (i > 0)
+            *p++ = separatorOf(format);
+        p = encodeCell(format, cells[i], p);
+        out.truncate(p - out.constData());
+    }
+    out += rowEndOf(format);
+    return out;
+}
+
+RowWriter::RowWriter(OutputFormat format, const QStringList &captions, ByteSink &sink)
+    : m_format(format)
+    , m_sink(sink)
+    , m_header(encodeRow(format, captions))
+{
+}
+
+RowWriter::~RowWriter() = default;
+
+char *RowWriter::reserve(qsizetype bytes)
+{
+    if (m_size + bytes > m_capacity) {
+        const qsizetype capacity = qMax(qMax(2 * m_capacity, m_size + bytes), FlushThreshold + 64 * 1024);
+        auto grown = std::make_unique<char[]>(size_t(capacity));
+        if (m_size > 0)
+            std::memcpy(grown.get(), m_buffer.get(), size_t(m_size));
+        m_buffer = std::move(grown);
+        m_capacity = capacity;
+    }
+    return m_buffer.get() + m_size;
+}
+
+void RowWriter::appendCell(QStringView text)
+{
+    char *out = reserve(text.size() * MaxBytesPerUnit + CellFrame);
+    if (m_cellsInRow > 0)
+        *out++ = separatorOf(m_format);
+    out = encodeCell(m_format, text, out);
+    m_size = out - m_buffer.get();
+    ++m_cellsInRow;
+}
+
+void RowWriter::addRow()
+{
+    if (m_rowOpen)
+        completeRow();
+    m_rowOpen = true;
+    m_cellsInRow = 0;
+    if (m_format == OutputFormat::Json) {
+        *reserve(1) = '[';
+        ++m_size;
+    }
+}
+
+void RowWriter::setRowCaption(QStringView text)
+{
+    // The run sets a row's caption before its further cells.
+    Q_ASSERT(m_rowOpen && m_cellsInRow == 0);
+    appendCell(text);
+}
+
+void RowWriter::addSubItem(QStringView text)
+{
+    Q_ASSERT(m_rowOpen && m_cellsInRow > 0);
+    appendCell(text);
+}
+
+void RowWriter::completeRow()
+{
+    const char *rowEnd = rowEndOf(m_format);
+    const qsizetype rowEndLength = qsizetype(std::strlen(rowEnd));
+    std::memcpy(reserve(rowEndLength), rowEnd, size_t(rowEndLength));
+    m_size += rowEndLength;
+    m_rowOpen = false;
+    if (!m_headerWritten) {
+        // Nothing has gone to the sink yet, so the header still comes first.
+        m_sink.write(m_header);
+        m_headerWritten = true;
+    }
+    m_rowStart = m_size;
+    ++m_rows;
+    if (m_size >= FlushThreshold)
+        flush();
+}
+
+void RowWriter::flush()
+{
+    if (m_rowStart == 0)
+        return;
+    m_sink.write(QByteArrayView(m_buffer.get(), m_rowStart));
+    const qsizetype open = m_size - m_rowStart;
+    if (open > 0)
+        std::memmove(m_buffer.get(), m_buffer.get() + m_rowStart, size_t(open));
+    m_size = open;
+    m_rowStart = 0;
+}
+
+void RowWriter::clear()
+{
+    m_size = m_rowStart;
+    m_rowOpen = false;
+    m_cellsInRow = 0;
+}
+
+void RowWriter::finish()
+{
+    if (m_rowOpen)
+        completeRow();
+    if (!m_headerWritten) {
+        m_sink.write(m_header);
+        m_headerWritten = true;
+    }
+    flush();
+}
+
+} // namespace lornet
