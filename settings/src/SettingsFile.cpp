@@ -5,8 +5,12 @@
 
 #include <QDomDocument>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringConverter>
 #include <QXmlStreamReader>
+
+#include <cerrno>
+#include <cstring>
 
 using namespace Qt::StringLiterals;
 
@@ -219,12 +223,16 @@ void loadSettingsBytes(const QByteArray &bytes, SettingsValues &inOut)
 
 void loadSettingsFile(const QString &path, SettingsValues &inOut)
 {
+    // A file that cannot be read is said so plainly, like a log file that cannot be opened.
+    const QFileInfo info(path);
+    if (info.isDir())
+        throw Error(messages::cannotOpenFile(info.absoluteFilePath(), QString::fromLocal8Bit(std::strerror(EISDIR))));
     QFile file(path);
     QByteArray bytes;
     if (file.open(QIODevice::ReadOnly))
         bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        throw Error(parseFailureMessage(messages::cannotOpenFile(path, file.errorString()), 0, {}));
+        throw Error(messages::cannotOpenFile(info.absoluteFilePath(), file.errorString()));
     loadSettingsBytes(bytes, inOut);
 }
 

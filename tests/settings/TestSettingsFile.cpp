@@ -334,8 +334,7 @@ void TestSettingsFile::unreadableFileChangesNothing()
         lornet::loadSettingsFile(path, values);
         QFAIL("the load did not fail");
     } catch (const lornet::Error &error) {
-        QVERIFY2(error.message().startsWith(u"Cannot open file \"%1\". "_s.arg(path)), qPrintable(error.message()));
-        QVERIFY2(error.message().endsWith(u"\nLine: 0\n"_s), qPrintable(error.message()));
+        QCOMPARE(error.message(), u"Cannot open file \"%1\". No such file or directory"_s.arg(path));
     }
     QCOMPARE(describe(values), describe(before));
 }

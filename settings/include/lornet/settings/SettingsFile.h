@@ -45,8 +45,8 @@ void saveSettingsFile(const QString &path, const SettingsValues &values);
 // throws SettingsContentError.
 void loadSettingsBytes(const QByteArray &bytes, SettingsValues &inOut);
 
-// As loadSettingsBytes(); a file that cannot be read fails the same way as a
-// document that is not well-formed, with "Line: 0".
+// As loadSettingsBytes(); a file that cannot be read throws lornet::Error
+// "Cannot open file "PATH". REASON" with the absolute path.
 void loadSettingsFile(const QString &path, SettingsValues &inOut);
 
 } // namespace lornet
