@@ -4,6 +4,7 @@
 #include "lornet/analysis/Error.h"
 #include "lornet/analysis/Messages.h"
 #include "lornet/cli/FileDescriptorSink.h"
+#include "lornet/cli/PrefetchingLineSource.h"
 #include "lornet/cli/RowWriter.h"
 #include "lornet/logfile/LogTextStream.h"
 #include "lornet/logfile/OutputFile.h"
@@ -68,7 +69,15 @@ void cutLog(const CutOptions &options, QIODevice &input, ByteSink &output)
     LogTextStream lines(input);
     RowWriter writer(options.format, captionsOf(layout), output);
     AnalysisRun run;
-    run.run({options.skipLinesText, options.dataLinesText, layout}, lines, writer);
+    const AnalysisRun::Inputs inputs{options.skipLinesText, options.dataLinesText, layout};
+    if (input.isSequential()) {
+        run.run(inputs, lines, writer);
+    } else {
+        // A file is decoded on a second thread while this one cuts and writes.
+        PrefetchingLineSource prefetched(lines);
+        run.run(inputs, prefetched, writer);
+        prefetched.finish();
+    }
     if (lines.hadReadError())
         throw Error(streamReadError());
     writer.finish();

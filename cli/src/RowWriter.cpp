@@ -1,6 +1,12 @@
 #include "lornet/cli/RowWriter.h"
 
+#include <QtAlgorithms>
+
 #include <cstring>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace lornet {
 
@@ -52,7 +58,46 @@ inline char *put(char *out, char a, char b)
     return out + 2;
 }
 
-char *encodeCsvCell(QStringView text, char *out)
+// Copies units that are printable ASCII and neither `a` nor `b` as bytes;
+// returns where it stopped: at `end` or at the first unit that needs care.
+template<char16_t a, char16_t b>
+inline const char16_t *copyPlainAscii(const char16_t *p, const char16_t *end, char *&out)
+{
+#ifdef __SSE2__
+    const __m128i highBits = _mm_set1_epi16(qint16(0xFF80));
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i blank = _mm_set1_epi16(0x20);
+    const __m128i first = _mm_set1_epi16(qint16(a));
+    const __m128i second = _mm_set1_epi16(qint16(b));
+    while (end - p >= 8) {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+        const __m128i plain = _mm_cmpeq_epi16(_mm_and_si128(units, highBits), zero);
+        const __m128i special = _mm_or_si128(
+            _mm_cmplt_epi16(units, blank),
+            _mm_or_si128(_mm_cmpeq_epi16(units, first), _mm_cmpeq_epi16(units, second)));
+        const int bad = _mm_movemask_epi8(_mm_andnot_si128(special, plain)) ^ 0xFFFF;
+        if (bad != 0) {
+            // Copy the plain units before the first one that needs care.
+            const int plainUnits = qCountTrailingZeroBits(quint32(bad)) / 2;
+            for (int i = 0; i < plainUnits; ++i)
+                *out++ = char(p[i]);
+            return p + plainUnits;
+        }
+        _mm_storel_epi64(reinterpret_cast<__m128i *>(out), _mm_packus_epi16(units, units));
+        out += 8;
+        p += 8;
+    }
+#endif
+    for (; p < end; ++p) {
+        const char16_t c = *p;
+        if (c < 0x20 || c >= 0x80 || c == a || c == b)
+            return p;
+        *out++ = char(c);
+    }
+    return p;
+}
+
+char *encodeCsvCellQuoting(QStringView text, char *out)
 {
     const char16_t *p = text.utf16();
     const char16_t *const end = p + text.size();
@@ -81,23 +126,35 @@ char *encodeCsvCell(QStringView text, char *out)
     return out;
 }
 
+char *encodeCsvCell(QStringView text, char *out)
+{
+    // Most cells are plain ASCII without a comma or quote: copy them straight.
+    const char16_t *const begin = text.utf16();
+    const char16_t *const end = begin + text.size();
+    char *const cellStart = out;
+    if (copyPlainAscii<u',', u'"'>(begin, end, out) == end)
+        return out;
+    return encodeCsvCellQuoting(text, cellStart);
+}
+
 char *encodeTsvCell(QStringView text, char *out)
 {
     const char16_t *p = text.utf16();
     const char16_t *const end = p + text.size();
-    while (p < end) {
-        const char16_t c = *p;
-        if (c < 0x80 && c != u'\\' && c != u'\t' && c != u'\r' && c != u'\n') {
-            *out++ = char(c);
-            ++p;
-            continue;
-        }
-        switch (c) {
+    while ((p = copyPlainAscii<u'\\', u'\\'>(p, end, out)) < end) {
+        switch (const char16_t c = *p) {
         case u'\\': out = put(out, '\\', '\\'); ++p; break;
         case u'\t': out = put(out, '\\', 't'); ++p; break;
         case u'\r': out = put(out, '\\', 'r'); ++p; break;
         case u'\n': out = put(out, '\\', 'n'); ++p; break;
-        default: out = putNonAscii(p, end, out); break;
+        default:
+            if (c < 0x80) {
+                *out++ = char(c);
+                ++p;
+            } else {
+                out = putNonAscii(p, end, out);
+            }
+            break;
         }
     }
     return out;
@@ -109,13 +166,8 @@ char *encodeJsonCell(QStringView text, char *out)
     const char16_t *p = text.utf16();
     const char16_t *const end = p + text.size();
     *out++ = '"';
-    while (p < end) {
+    while ((p = copyPlainAscii<u'"', u'\\'>(p, end, out)) < end) {
         const char16_t c = *p;
-        if (c >= 0x20 && c < 0x80 && c != u'"' && c != u'\\') {
-            *out++ = char(c);
-            ++p;
-            continue;
-        }
         if (c >= 0x80) {
             out = putNonAscii(p, end, out);
             continue;
@@ -130,10 +182,14 @@ char *encodeJsonCell(QStringView text, char *out)
         case u'\r': out = put(out, '\\', 'r'); break;
         case u'\t': out = put(out, '\\', 't'); break;
         default:
-            std::memcpy(out, "\\u00", 4);
-            out[4] = hex[c >> 4];
-            out[5] = hex[c & 0xF];
-            out += 6;
+            if (c >= 0x20) {
+                *out++ = char(c);
+            } else {
+                std::memcpy(out, "\\u00", 4);
+                out[4] = hex[c >> 4];
+                out[5] = hex[c & 0xF];
+                out += 6;
+            }
             break;
         }
     }
@@ -195,17 +251,14 @@ RowWriter::RowWriter(OutputFormat format, const QStringList &captions, ByteSink 
 
 RowWriter::~RowWriter() = default;
 
-char *RowWriter::reserve(qsizetype bytes)
+void RowWriter::grow(qsizetype bytes)
 {
-    if (m_size + bytes > m_capacity) {
-        const qsizetype capacity = qMax(qMax(2 * m_capacity, m_size + bytes), FlushThreshold + 64 * 1024);
-        auto grown = std::make_unique<char[]>(size_t(capacity));
-        if (m_size > 0)
-            std::memcpy(grown.get(), m_buffer.get(), size_t(m_size));
-        m_buffer = std::move(grown);
-        m_capacity = capacity;
-    }
-    return m_buffer.get() + m_size;
+    const qsizetype capacity = qMax(qMax(2 * m_capacity, m_size + bytes), FlushThreshold + 64 * 1024);
+    auto grown = std::make_unique_for_overwrite<char[]>(size_t(capacity));
+    if (m_size > 0)
+        std::memcpy(grown.get(), m_buffer.get(), size_t(m_size));
+    m_buffer = std::move(grown);
+    m_capacity = capacity;
 }
 
 void RowWriter::appendCell(QStringView text)

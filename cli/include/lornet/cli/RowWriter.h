@@ -46,7 +46,14 @@ private:
     void appendCell(QStringView text);
     void completeRow();
     void flush();
-    char *reserve(qsizetype bytes);
+    // Room for `bytes` more bytes; returns where they go.
+    char *reserve(qsizetype bytes)
+    {
+        if (m_size + bytes > m_capacity) [[unlikely]]
+            grow(bytes);
+        return m_buffer.get() + m_size;
+    }
+    void grow(qsizetype bytes);
 
     OutputFormat m_format;
     ByteSink &m_sink;
