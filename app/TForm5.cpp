@@ -1,0 +1,199 @@
+#include "TForm5.h"
+
+#include "AppIcons.h"
+#include "ApplicationTitle.h"
+#include "ErrorDisplay.h"
+#include "PageControl.h"
+#include "ResultListView.h"
+#include "ShortcutRouter.h"
+#include "TextFileDialog.h"
+
+#include "lornet/analysis/Error.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QShowEvent>
+#include <QStatusBar>
+
+using namespace Qt::StringLiterals;
+
+namespace lornet {
+
+namespace {
+
+constexpr QSize ClientSize(985, 536);
+constexpr int StatusBarHeight = 19;
+constexpr int TabWidth = 60;
+
+QFont windowFont()
+{
+    QFont font(u"Tahoma"_s);
+    font.setPixelSize(11);
+    return font;
+}
+
+QAction *createAction(QObject *owner, const QString &objectName, const QString &caption,
+                      const QKeySequence &shortcut = {})
+{
+    auto *action = new QAction(caption, owner);
+    action->setObjectName(objectName);
+    action->setShortcut(shortcut);
+    return action;
+}
+
+} // namespace
+
+TForm5::TForm5(QWidget *parent)
+    : QMainWindow(parent)
+    , m_errorDisplay(std::make_unique<MessageBoxErrorDisplay>(this))
+{
+    setObjectName(u"Form5"_s);
+    setWindowTitle(u"Lornet"_s);
+    setWindowIcon(appIcon(AppIcon::Program, style()));
+    setFont(windowFont());
+
+    createActions();
+    createMenus();
+    createPages();
+
+    StatusBar2 = new QStatusBar(this);
+    StatusBar2->setObjectName(u"StatusBar2"_s);
+    StatusBar2->setFixedHeight(StatusBarHeight);
+    setStatusBar(StatusBar2);
+
+    OpenTextFileDialog1 = new TextFileDialog(TextFileDialog::Kind::Open, this, u"OpenTextFileDialog1"_s);
+    SaveTextFileDialog1 = new TextFileDialog(TextFileDialog::Kind::Save, this, u"SaveTextFileDialog1"_s);
+
+    connectHandlers();
+    m_shortcutRouter = new ShortcutRouter(this, {Open1, Save1, Quit1, Cut1, Copy1, Paste1, SelectAll1, Analyze1}, this);
+
+    // The size of the client area: the menu bar comes on top of it.
+    resize(ClientSize.width(), ClientSize.height() + menuBar()->sizeHint().height());
+}
+
+TForm5::~TForm5() = default;
+
+void TForm5::setErrorDisplay(std::unique_ptr<ErrorDisplay> display)
+{
+    m_errorDisplay = std::move(display);
+}
+
+void TForm5::createActions()
+{
+    Open1 = createAction(this, u"Open1"_s, u"&Open..."_s, QKeySequence(Qt::CTRL | Qt::Key_O));
+    Save1 = createAction(this, u"Save1"_s, u"&Save..."_s, QKeySequence(Qt::CTRL | Qt::Key_S));
+    Quit1 = createAction(this, u"Quit1"_s, u"&Exit"_s, QKeySequence(Qt::CTRL | Qt::Key_E));
+    Cut1 = createAction(this, u"Cut1"_s, u"C&ut"_s, QKeySequence(Qt::CTRL | Qt::Key_X));
+    Copy1 = createAction(this, u"Copy1"_s, u"&Copy"_s, QKeySequence(Qt::CTRL | Qt::Key_C));
+    Paste1 = createAction(this, u"Paste1"_s, u"&Paste"_s, QKeySequence(Qt::CTRL | Qt::Key_V));
+    SelectAll1 = createAction(this, u"SelectAll1"_s, u"Select &All"_s, QKeySequence(Qt::CTRL | Qt::Key_A));
+    // In the menu bar itself; an icon there would replace its caption.
+    Analyze1 = createAction(this, u"Analyze1"_s, u"Analyze"_s);
+
+    Open1->setIcon(appIcon(AppIcon::Open, style()));
+    Save1->setIcon(appIcon(AppIcon::Save, style()));
+    Quit1->setIcon(appIcon(AppIcon::Exit, style()));
+    Cut1->setIcon(appIcon(AppIcon::Cut, style()));
+    Copy1->setIcon(appIcon(AppIcon::Copy, style()));
+    Paste1->setIcon(appIcon(AppIcon::Paste, style()));
+    SelectAll1->setIcon(appIcon(AppIcon::SelectAll, style()));
+
+    Cut1->setEnabled(false);
+    Copy1->setEnabled(false);
+    Paste1->setEnabled(false);
+    Analyze1->setEnabled(false);
+}
+
+void TForm5::createMenus()
+{
+    File1 = menuBar()->addMenu(u"File"_s);
+    File1->setObjectName(u"File1"_s);
+    File1->addAction(Open1);
+    File1->addAction(Save1);
+    N1 = File1->addSeparator();
+    N1->setObjectName(u"N1"_s);
+    File1->addAction(Quit1);
+
+    Edit1 = menuBar()->addMenu(u"&Edit"_s);
+    Edit1->setObjectName(u"Edit1"_s);
+    Edit1->addAction(Cut1);
+    Edit1->addAction(Copy1);
+    Edit1->addAction(Paste1);
+    Edit1->addAction(SelectAll1);
+
+    menuBar()->addAction(Analyze1);
+
+    // Menus are windows of their own and do not inherit the window's font.
+    File1->setFont(font());
+    Edit1->setFont(font());
+}
+
+void TForm5::createPages()
+{
+    PageControl1 = new PageControl(TabWidth, this);
+    PageControl1->setObjectName(u"PageControl1"_s);
+    tabAnalyze = createAnalyzePage();
+    tabSettings = createSettingsPage();
+    tabInfo = createInfoPage();
+    PageControl1->addTab(tabAnalyze, u" Analyze"_s);
+    PageControl1->addTab(tabSettings, u"Settings"_s);
+    PageControl1->addTab(tabInfo, u"Info"_s);
+    setCentralWidget(PageControl1);
+}
+
+void TForm5::connectHandlers()
+{
+    connect(Open1, &QAction::triggered, this, &TForm5::Open1Click);
+    connect(Save1, &QAction::triggered, this, &TForm5::Save1Click);
+    connect(Quit1, &QAction::triggered, this, &TForm5::Quit1Click);
+    connect(Cut1, &QAction::triggered, this, &TForm5::Cut1Click);
+    connect(Copy1, &QAction::triggered, this, &TForm5::Copy1Click);
+    connect(Paste1, &QAction::triggered, this, &TForm5::Paste1Click);
+    connect(SelectAll1, &QAction::triggered, this, &TForm5::SelectAll1Click);
+    connect(Analyze1, &QAction::triggered, this, &TForm5::Analyze1Click);
+    connectAnalyzePage();
+    connectSettingsPage();
+}
+
+void TForm5::guarded(const std::function<void()> &work)
+{
+    try {
+        work();
+    } catch (const Error &error) {
+        showError(error.message());
+    } catch (const std::exception &error) {
+        showError(QString::fromLocal8Bit(error.what()));
+    }
+}
+
+void TForm5::showError(const QString &message)
+{
+    m_errorDisplay->showError(applicationTitle(), withClosingFullStop(message));
+}
+
+void TForm5::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    // Spontaneous show events come from the window system (a restore), not from showing the window.
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void TForm5::FormShow()
+{
+    guarded([this] {
+        PageControl1->setCurrentIndex(0);
+        lstResult->clear();
+        for (int column = 0; column < m_run.ArraySize(); ++column)
+            lstResult->setColumnCaption(column, QString());
+        P_FillInfoTab();
+    });
+}
+
+void TForm5::Quit1Click()
+{
+    close();
+}
+
+} // namespace lornet

@@ -1,0 +1,151 @@
+#pragma once
+
+#include "lornet/analysis/AnalysisRun.h"
+
+#include <QMainWindow>
+
+#include <functional>
+#include <memory>
+
+class QAction;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPlainTextEdit;
+class QSplitter;
+class QStatusBar;
+class QTextEdit;
+class QToolBar;
+class QToolButton;
+
+namespace lornet {
+
+class ErrorDisplay;
+class LogPane;
+class PageControl;
+class ResultListView;
+class ShortcutRouter;
+class TextFileDialog;
+class UpDown;
+class ValueListEditor;
+
+// The program's one window: the Analyze, Settings and Info pages, the main
+// menu and the toolbars. Each handler reads the controls, hands the work to
+// the analysis core, the log text file unit or a view class, and writes the
+// controls back. A failure ends the handler it happens in and is shown by
+// the error display; it never leaves a handler.
+class TForm5 final : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    explicit TForm5(QWidget *parent = nullptr);
+    ~TForm5() override;
+
+    // Replaces the message box, for instance by a test's recorder.
+    void setErrorDisplay(std::unique_ptr<ErrorDisplay> display);
+
+    // The counts of the last analysis run (all 0 before the first).
+    const AnalysisRun &analysisRun() const { return m_run; }
+    // Whether the next click into the log pane is a plain click.
+    bool allSelected() const { return bAllSelected; }
+
+public slots:
+    void FormShow();
+    void P_FillInfoTab();
+    void Quit1Click();
+
+    void Open1Click();
+    void Save1Click();
+    void Cut1Click();
+    void Copy1Click();
+    void Paste1Click();
+    void SelectAll1Click();
+    void Analyze1Click();
+
+    void mmoLogfileChange();
+    void mmoLogfileClick();
+    void mmoLogfileKeyUp();
+    void mmoLogfileMouseUp();
+
+    void ToolButton3Click();
+    void ToolButton4Click();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void createActions();
+    void createMenus();
+    void createPages();
+    QWidget *createAnalyzePage();
+    QWidget *createSettingsPage();
+    QWidget *createInfoPage();
+    void connectHandlers();
+    void connectAnalyzePage();
+    void connectSettingsPage();
+
+    // Runs one handler's work; a failure is shown and ends it there.
+    void guarded(const std::function<void()> &work);
+    void showError(const QString &message);
+
+    // The steps that handlers share; they throw lornet::Error.
+    void runAnalysis();
+    void selectAllLogText();
+    void updateCutAndCopy();
+
+    AnalysisRun m_run;
+    bool bAllSelected = false;
+    std::unique_ptr<ErrorDisplay> m_errorDisplay;
+    ShortcutRouter *m_shortcutRouter = nullptr;
+
+    QAction *Open1 = nullptr;
+    QAction *Save1 = nullptr;
+    QAction *N1 = nullptr;
+    QAction *Quit1 = nullptr;
+    QAction *Cut1 = nullptr;
+    QAction *Copy1 = nullptr;
+    QAction *Paste1 = nullptr;
+    QAction *SelectAll1 = nullptr;
+    QAction *Analyze1 = nullptr;
+    QMenu *File1 = nullptr;
+    QMenu *Edit1 = nullptr;
+
+    PageControl *PageControl1 = nullptr;
+    QStatusBar *StatusBar2 = nullptr;
+    QWidget *tabAnalyze = nullptr;
+    QWidget *tabSettings = nullptr;
+    QWidget *tabInfo = nullptr;
+
+    QToolBar *ToolBar1 = nullptr;
+    QToolButton *ToolButton1 = nullptr;
+    QToolButton *ToolButton2 = nullptr;
+    QToolButton *ToolButton8 = nullptr;
+    QWidget *Panel2 = nullptr;
+    LogPane *mmoLogfile = nullptr;
+    QSplitter *Splitter1 = nullptr;
+    ResultListView *lstResult = nullptr;
+
+    QToolBar *ToolBar2 = nullptr;
+    QToolButton *ToolButton3 = nullptr;
+    QToolButton *ToolButton4 = nullptr;
+    QWidget *Panel1 = nullptr;
+    ValueListEditor *lstSettings = nullptr;
+    QSplitter *Splitter2 = nullptr;
+    QWidget *Panel4 = nullptr;
+    QGroupBox *GroupBox1 = nullptr;
+    QLineEdit *edtSkipLines = nullptr;
+    QLineEdit *edtDataLines = nullptr;
+    UpDown *UpDown1 = nullptr;
+    UpDown *UpDown2 = nullptr;
+    QPlainTextEdit *Memo1 = nullptr;
+
+    QWidget *Panel3 = nullptr;
+    QTextEdit *edtInfo = nullptr;
+
+    TextFileDialog *OpenTextFileDialog1 = nullptr;
+    TextFileDialog *SaveTextFileDialog1 = nullptr;
+};
+
+} // namespace lornet

@@ -1,0 +1,264 @@
+// The Analyze page: the log pane, its edit and file commands, and the run.
+#include "TForm5.h"
+
+#include "AppIcons.h"
+#include "LogPane.h"
+#include "ResultListView.h"
+#include "TextFileDialog.h"
+#include "ValueListEditor.h"
+
+#include "lornet/analysis/Error.h"
+#include "lornet/analysis/Messages.h"
+#include "lornet/logfile/LogText.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QSplitter>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace lornet {
+
+namespace {
+
+constexpr int ToolBarHeight = 29;
+constexpr int LogPaneHeight = 143;
+constexpr int MinimumPaneHeight = 80;
+
+const QString &logFileFilter()
+{
+    static const QString filter = u"Textfile (*.txt)|*.txt|Logfile (*.log)|*.log|All Files (*.*)|*.*"_s;
+    return filter;
+}
+
+// Keeps a widget from repainting until the scope ends, then repaints it once.
+class RepaintSuspension
+{
+public:
+    explicit RepaintSuspension(QWidget *widget)
+        : m_widget(widget)
+    {
+        m_widget->setUpdatesEnabled(false);
+    }
+    ~RepaintSuspension() { m_widget->setUpdatesEnabled(true); }
+    RepaintSuspension(const RepaintSuspension &) = delete;
+    RepaintSuspension &operator=(const RepaintSuspension &) = delete;
+
+private:
+    QWidget *m_widget;
+};
+
+QToolButton *createToolButton(QToolBar *toolBar, const QString &objectName, const QIcon &icon, const QString &hint)
+{
+    auto *button = new QToolButton(toolBar);
+    button->setObjectName(objectName);
+    button->setIcon(icon);
+    button->setToolTip(hint);
+    button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    button->setAutoRaise(true);
+    toolBar->addWidget(button);
+    return button;
+}
+
+QToolBar *createPageToolBar(QWidget *page, const QString &objectName)
+{
+    auto *toolBar = new QToolBar(page);
+    toolBar->setObjectName(objectName);
+    toolBar->setFixedHeight(ToolBarHeight);
+    toolBar->setIconSize(QSize(16, 16));
+    toolBar->setMovable(false);
+    toolBar->setFloatable(false);
+    toolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    return toolBar;
+}
+
+// A borderless holder that keeps margins around one control.
+QWidget *withMargins(QWidget *control, int left, int top, int right, int bottom)
+{
+    auto *holder = new QWidget;
+    auto *layout = new QVBoxLayout(holder);
+    layout->setContentsMargins(left, top, right, bottom);
+    layout->addWidget(control);
+    return holder;
+}
+
+} // namespace
+
+QWidget *TForm5::createAnalyzePage()
+{
+    auto *page = new QWidget;
+    page->setObjectName(u"tabAnalyze"_s);
+    auto *pageLayout = new QVBoxLayout(page);
+    pageLayout->setContentsMargins(0, 0, 0, 0);
+    pageLayout->setSpacing(0);
+
+    ToolBar1 = createPageToolBar(page, u"ToolBar1"_s);
+    ToolButton1 = createToolButton(ToolBar1, u"ToolButton1"_s, appIcon(AppIcon::Open, style()), u"Load a Logfile from Disk"_s);
+    ToolButton2 = createToolButton(ToolBar1, u"ToolButton2"_s, appIcon(AppIcon::Save, style()), u"Save the Logfile to Disk"_s);
+    ToolBar1->addSeparator();
+    ToolButton8 = createToolButton(ToolBar1, u"ToolButton8"_s, appIcon(AppIcon::Analyze, style()), u"Analyze Logfile"_s);
+    ToolButton8->setEnabled(false);
+    pageLayout->addWidget(ToolBar1);
+
+    Panel2 = new QWidget(page);
+    Panel2->setObjectName(u"Panel2"_s);
+    auto *panelLayout = new QVBoxLayout(Panel2);
+    panelLayout->setContentsMargins(0, 0, 0, 0);
+    pageLayout->addWidget(Panel2, 1);
+
+    mmoLogfile = new LogPane;
+    mmoLogfile->setMinimumHeight(MinimumPaneHeight);
+    lstResult = new ResultListView;
+    lstResult->setMinimumHeight(MinimumPaneHeight);
+
+    // The splitter bar keeps 4 pixels of space above and below it.
+    constexpr int BarSpace = 4;
+    Splitter1 = new QSplitter(Qt::Vertical, Panel2);
+    Splitter1->setObjectName(u"Splitter1"_s);
+    Splitter1->setHandleWidth(3);
+    Splitter1->setOpaqueResize(true);
+    Splitter1->setChildrenCollapsible(false);
+    Splitter1->addWidget(withMargins(mmoLogfile, 10, 10, 10, 5 + BarSpace));
+    Splitter1->addWidget(withMargins(lstResult, 10, BarSpace + 5, 10, 10));
+    Splitter1->setStretchFactor(0, 0);
+    Splitter1->setStretchFactor(1, 1);
+    Splitter1->setSizes({10 + LogPaneHeight + 5 + BarSpace, 1000});
+    panelLayout->addWidget(Splitter1);
+    return page;
+}
+
+void TForm5::connectAnalyzePage()
+{
+    connect(ToolButton1, &QToolButton::clicked, this, &TForm5::Open1Click);
+    connect(ToolButton2, &QToolButton::clicked, this, &TForm5::Save1Click);
+    connect(ToolButton8, &QToolButton::clicked, this, &TForm5::Analyze1Click);
+    connect(mmoLogfile, &LogPane::changed, this, &TForm5::mmoLogfileChange);
+    connect(mmoLogfile, &LogPane::clicked, this, &TForm5::mmoLogfileClick);
+    connect(mmoLogfile, &LogPane::keyUp, this, &TForm5::mmoLogfileKeyUp);
+    connect(mmoLogfile, &LogPane::mouseUp, this, &TForm5::mmoLogfileMouseUp);
+}
+
+void TForm5::runAnalysis()
+{
+    m_run.run({edtSkipLines->text(), edtDataLines->text(), lstSettings->layout()}, *mmoLogfile, *lstResult);
+}
+
+void TForm5::Analyze1Click()
+{
+    guarded([this] { runAnalysis(); });
+}
+
+void TForm5::mmoLogfileChange()
+{
+    guarded([this] {
+        // After a run, a text shorter than its skip count starts none.
+        if (mmoLogfile->lineCount() < m_run.SkipLines())
+            return;
+        Analyze1->setEnabled(true);
+        runAnalysis();
+        ToolButton8->setEnabled(Analyze1->isEnabled());
+    });
+}
+
+void TForm5::mmoLogfileClick()
+{
+    guarded([this] {
+        if (!bAllSelected)
+            selectAllLogText();
+    });
+}
+
+void TForm5::mmoLogfileKeyUp()
+{
+    updateCutAndCopy();
+}
+
+void TForm5::mmoLogfileMouseUp()
+{
+    updateCutAndCopy();
+}
+
+void TForm5::updateCutAndCopy()
+{
+    const bool hasSelection = mmoLogfile->selectionLength() > 0;
+    Copy1->setEnabled(hasSelection);
+    Cut1->setEnabled(hasSelection);
+}
+
+void TForm5::SelectAll1Click()
+{
+    guarded([this] { selectAllLogText(); });
+}
+
+void TForm5::selectAllLogText()
+{
+    if (!mmoLogfile->isVisible() || !mmoLogfile->isEnabled())
+        throw Error(messages::cannotFocusInvisibleWindow());
+    mmoLogfile->setFocus(Qt::OtherFocusReason);
+    mmoLogfile->selectAll();
+    bAllSelected = !bAllSelected;
+    Cut1->setEnabled(true);
+    Copy1->setEnabled(true);
+    Paste1->setEnabled(true);
+}
+
+void TForm5::Cut1Click()
+{
+    guarded([this] {
+        // The change handler, with any run it starts, completes inside cut().
+        mmoLogfile->cut();
+        Paste1->setEnabled(true);
+    });
+}
+
+void TForm5::Copy1Click()
+{
+    guarded([this] {
+        mmoLogfile->copy();
+        Paste1->setEnabled(true);
+    });
+}
+
+void TForm5::Paste1Click()
+{
+    guarded([this] {
+        const QMimeData *clipboard = QGuiApplication::clipboard()->mimeData();
+        if (clipboard && clipboard->hasText())
+            mmoLogfile->paste();
+    });
+}
+
+void TForm5::Open1Click()
+{
+    guarded([this] {
+        TextFileDialog &dialog = *OpenTextFileDialog1;
+        dialog.setDefaultExtension(u"txt"_s);
+        dialog.setFileName(u"datafile.txt"_s);
+        dialog.setFilter(logFileFilter());
+        if (!dialog.Execute())
+            return;
+        const RepaintSuspension suspension(mmoLogfile);
+        mmoLogfile->loadText(readLogTextFile(dialog.fileName()));
+    });
+}
+
+void TForm5::Save1Click()
+{
+    guarded([this] {
+        TextFileDialog &dialog = *SaveTextFileDialog1;
+        dialog.setDefaultExtension(u"txt"_s);
+        dialog.setFileName(u"datafile.txt"_s);
+        dialog.setFilter(logFileFilter());
+        if (!dialog.Execute())
+            return;
+        writeLogTextFile(dialog.fileName(), mmoLogfile->text(), mmoLogfile->fileEncoding());
+    });
+}
+
+} // namespace lornet

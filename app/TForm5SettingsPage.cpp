@@ -1,0 +1,169 @@
+// The Settings page: the column layout grid, the two line counts and the
+// settings toolbar.
+#include "TForm5.h"
+
+#include "AppIcons.h"
+#include "UpDown.h"
+#include "ValueListEditor.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSplitter>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace lornet {
+
+namespace {
+
+QLabel *createLabel(QWidget *parent, const QString &objectName, const QString &caption, QPoint position)
+{
+    auto *label = new QLabel(caption, parent);
+    label->setObjectName(objectName);
+    label->move(position);
+    label->adjustSize();
+    return label;
+}
+
+QLineEdit *createCountEdit(QWidget *parent, const QString &objectName, QRect geometry)
+{
+    auto *edit = new QLineEdit(parent);
+    edit->setObjectName(objectName);
+    edit->setGeometry(geometry);
+    return edit;
+}
+
+UpDown *createUpDown(QLineEdit *associate, QWidget *parent, const QString &objectName, QRect geometry)
+{
+    auto *upDown = new UpDown(associate, parent);
+    upDown->setObjectName(objectName);
+    upDown->setGeometry(geometry);
+    upDown->setRange(0, 100);
+    upDown->setPosition(3);
+    return upDown;
+}
+
+QString settingsHint()
+{
+    return QStringList{
+        u"Hint:"_s,
+        u"Empty Rows will be removed when "_s,
+        u"leaving Settings. You don't "_s,
+        u"have to delete them by yourself. To "_s,
+        u"delete a Row, just delete its "_s,
+        u"content and make sure the hole line "_s,
+        u"is empty."_s,
+    }.join(u'\n');
+}
+
+} // namespace
+
+QWidget *TForm5::createSettingsPage()
+{
+    auto *page = new QWidget;
+    page->setObjectName(u"tabSettings"_s);
+    auto *pageLayout = new QVBoxLayout(page);
+    pageLayout->setContentsMargins(0, 0, 0, 0);
+    pageLayout->setSpacing(0);
+
+    ToolBar2 = new QToolBar(page);
+    ToolBar2->setObjectName(u"ToolBar2"_s);
+    ToolBar2->setFixedHeight(29);
+    ToolBar2->setIconSize(QSize(16, 16));
+    ToolBar2->setMovable(false);
+    ToolBar2->setFloatable(false);
+    for (auto [button, name, icon, hint] : {
+             std::tuple{&ToolButton3, u"ToolButton3"_s, AppIcon::LoadSettings, u"Load Settings from Disk"_s},
+             std::tuple{&ToolButton4, u"ToolButton4"_s, AppIcon::SaveSettings, u"Save Settings to Disk"_s},
+         }) {
+        *button = new QToolButton(ToolBar2);
+        (*button)->setObjectName(name);
+        (*button)->setIcon(appIcon(icon, style()));
+        (*button)->setToolTip(hint);
+        (*button)->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        (*button)->setAutoRaise(true);
+        ToolBar2->addWidget(*button);
+    }
+    ToolBar2->addSeparator();
+    pageLayout->addWidget(ToolBar2);
+
+    Panel1 = new QWidget(page);
+    Panel1->setObjectName(u"Panel1"_s);
+    auto *panelLayout = new QVBoxLayout(Panel1);
+    panelLayout->setContentsMargins(0, 0, 0, 0);
+    pageLayout->addWidget(Panel1, 1);
+
+    lstSettings = new ValueListEditor;
+    auto *gridHolder = new QWidget;
+    auto *gridLayout = new QVBoxLayout(gridHolder);
+    gridLayout->setContentsMargins(10, 10, 5, 10);
+    gridLayout->addWidget(lstSettings);
+    // Dragged below about half this width, the grid collapses to nothing.
+    gridHolder->setMinimumWidth(60);
+
+    Panel4 = new QWidget;
+    Panel4->setObjectName(u"Panel4"_s);
+
+    Splitter2 = new QSplitter(Qt::Horizontal, Panel1);
+    Splitter2->setObjectName(u"Splitter2"_s);
+    Splitter2->setHandleWidth(3);
+    Splitter2->setOpaqueResize(false);
+    Splitter2->addWidget(gridHolder);
+    Splitter2->addWidget(Panel4);
+    Splitter2->setCollapsible(0, true);
+    Splitter2->setCollapsible(1, false);
+    Splitter2->setStretchFactor(0, 0);
+    Splitter2->setStretchFactor(1, 1);
+    Splitter2->setSizes({10 + 307 + 5, 1000});
+    panelLayout->addWidget(Splitter2);
+
+    GroupBox1 = new QGroupBox(u"Datalines"_s, Panel4);
+    GroupBox1->setObjectName(u"GroupBox1"_s);
+    GroupBox1->setGeometry(16, 10, 217, 123);
+    createLabel(GroupBox1, u"Label5"_s, u"(see Info on how the Logfile is expected)"_s, {8, 16});
+    createLabel(GroupBox1, u"Label1"_s, u"Skip first "_s, {16, 44});
+    edtSkipLines = createCountEdit(GroupBox1, u"edtSkipLines"_s, {96, 41, 33, 21});
+    UpDown1 = createUpDown(edtSkipLines, GroupBox1, u"UpDown1"_s, {129, 41, 16, 21});
+    createLabel(GroupBox1, u"Label3"_s, u"Lines"_s, {153, 44});
+    createLabel(GroupBox1, u"Label2"_s, u"Data Record is"_s, {16, 71});
+    edtDataLines = createCountEdit(GroupBox1, u"edtDataLines"_s, {96, 68, 33, 21});
+    UpDown2 = createUpDown(edtDataLines, GroupBox1, u"UpDown2"_s, {129, 68, 16, 21});
+    createLabel(GroupBox1, u"Label4"_s, u"Lines"_s, {153, 71});
+
+    Memo1 = new QPlainTextEdit(Panel4);
+    Memo1->setObjectName(u"Memo1"_s);
+    Memo1->setGeometry(16, 145, 185, 112);
+    Memo1->setFrameShape(QFrame::NoFrame);
+    Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    QPalette memoColours = Memo1->palette();
+    memoColours.setColor(QPalette::Base, memoColours.color(QPalette::Button));
+    Memo1->setPalette(memoColours);
+    Memo1->setPlainText(settingsHint());
+    return page;
+}
+
+void TForm5::connectSettingsPage()
+{
+    connect(ToolButton3, &QToolButton::clicked, this, &TForm5::ToolButton3Click);
+    connect(ToolButton4, &QToolButton::clicked, this, &TForm5::ToolButton4Click);
+    connect(lstSettings, &ValueListEditor::editRefused, this, &TForm5::showError);
+}
+
+void TForm5::ToolButton3Click()
+{
+    // Loading a settings file comes with the settings file unit.
+}
+
+void TForm5::ToolButton4Click()
+{
+    // Saving a settings file comes with the settings file unit.
+}
+
+} // namespace lornet

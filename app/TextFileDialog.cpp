@@ -1,0 +1,61 @@
+#include "TextFileDialog.h"
+
+#include "FileFilterList.h"
+
+#include <QFileDialog>
+
+using namespace Qt::StringLiterals;
+
+namespace lornet {
+
+TextFileDialog::TextFileDialog(Kind kind, QWidget *owner, const QString &objectName)
+    : QObject(owner)
+    , m_kind(kind)
+    , m_owner(owner)
+{
+    setObjectName(objectName);
+}
+
+TextFileDialog::~TextFileDialog() = default;
+
+QFileDialog &TextFileDialog::prepareDialog()
+{
+    if (!m_dialog) {
+        m_dialog = new QFileDialog(m_owner);
+        m_dialog->setObjectName(objectName() + u"Window"_s);
+        if (m_kind == Kind::Open) {
+            m_dialog->setAcceptMode(QFileDialog::AcceptOpen);
+            m_dialog->setFileMode(QFileDialog::ExistingFile);
+        } else {
+            m_dialog->setAcceptMode(QFileDialog::AcceptSave);
+            m_dialog->setFileMode(QFileDialog::AnyFile);
+            m_dialog->setWindowTitle(u"Save Logfile"_s);
+        }
+    }
+    QFileDialog &dialog = *m_dialog;
+    dialog.setDefaultSuffix(m_defaultExtension);
+    const QStringList filters = qtNameFilters(m_filter);
+    dialog.setNameFilters(filters);
+    if (m_filterIndex >= 0 && m_filterIndex < filters.size())
+        dialog.selectNameFilter(filters.at(m_filterIndex));
+    dialog.selectFile(m_fileName);
+    return dialog;
+}
+
+bool TextFileDialog::Execute()
+{
+    QFileDialog &dialog = prepareDialog();
+    const bool accepted = m_answerer ? m_answerer(dialog) : dialog.exec() == QDialog::Accepted;
+    if (!accepted)
+        return false;
+    const QStringList files = dialog.selectedFiles();
+    if (files.isEmpty())
+        return false;
+    m_fileName = files.first();
+    const int chosenFilter = int(dialog.nameFilters().indexOf(dialog.selectedNameFilter()));
+    if (chosenFilter >= 0)
+        m_filterIndex = chosenFilter;
+    return true;
+}
+
+} // namespace lornet

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+class QFileDialog;
+class QWidget;
+
+namespace lornet {
+
+// One of the window's two file dialogs. The object lives as long as the
+// window, so the filter entry chosen last (by index) is selected again at the
+// next showing, whatever filter list the next command sets. The Qt dialog is
+// built on first use and kept.
+class TextFileDialog final : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum class Kind { Open, Save };
+
+    TextFileDialog(Kind kind, QWidget *owner, const QString &objectName);
+    ~TextFileDialog() override;
+
+    void setDefaultExtension(const QString &extension) { m_defaultExtension = extension; }
+    QString defaultExtension() const { return m_defaultExtension; }
+    // The proposed name before showing; the chosen file's path after OK.
+    void setFileName(const QString &fileName) { m_fileName = fileName; }
+    QString fileName() const { return m_fileName; }
+    // Description and pattern pairs separated by "|".
+    void setFilter(const QString &pipeList) { m_filter = pipeList; }
+    QString filter() const { return m_filter; }
+    // The 0-based filter entry selected when the dialog was last closed with OK.
+    int filterIndex() const { return m_filterIndex; }
+
+    // Shows the dialog modally. True when the user chose a file with OK.
+    bool Execute();
+
+    // The Qt dialog configured as Execute shows it.
+    QFileDialog &prepareDialog();
+
+    // Answers in place of the user: gets the prepared dialog, may select a
+    // file and a filter in it, returns whether OK was pressed. For tests, which
+    // must not enter a modal loop.
+    using Answerer = std::function<bool(QFileDialog &)>;
+    void setAnswerer(Answerer answerer) { m_answerer = std::move(answerer); }
+
+private:
+    Kind m_kind;
+    QWidget *m_owner;
+    QFileDialog *m_dialog = nullptr;
+    Answerer m_answerer;
+    QString m_defaultExtension;
+    QString m_fileName;
+    QString m_filter;
+    int m_filterIndex = 0;
+};
+
+} // namespace lornet
