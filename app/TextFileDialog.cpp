@@ -45,8 +45,16 @@ QFileDialog &TextFileDialog::prepareDialog()
 bool TextFileDialog::Execute()
 {
     QFileDialog &dialog = prepareDialog();
-    const bool accepted = m_answerer ? m_answerer(dialog) : dialog.exec() == QDialog::Accepted;
-    if (!accepted)
+    if (m_answerer) {
+        const std::optional<Answer> answer = m_answerer(dialog);
+        if (!answer)
+            return false;
+        m_fileName = answer->fileName;
+        if (answer->filterIndex >= 0)
+            m_filterIndex = answer->filterIndex;
+        return true;
+    }
+    if (dialog.exec() != QDialog::Accepted)
         return false;
     const QStringList files = dialog.selectedFiles();
     if (files.isEmpty())

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class QFileDialog;
 class QWidget;
@@ -41,10 +42,15 @@ public:
     // The Qt dialog configured as Execute shows it.
     QFileDialog &prepareDialog();
 
-    // Answers in place of the user: gets the prepared dialog, may select a
-    // file and a filter in it, returns whether OK was pressed. For tests, which
-    // must not enter a modal loop.
-    using Answerer = std::function<bool(QFileDialog &)>;
+    // Answers in place of the user, for tests, which must not enter a modal
+    // loop: gets the prepared dialog and returns the file and the filter entry
+    // (-1: unchanged) chosen with OK, or nothing for Cancel.
+    struct Answer
+    {
+        QString fileName;
+        int filterIndex = -1;
+    };
+    using Answerer = std::function<std::optional<Answer>(const QFileDialog &)>;
     void setAnswerer(Answerer answerer) { m_answerer = std::move(answerer); }
 
 private:

@@ -1,0 +1,4 @@
+#include <QTest>
+class TestAnalyzePage : public QObject { Q_OBJECT };
+QTEST_MAIN(TestAnalyzePage)
+#include "TestAnalyzePage.moc"

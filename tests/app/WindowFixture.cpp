@@ -1,0 +1,76 @@
+#include "WindowFixture.h"
+
+#include "LogGenerator.h"
+
+#include <QTabWidget>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+bool WindowFixture::open()
+{
+    m_window = std::make_unique<lornet::TForm5>();
+    auto errors = std::make_unique<RecordingErrorDisplay>();
+    m_errors = errors.get();
+    m_window->setErrorDisplay(std::move(errors));
+    m_window->show();
+    return QTest::qWaitForWindowActive(m_window.get());
+}
+
+void WindowFixture::close()
+{
+    m_window.reset();
+    m_errors = nullptr;
+}
+
+lornet::LogPane *WindowFixture::pane() const
+{
+    return child<lornet::LogPane>(u"mmoLogfile"_s);
+}
+
+lornet::ResultListView *WindowFixture::list() const
+{
+    return child<lornet::ResultListView>(u"lstResult"_s);
+}
+
+QStringList WindowFixture::row(int row) const
+{
+    QStringList cells;
+    const lornet::ResultTableModel &model = list()->resultModel();
+    for (int column = 0; column < model.cellCount(row); ++column)
+        cells.append(model.cell(row, column).toString());
+    return cells;
+}
+
+QStringList WindowFixture::captions() const
+{
+    QStringList result;
+    const lornet::ResultTableModel &model = list()->resultModel();
+    for (int column = 0; column < model.columnCount(); ++column)
+        result.append(model.headerData(column, Qt::Horizontal).toString());
+    return result;
+}
+
+void WindowFixture::clickPane()
+{
+    QTest::mouseClick(pane()->viewport(), Qt::LeftButton, {}, QPoint(20, 8));
+}
+
+void WindowFixture::showPage(int index)
+{
+    child<QTabWidget>(u"PageControl1"_s)->setCurrentIndex(index);
+}
+
+QString sampleLog(qint64 records)
+{
+    lornet::LogGeneratorOptions options;
+    options.records = records;
+    return QString::fromLatin1(lornet::generateLog(options));
+}
+
+std::vector<QStringList> sampleRows(qint64 records)
+{
+    lornet::LogGeneratorOptions options;
+    options.records = records;
+    return lornet::expectedRows(options);
+}
