@@ -12,8 +12,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <cstdio>
-#include <optional>
+#include <cstring>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -21,11 +22,6 @@ using namespace Qt::StringLiterals;
 namespace lornet {
 
 namespace {
-
-QString streamReadError()
-{
-    return u"Stream read error"_s;
-}
 
 class OutputFileSink final : public ByteSink
 {
@@ -47,18 +43,26 @@ void printLine(std::FILE *stream, const QString &text)
     std::fflush(stream);
 }
 
+QString inputName(const CutOptions &options)
+{
+    return options.readsStandardInput() ? u"-"_s : QFileInfo(options.inputPath).absoluteFilePath();
+}
+
 void openInput(QFile &file, const CutOptions &options)
 {
     // Unbuffered: the stream reads in large blocks itself.
     constexpr QIODevice::OpenMode mode = QIODevice::ReadOnly | QIODevice::Unbuffered;
-    const bool opened = options.readsStandardInput()
-                            ? file.open(STDIN_FILENO, mode, QFileDevice::DontCloseHandle)
-                            : (file.setFileName(options.inputPath), file.open(mode));
-    if (!opened) {
-        const QString path = options.readsStandardInput() ? u"-"_s
-                                                          : QFileInfo(options.inputPath).absoluteFilePath();
-        throw Error(messages::cannotOpenFile(path, file.errorString()));
+    if (options.readsStandardInput()) {
+        if (!file.open(STDIN_FILENO, mode, QFileDevice::DontCloseHandle))
+            throw Error(messages::cannotOpenFile(inputName(options), file.errorString()));
+        return;
     }
+    // Opening a folder for reading succeeds on Linux; reading it then fails.
+    if (QFileInfo(options.inputPath).isDir())
+        throw Error(messages::cannotOpenFile(inputName(options), QString::fromLocal8Bit(std::strerror(EISDIR))));
+    file.setFileName(options.inputPath);
+    if (!file.open(mode))
+        throw Error(messages::cannotOpenFile(inputName(options), file.errorString()));
 }
 
 } // namespace
@@ -78,8 +82,9 @@ void cutLog(const CutOptions &options, QIODevice &input, ByteSink &output)
         run.run(inputs, prefetched, writer);
         prefetched.finish();
     }
+    // As when the window loads a file, a failed read is reported like a failed open.
     if (lines.hadReadError())
-        throw Error(streamReadError());
+        throw Error(messages::cannotOpenFile(inputName(options), input.errorString()));
     writer.finish();
 }
 

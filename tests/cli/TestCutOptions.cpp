@@ -1,0 +1,150 @@
+// The cutter's command line: options, values, and what is a usage error.
+#include "lornet/analysis/Error.h"
+#include "lornet/cli/CutOptions.h"
+
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using lornet::CommandLine;
+using lornet::OutputFormat;
+
+class TestCutOptions : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void readsOptions_data();
+    void readsOptions();
+    void rejectsBadUsage_data();
+    void rejectsBadUsage();
+    void helpWins();
+    void buildsTheLayout();
+    void repeatedCaptionFailsWithTheTableMessage();
+};
+
+void TestCutOptions::readsOptions_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("skip");
+    QTest::addColumn<QString>("lines");
+    QTest::addColumn<QStringList>("columns"); // caption and start, in turn
+    QTest::addColumn<int>("format");
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("output");
+
+    QTest::newRow("defaults") << QStringList{} << u"3"_s << u"3"_s << QStringList{} << int(OutputFormat::Csv)
+                              << QString() << QString();
+    QTest::newRow("separate values")
+        << QStringList{u"--skip"_s, u"4"_s, u"--lines"_s, u"2"_s, u"--format"_s, u"tsv"_s, u"-o"_s, u"out.tsv"_s, u"in.log"_s}
+        << u"4"_s << u"2"_s << QStringList{} << int(OutputFormat::Tsv) << u"in.log"_s << u"out.tsv"_s;
+    QTest::newRow("joined values")
+        << QStringList{u"--skip= 7"_s, u"--lines=$3"_s, u"--format=json"_s, u"--output=a=b"_s, u"-"_s}
+        << u" 7"_s << u"$3"_s << QStringList{} << int(OutputFormat::Json) << u"-"_s << u"a=b"_s;
+    QTest::newRow("value that begins with a minus") << QStringList{u"--skip"_s, u"-1"_s, u"--lines"_s, u"--x"_s}
+                                                    << u"-1"_s << u"--x"_s << QStringList{} << int(OutputFormat::Csv)
+                                                    << QString() << QString();
+    QTest::newRow("texts kept as typed, converted later") << QStringList{u"--skip"_s, u"abc "_s, u"--lines="_s}
+                                                          << u"abc "_s << QString() << QStringList{}
+                                                          << int(OutputFormat::Csv) << QString() << QString();
+    QTest::newRow("columns in order, split at the first equals sign")
+        << QStringList{u"--column"_s, u"B=5"_s, u"--column=A=1"_s, u"--column"_s, u"C==x"_s, u"--column"_s, u"="_s}
+        << u"3"_s << u"3"_s << QStringList{u"B"_s, u"5"_s, u"A"_s, u"1"_s, u"C"_s, u"=x"_s, QString(), QString()}
+        << int(OutputFormat::Csv) << QString() << QString();
+    QTest::newRow("double dash ends the options") << QStringList{u"--"_s, u"-odd name"_s} << u"3"_s << u"3"_s
+                                                  << QStringList{} << int(OutputFormat::Csv) << u"-odd name"_s
+                                                  << QString();
+    QTest::newRow("the last of a repeated option wins") << QStringList{u"--skip"_s, u"1"_s, u"--skip"_s, u"2"_s}
+                                                        << u"2"_s << u"3"_s << QStringList{} << int(OutputFormat::Csv)
+                                                        << QString() << QString();
+}
+
+void TestCutOptions::readsOptions()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, skip);
+    QFETCH(QString, lines);
+    QFETCH(QStringList, columns);
+    QFETCH(int, format);
+    QFETCH(QString, input);
+    QFETCH(QString, output);
+
+    const CommandLine commandLine = lornet::parseCommandLine(arguments);
+    QCOMPARE(commandLine.action, CommandLine::Action::Cut);
+    const lornet::CutOptions &options = commandLine.options;
+    QCOMPARE(options.skipLinesText, skip);
+    QCOMPARE(options.dataLinesText, lines);
+    QStringList readColumns;
+    for (const auto &[caption, start] : options.columns)
+        readColumns << caption << start;
+    QCOMPARE(readColumns, columns);
+    QCOMPARE(int(options.format), format);
+    QCOMPARE(options.inputPath, input);
+    QCOMPARE(options.outputPath, output);
+}
+
+void TestCutOptions::rejectsBadUsage_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("unknown option") << QStringList{u"--frob"_s} << u"unknown option \"--frob\""_s;
+    QTest::newRow("unknown short option") << QStringList{u"-x"_s} << u"unknown option \"-x\""_s;
+    QTest::newRow("missing value") << QStringList{u"in.log"_s, u"--skip"_s} << u"option \"--skip\" needs a value"_s;
+    QTest::newRow("unknown format") << QStringList{u"--format"_s, u"xml"_s}
+                                    << u"unknown format \"xml\" (csv, tsv or json)"_s;
+    QTest::newRow("format is case-sensitive") << QStringList{u"--format=CSV"_s}
+                                              << u"unknown format \"CSV\" (csv, tsv or json)"_s;
+    QTest::newRow("column without equals sign") << QStringList{u"--column"_s, u"Date"_s}
+                                                << u"--column needs CAPTION=START, not \"Date\""_s;
+    QTest::newRow("empty output name") << QStringList{u"--output="_s} << u"option \"--output\" needs a file name"_s;
+    QTest::newRow("two inputs") << QStringList{u"a.log"_s, u"b.log"_s} << u"only one input file may be given"_s;
+    QTest::newRow("help with a value") << QStringList{u"--help=1"_s} << u"option \"--help\" takes no value"_s;
+}
+
+void TestCutOptions::rejectsBadUsage()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, message);
+
+    const CommandLine commandLine = lornet::parseCommandLine(arguments);
+    QCOMPARE(commandLine.action, CommandLine::Action::UsageError);
+    QCOMPARE(commandLine.usageError, message);
+}
+
+void TestCutOptions::helpWins()
+{
+    QCOMPARE(lornet::parseCommandLine({u"--skip"_s, u"1"_s, u"-h"_s, u"--frob"_s}).action, CommandLine::Action::Help);
+    QCOMPARE(lornet::parseCommandLine({u"--help"_s}).action, CommandLine::Action::Help);
+    // As a value it is just a value.
+    QCOMPARE(lornet::parseCommandLine({u"--skip"_s, u"--help"_s}).action, CommandLine::Action::Cut);
+    QVERIFY(lornet::helpText().startsWith(lornet::usageLine() + u'\n'));
+}
+
+void TestCutOptions::buildsTheLayout()
+{
+    lornet::CutOptions options;
+    QCOMPARE(options.layout(), lornet::TColumnLayout::withDefaultRows());
+    QCOMPARE(lornet::captionsOf(options.layout()),
+             (QStringList{u"No."_s, u"Date"_s, u"Time"_s, u"Source"_s, u"Destination"_s, u"Priority"_s,
+                          u"Category"_s, u"Note"_s, u"Message"_s}));
+
+    options.columns = {{u"B"_s, u"5"_s}, {u"A"_s, u" x"_s}, {QString(), u"9"_s}, {QString(), u"7"_s}};
+    const lornet::TColumnLayout layout = options.layout();
+    QCOMPARE(layout.Strings(), (QStringList{u"B=5"_s, u"A= x"_s, u"=9"_s, u"=7"_s}));
+    QCOMPARE(lornet::captionsOf(layout), (QStringList{u"B"_s, u"A"_s, QString(), QString()}));
+}
+
+void TestCutOptions::repeatedCaptionFailsWithTheTableMessage()
+{
+    lornet::CutOptions options;
+    options.columns = {{u"Date"_s, u"5"_s}, {u"Time"_s, u"17"_s}, {u"DATE"_s, u"1"_s}};
+    try {
+        (void)options.layout();
+        QFAIL("a repeated caption was accepted");
+    } catch (const lornet::Error &error) {
+        QCOMPARE(error.message(), u"A key with the name of \"DATE\" already exists"_s);
+    }
+}
+
+QTEST_APPLESS_MAIN(TestCutOptions)
+#include "TestCutOptions.moc"

@@ -1,0 +1,174 @@
+// The row writers in-process: cell encoding of each format, and the streaming
+// rule that nothing reaches the output before a row is complete.
+#include "lornet/cli/ByteSink.h"
+#include "lornet/cli/RowWriter.h"
+
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using lornet::OutputFormat;
+
+Q_DECLARE_METATYPE(lornet::OutputFormat)
+
+namespace {
+
+// Counts the pieces the writer hands over, to see where blocks end.
+class RecordingSink final : public lornet::ByteSink
+{
+public:
+    void write(QByteArrayView bytes) override { pieces.append(bytes.toByteArray()); }
+    QByteArray all() const { return pieces.join(); }
+    QByteArrayList pieces;
+};
+
+void writeRow(lornet::RowWriter &writer, const QStringList &cells)
+{
+    writer.addRow();
+    writer.setRowCaption(cells.value(0));
+    for (qsizetype i = 1; i < cells.size(); ++i)
+        writer.addSubItem(cells[i]);
+}
+
+} // namespace
+
+class TestRowWriter : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void encodesCells_data();
+    void encodesCells();
+    void writesNothingBeforeARowIsComplete();
+    void writesTheHeaderAloneWhenThereAreNoRows();
+    void clearDropsTheOpenRow();
+    void handsOverWholeRowsInLargeBlocks();
+};
+
+void TestRowWriter::encodesCells_data()
+{
+    QTest::addColumn<OutputFormat>("format");
+    QTest::addColumn<QStringList>("cells");
+    QTest::addColumn<QByteArray>("expected");
+
+    const QString euroAndAcute = u"\u20AC caf\u00E9"_s;
+    const QString emoji = QString::fromUcs4(U"\U0001F525");
+    const QString loneHigh = QString(QChar(0xD83D)) + u"x"_s;
+
+    // A special character early, at, and after the eighth unit, where the fast copy works in steps of eight.
+    QTest::newRow("csv plain") << OutputFormat::Csv << QStringList{u"a"_s, u"b c"_s, QString()} << QByteArray("a,b c,\r\n");
+    QTest::newRow("csv comma quoted") << OutputFormat::Csv << QStringList{u"1, 2"_s, u"x"_s} << QByteArray("\"1, 2\",x\r\n");
+    QTest::newRow("csv quote doubled") << OutputFormat::Csv << QStringList{u"say \"hi\""_s} << QByteArray("\"say \"\"hi\"\"\"\r\n");
+    QTest::newRow("csv CR and LF quoted") << OutputFormat::Csv << QStringList{u"a\rb"_s, u"c\nd"_s}
+                                          << QByteArray("\"a\rb\",\"c\nd\"\r\n");
+    QTest::newRow("csv tab and backslash as they are") << OutputFormat::Csv << QStringList{u"a\tb\\c"_s}
+                                                       << QByteArray("a\tb\\c\r\n");
+    QTest::newRow("csv comma at unit 8") << OutputFormat::Csv << QStringList{u"01234567,9abcdefghij"_s}
+                                         << QByteArray("\"01234567,9abcdefghij\"\r\n");
+    QTest::newRow("csv quote after 16 units") << OutputFormat::Csv << QStringList{u"0123456789abcdefg\"h"_s}
+                                              << QByteArray("\"0123456789abcdefg\"\"h\"\r\n");
+    QTest::newRow("csv non-ASCII") << OutputFormat::Csv << QStringList{euroAndAcute, emoji}
+                                   << QByteArray("\xE2\x82\xAC caf\xC3\xA9,\xF0\x9F\x94\xA5\r\n");
+    QTest::newRow("csv lone surrogate") << OutputFormat::Csv << QStringList{loneHigh} << QByteArray("\xEF\xBF\xBDx\r\n");
+
+    QTest::newRow("tsv plain") << OutputFormat::Tsv << QStringList{u"a"_s, u"b, \"c\""_s, QString()}
+                               << QByteArray("a\tb, \"c\"\t\n");
+    QTest::newRow("tsv escapes") << OutputFormat::Tsv << QStringList{u"a\\b\tc\rd\ne"_s}
+                                 << QByteArray("a\\\\b\\tc\\rd\\ne\n");
+    QTest::newRow("tsv escape at unit 7") << OutputFormat::Tsv << QStringList{u"0123456\t89abcdefghijklmno\\"_s}
+                                          << QByteArray("0123456\\t89abcdefghijklmno\\\\\n");
+    QTest::newRow("tsv other controls as they are") << OutputFormat::Tsv << QStringList{u"a\u0001b\u007Fc"_s}
+                                                    << QByteArray("a\x01" "b\x7F" "c\n");
+    QTest::newRow("tsv non-ASCII in a long cell") << OutputFormat::Tsv << QStringList{u"0123456789\u00E9abcdefghij"_s}
+                                                  << QByteArray("0123456789\xC3\xA9" "abcdefghij\n");
+
+    QTest::newRow("json plain") << OutputFormat::Json << QStringList{u"a"_s, QString(), u"b c"_s}
+                                << QByteArray("[\"a\",\"\",\"b c\"]\n");
+    QTest::newRow("json escapes") << OutputFormat::Json << QStringList{u"q\"b\\s/"_s, u"\b\f\n\r\t"_s}
+                                  << QByteArray("[\"q\\\"b\\\\s/\",\"\\b\\f\\n\\r\\t\"]\n");
+    QTest::newRow("json other controls") << OutputFormat::Json << QStringList{u"\u0001\u001F\u007F"_s}
+                                         << QByteArray("[\"\\u0001\\u001f\x7F\"]\n");
+    QTest::newRow("json non-ASCII as UTF-8") << OutputFormat::Json << QStringList{euroAndAcute + emoji}
+                                             << QByteArray("[\"\xE2\x82\xAC caf\xC3\xA9\xF0\x9F\x94\xA5\"]\n");
+    QTest::newRow("json lone surrogate") << OutputFormat::Json << QStringList{loneHigh.right(1) + loneHigh.left(1)}
+                                         << QByteArray("[\"x\xEF\xBF\xBD\"]\n");
+}
+
+void TestRowWriter::encodesCells()
+{
+    QFETCH(OutputFormat, format);
+    QFETCH(QStringList, cells);
+    QFETCH(QByteArray, expected);
+
+    lornet::ByteArraySink sink;
+    lornet::RowWriter writer(format, cells, sink);
+    writeRow(writer, cells);
+    writer.finish();
+    // The header row is encoded like any other.
+    QCOMPARE(sink.bytes(), expected + expected);
+    QCOMPARE(lornet::encodeRow(format, cells), expected);
+}
+
+void TestRowWriter::writesNothingBeforeARowIsComplete()
+{
+    RecordingSink sink;
+    {
+        lornet::RowWriter writer(OutputFormat::Csv, {u"A"_s, u"B"_s}, sink);
+        writer.suspendDrawing();
+        writer.clear();
+        writeRow(writer, {u"1"_s, u"2"_s});
+        QVERIFY(sink.pieces.isEmpty());
+        // A run that fails leaves its first row open and never calls finish().
+        writer.resumeDrawing();
+    }
+    QVERIFY(sink.pieces.isEmpty());
+
+    lornet::RowWriter writer(OutputFormat::Csv, {u"A"_s, u"B"_s}, sink);
+    writeRow(writer, {u"1"_s, u"2"_s});
+    writeRow(writer, {u"3"_s, u"4"_s});
+    // The first row is complete once the second begins: the header goes out before it.
+    QCOMPARE(sink.all(), QByteArray("A,B\r\n"));
+    writer.finish();
+    QCOMPARE(sink.all(), QByteArray("A,B\r\n1,2\r\n3,4\r\n"));
+    QCOMPARE(writer.rowsWritten(), 2);
+}
+
+void TestRowWriter::writesTheHeaderAloneWhenThereAreNoRows()
+{
+    lornet::ByteArraySink sink;
+    lornet::RowWriter writer(OutputFormat::Json, {u"No."_s, u"Date"_s}, sink);
+    writer.clear();
+    writer.finish();
+    QCOMPARE(sink.bytes(), QByteArray("[\"No.\",\"Date\"]\n"));
+}
+
+void TestRowWriter::clearDropsTheOpenRow()
+{
+    lornet::ByteArraySink sink;
+    lornet::RowWriter writer(OutputFormat::Tsv, {u"A"_s, u"B"_s}, sink);
+    writeRow(writer, {u"dropped"_s});
+    writer.clear();
+    writeRow(writer, {u"1"_s, u"2"_s});
+    writer.finish();
+    QCOMPARE(sink.bytes(), QByteArray("A\tB\n1\t2\n"));
+}
+
+void TestRowWriter::handsOverWholeRowsInLargeBlocks()
+{
+    RecordingSink sink;
+    lornet::RowWriter writer(OutputFormat::Tsv, {u"N"_s, u"Text"_s}, sink);
+    const QString text(200, u'x');
+    constexpr int rows = 20000; // about 4 MB
+    QByteArray expected = "N\tText\n";
+    for (int row = 0; row < rows; ++row) {
+        writeRow(writer, {QString::number(row), text});
+        expected += QByteArray::number(row) + '\t' + text.toLatin1() + '\n';
+    }
+    writer.finish();
+    QCOMPARE(sink.all(), expected);
+    QVERIFY2(sink.pieces.size() > 2 && sink.pieces.size() < 100, QByteArray::number(sink.pieces.size()));
+    for (const QByteArray &piece : std::as_const(sink.pieces))
+        QVERIFY(piece.endsWith('\n'));
+}
+
+QTEST_APPLESS_MAIN(TestRowWriter)
+#include "TestRowWriter.moc"
