@@ -96,6 +96,8 @@ private slots:
     void cutsTheWorkedExample();
     void cutsAGeneratedLog_data();
     void cutsAGeneratedLog();
+    void readsAFileLikeAStream_data();
+    void readsAFileLikeAStream();
     void writesEachFormat_data();
     void writesEachFormat();
     void decodesTheInput_data();
@@ -184,6 +186,44 @@ void TestCutCommand::cutsAGeneratedLog()
     const std::vector<QStringList> rows = lornet::expectedRows(options);
     QCOMPARE(qsizetype(rows.size()), 6000);
     QCOMPARE(outcome.out, tsvOf(rows));
+}
+
+void TestCutCommand::readsAFileLikeAStream_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("rows");
+
+    const QByteArray example = withHeaderAndTrailer(workedExampleRecord());
+    lornet::LogGeneratorOptions options;
+    options.records = 3000;
+    options.lineBreak = lornet::LogLineBreak::Lf;
+    const QByteArray generated = lornet::generateLog(options);
+
+    QTest::newRow("empty") << QByteArray() << QStringList{} << 0;
+    QTest::newRow("header lines only") << example.left(example.indexOf("7    ")) << QStringList{} << 0;
+    QTest::newRow("last line never begins a record") << example << QStringList{u"--skip=6"_s} << 0;
+    QTest::newRow("negative skip") << example << QStringList{u"--skip=-2"_s} << 3;
+    QTest::newRow("one line a record") << example << QStringList{u"--lines=1"_s} << 3;
+    QTest::newRow("many blocks, two lines a record") << generated << QStringList{u"--lines=2"_s} << 4500;
+}
+
+// A file is read ahead on a second thread, standard input is not: both must give the same rows.
+void TestCutCommand::readsAFileLikeAStream()
+{
+    QFETCH(QByteArray, input);
+    QFETCH(QStringList, arguments);
+    QFETCH(int, rows);
+
+    const QString path = m_dir.filePath(u"same.log"_s);
+    QVERIFY(writeFile(path, input));
+    const Outcome fromFile = runCut(arguments + QStringList{u"--format=tsv"_s, path});
+    const Outcome fromStream = runCut(arguments + QStringList{u"--format=tsv"_s}, input);
+    QCOMPARE(fromFile.err, QByteArray());
+    QCOMPARE(fromFile.exitCode, 0);
+    QCOMPARE(fromStream.exitCode, 0);
+    QCOMPARE(fromFile.out.count('\n'), rows + 1);
+    QCOMPARE(fromFile.out, fromStream.out);
 }
 
 void TestCutCommand::writesEachFormat_data()
