@@ -1,4 +1,278 @@
+// The window as it starts, its Info and Settings pages, the error display and closing.
+#include "WindowFixture.h"
+
+#include "ApplicationTitle.h"
+#include "ErrorDisplay.h"
+#include "InfoText.h"
+#include "UpDown.h"
+#include "ValueListEditor.h"
+
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QStatusBar>
+#include <QTabWidget>
 #include <QTest>
-class TestWindow : public QObject { Q_OBJECT };
+#include <QTextBlock>
+#include <QTextEdit>
+#include <QToolButton>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+class TestWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void startState();
+    void menuItems_data();
+    void menuItems();
+    void toolButtons_data();
+    void toolButtons();
+    void infoPageHoldsItsLines();
+    void showStepResetsPageListAndCaptions();
+    void settingsPageShowsTheLayout();
+    void spinButtonsStepTheCounts();
+    void errorBoxHasIconTitleAndOk();
+    void closingAsksNothing_data();
+    void closingAsksNothing();
+
+private:
+    WindowFixture m_fixture;
+};
+
+void TestWindow::init()
+{
+    QVERIFY(m_fixture.open());
+}
+
+void TestWindow::cleanup()
+{
+    m_fixture.close();
+}
+
+void TestWindow::startState()
+{
+    lornet::TForm5 &window = m_fixture.window();
+    QCOMPARE(window.objectName(), u"Form5"_s);
+    QCOMPARE(window.windowTitle(), u"Lornet"_s);
+
+    auto *pages = m_fixture.child<QTabWidget>(u"PageControl1"_s);
+    QCOMPARE(pages->count(), 3);
+    QCOMPARE(pages->tabText(0), u" Analyze"_s);
+    QCOMPARE(pages->tabText(1), u"Settings"_s);
+    QCOMPARE(pages->tabText(2), u"Info"_s);
+    QCOMPARE(pages->currentIndex(), 0);
+    QCOMPARE(pages->widget(0)->objectName(), u"tabAnalyze"_s);
+    QCOMPARE(pages->widget(1)->objectName(), u"tabSettings"_s);
+    QCOMPARE(pages->widget(2)->objectName(), u"tabInfo"_s);
+    // The client area: pages and status bar, below the menu bar.
+    auto *statusBar = m_fixture.child<QStatusBar>(u"StatusBar2"_s);
+    QCOMPARE(pages->width(), 985);
+    QCOMPARE(pages->height() + statusBar->height(), 536);
+    QCOMPARE(statusBar->height(), 19);
+    QVERIFY(statusBar->currentMessage().isEmpty());
+
+    QCOMPARE(m_fixture.pane()->toPlainText(), u"(Paste Log here)"_s);
+    QCOMPARE(m_fixture.pane()->height(), 143);
+    QCOMPARE(m_fixture.rowCount(), 0);
+    QCOMPARE(m_fixture.captions(), (QStringList{u"#"_s, u"Date"_s, u"Time"_s, u"Source"_s, u"Destination"_s,
+                                               u"Priority"_s, u"Category"_s, u"Note"_s, u"Message"_s}));
+    const int startWidths[] = {35, 45, 45, 45, 70, 50, 60, 40, 55};
+    for (int column = 0; column < 9; ++column)
+        QCOMPARE(m_fixture.list()->horizontalHeader()->sectionSize(column), startWidths[column]);
+    QVERIFY(!window.allSelected());
+    QCOMPARE(window.analysisRun().SkipLines(), 0);
+    QVERIFY(m_fixture.errors().texts.isEmpty());
+}
+
+void TestWindow::menuItems_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QKeySequence>("shortcut");
+    QTest::addColumn<bool>("enabled");
+    QTest::newRow("Open1") << u"Open1"_s << u"&Open..."_s << QKeySequence(u"Ctrl+O"_s) << true;
+    QTest::newRow("Save1") << u"Save1"_s << u"&Save..."_s << QKeySequence(u"Ctrl+S"_s) << true;
+    QTest::newRow("Quit1") << u"Quit1"_s << u"&Exit"_s << QKeySequence(u"Ctrl+E"_s) << true;
+    QTest::newRow("Cut1") << u"Cut1"_s << u"C&ut"_s << QKeySequence(u"Ctrl+X"_s) << false;
+    QTest::newRow("Copy1") << u"Copy1"_s << u"&Copy"_s << QKeySequence(u"Ctrl+C"_s) << false;
+    QTest::newRow("Paste1") << u"Paste1"_s << u"&Paste"_s << QKeySequence(u"Ctrl+V"_s) << false;
+    QTest::newRow("SelectAll1") << u"SelectAll1"_s << u"Select &All"_s << QKeySequence(u"Ctrl+A"_s) << true;
+    QTest::newRow("Analyze1") << u"Analyze1"_s << u"Analyze"_s << QKeySequence() << false;
+}
+
+void TestWindow::menuItems()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, caption);
+    QFETCH(QKeySequence, shortcut);
+    QFETCH(bool, enabled);
+    QAction *action = m_fixture.action(name);
+    QVERIFY(action);
+    QCOMPARE(action->text(), caption);
+    QCOMPARE(action->shortcut(), shortcut);
+    QCOMPARE(action->isEnabled(), enabled);
+}
+
+void TestWindow::toolButtons_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("hint");
+    QTest::addColumn<bool>("enabled");
+    QTest::newRow("ToolButton1") << u"ToolButton1"_s << u"Load a Logfile from Disk"_s << true;
+    QTest::newRow("ToolButton2") << u"ToolButton2"_s << u"Save the Logfile to Disk"_s << true;
+    QTest::newRow("ToolButton8") << u"ToolButton8"_s << u"Analyze Logfile"_s << false;
+    QTest::newRow("ToolButton3") << u"ToolButton3"_s << u"Load Settings from Disk"_s << true;
+    QTest::newRow("ToolButton4") << u"ToolButton4"_s << u"Save Settings to Disk"_s << true;
+}
+
+void TestWindow::toolButtons()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, hint);
+    QFETCH(bool, enabled);
+    auto *button = m_fixture.child<QToolButton>(name);
+    QVERIFY(button);
+    QCOMPARE(button->toolTip(), hint);
+    QCOMPARE(button->isEnabled(), enabled);
+    QVERIFY(!button->icon().isNull());
+    QCOMPARE(button->toolButtonStyle(), Qt::ToolButtonIconOnly);
+}
+
+void TestWindow::infoPageHoldsItsLines()
+{
+    auto *info = m_fixture.child<QTextEdit>(u"edtInfo"_s);
+    QVERIFY(info->isReadOnly());
+    const auto lines = [info] {
+        QStringList result;
+        for (QTextBlock block = info->document()->begin(); block.isValid(); block = block.next())
+            result.append(block.text());
+        return result;
+    };
+    QCOMPARE(lines(), lornet::infoTextLines());
+    QCOMPARE(lines().size(), 33);
+    QVERIFY(lines().at(31).isEmpty());
+    QCOMPARE(lines().at(32), u"v1.0/2013.08.26"_s);
+
+    m_fixture.window().P_FillInfoTab(); // filled anew, never doubled
+    QCOMPARE(lines().size(), 33);
+}
+
+void TestWindow::showStepResetsPageListAndCaptions()
+{
+    m_fixture.pane()->replaceText(sampleLog(2));
+    QCOMPARE(m_fixture.rowCount(), 2);
+    m_fixture.showPage(2);
+
+    m_fixture.window().FormShow();
+    QCOMPARE(m_fixture.child<QTabWidget>(u"PageControl1"_s)->currentIndex(), 0);
+    QCOMPARE(m_fixture.rowCount(), 0);
+    // The captions of the columns the last run used are emptied.
+    QCOMPARE(m_fixture.captions(), QStringList(9, QString()));
+}
+
+void TestWindow::settingsPageShowsTheLayout()
+{
+    m_fixture.showPage(1);
+    auto *grid = m_fixture.child<lornet::ValueListEditor>(u"lstSettings"_s);
+    QAbstractItemModel *model = grid->model();
+    QCOMPARE(model->headerData(0, Qt::Horizontal).toString(), u"Column Header"_s);
+    QCOMPARE(model->headerData(1, Qt::Horizontal).toString(), u"Startposition of Item"_s);
+    QCOMPARE(model->rowCount(), 9);
+    const QStringList captions{u"No."_s, u"Date"_s, u"Time"_s, u"Source"_s, u"Destination"_s,
+                               u"Priority"_s, u"Category"_s, u"Note"_s, u"Message"_s};
+    const QStringList starts{u"1"_s, u"5"_s, u"17"_s, u"26"_s, u"49"_s, u"76"_s, u"96"_s, u"119"_s, u"172"_s};
+    for (int row = 0; row < 9; ++row) {
+        QCOMPARE(model->index(row, 0).data().toString(), captions.at(row));
+        QCOMPARE(model->index(row, 1).data().toString(), starts.at(row));
+    }
+    QCOMPARE(grid->currentIndex(), model->index(0, 1));
+    QCOMPARE(grid->toolTip(), u"Press the Right Mouse Button to add an empty Row"_s);
+    QCOMPARE(grid->width(), 307);
+
+    // The start column fills the grid, also after it is resized.
+    QHeaderView *header = grid->horizontalHeader();
+    QCOMPARE(header->sectionSize(0), 150);
+    QCOMPARE(header->sectionSize(0) + header->sectionSize(1), grid->viewport()->width());
+    m_fixture.window().resize(m_fixture.window().width() + 200, m_fixture.window().height());
+    QCOMPARE(header->sectionSize(0) + header->sectionSize(1), grid->viewport()->width());
+
+    QCOMPARE(m_fixture.child<QGroupBox>(u"GroupBox1"_s)->title(), u"Datalines"_s);
+    QCOMPARE(m_fixture.child<QLabel>(u"Label1"_s)->text(), u"Skip first "_s);
+    QCOMPARE(m_fixture.child<QLabel>(u"Label2"_s)->text(), u"Data Record is"_s);
+    QCOMPARE(m_fixture.child<QLabel>(u"Label5"_s)->text(), u"(see Info on how the Logfile is expected)"_s);
+    const QStringList hint = m_fixture.child<QPlainTextEdit>(u"Memo1"_s)->toPlainText().split(u'\n');
+    QCOMPARE(hint.size(), 7);
+    QCOMPARE(hint.first(), u"Hint:"_s);
+    QCOMPARE(hint.at(5), u"content and make sure the hole line "_s);
+}
+
+void TestWindow::spinButtonsStepTheCounts()
+{
+    m_fixture.showPage(1);
+    auto *skipLines = m_fixture.child<QLineEdit>(u"edtSkipLines"_s);
+    auto *dataLines = m_fixture.child<QLineEdit>(u"edtDataLines"_s);
+    QCOMPARE(skipLines->text(), u"3"_s);
+    QCOMPARE(dataLines->text(), u"3"_s);
+
+    skipLines->setFocus();
+    QTest::keyClick(skipLines, Qt::Key_Up);
+    QCOMPARE(skipLines->text(), u"4"_s);
+    for (int i = 0; i < 6; ++i)
+        QTest::keyClick(skipLines, Qt::Key_Down);
+    QCOMPARE(skipLines->text(), u"0"_s); // stops at 0, no wrap
+
+    auto *upDown = m_fixture.child<lornet::UpDown>(u"UpDown2"_s);
+    QTest::mouseClick(upDown->findChild<QToolButton *>(u"up"_s), Qt::LeftButton);
+    QCOMPARE(dataLines->text(), u"4"_s);
+    QTest::mouseClick(upDown->findChild<QToolButton *>(u"down"_s), Qt::LeftButton);
+    QTest::mouseClick(upDown->findChild<QToolButton *>(u"down"_s), Qt::LeftButton);
+    QCOMPARE(dataLines->text(), u"2"_s);
+
+    // The box takes any text; only the analysis run reads it as a number.
+    dataLines->selectAll();
+    QTest::keyClicks(dataLines, u"abc"_s);
+    QCOMPARE(dataLines->text(), u"abc"_s);
+    QVERIFY(m_fixture.errors().texts.isEmpty());
+}
+
+void TestWindow::errorBoxHasIconTitleAndOk()
+{
+    const std::unique_ptr<QMessageBox> box(
+        lornet::createErrorMessageBox(&m_fixture.window(), u"Lornet"_s, u"Argument out of range."_s));
+    QCOMPARE(box->icon(), QMessageBox::Critical);
+    QCOMPARE(box->standardButtons(), QMessageBox::StandardButtons(QMessageBox::Ok));
+    QCOMPARE(box->windowTitle(), u"Lornet"_s);
+    QCOMPARE(box->text(), u"Argument out of range."_s);
+}
+
+void TestWindow::closingAsksNothing_data()
+{
+    QTest::addColumn<bool>("byShortcut");
+    QTest::newRow("Ctrl+E") << true;
+    QTest::newRow("close box") << false;
+}
+
+void TestWindow::closingAsksNothing()
+{
+    QFETCH(bool, byShortcut);
+    m_fixture.pane()->replaceText(u"unsaved text"_s);
+    if (byShortcut)
+        QTest::keyClick(m_fixture.pane(), Qt::Key_E, Qt::ControlModifier);
+    else
+        QVERIFY(m_fixture.window().close());
+    QVERIFY(!m_fixture.window().isVisible());
+    QVERIFY(m_fixture.errors().texts.isEmpty());
+}
+
 QTEST_MAIN(TestWindow)
 #include "TestWindow.moc"
