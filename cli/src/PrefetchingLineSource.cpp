@@ -117,7 +117,14 @@ bool PrefetchingLineSource::takeNextBlock()
     }
     m_changed.notify_all();
     m_held.push_back(std::move(block));
+    noteFront();
     return true;
+}
+
+void PrefetchingLineSource::noteFront()
+{
+    m_frontFirst = m_held.empty() ? 0 : m_held.front()->first;
+    m_frontEnd = m_held.empty() ? 0 : m_held.front()->end();
 }
 
 void PrefetchingLineSource::recycle(std::unique_ptr<Block> block)
@@ -144,29 +151,27 @@ qint64 PrefetchingLineSource::lineCount() const
     return heldEnd();
 }
 
-QStringView PrefetchingLineSource::line(qint64 index)
+QStringView PrefetchingLineSource::lineElsewhere(qint64 index)
 {
     if (index < 0 || !arrived(index))
         return {};
     for (const std::unique_ptr<Block> &block : m_held) {
         if (index < block->first)
             break;
-        if (index < block->end()) {
-            const size_t at = size_t(index - block->first);
-            const qsizetype start = at == 0 ? 0 : block->ends[at - 1];
-            return QStringView(block->text.data() + start, block->ends[at] - start);
-        }
+        if (index < block->end())
+            return lineIn(*block, index);
     }
     return {}; // a line let go of by hasLineAfter()
 }
 
-bool PrefetchingLineSource::hasLineAfter(qint64 index)
+bool PrefetchingLineSource::hasLineAfterElsewhere(qint64 index)
 {
     while (!m_held.empty() && m_held.front()->end() <= index) {
         m_releasedEnd = m_held.front()->end();
         recycle(std::move(m_held.front()));
         m_held.pop_front();
     }
+    noteFront();
     return arrived(index + 1);
 }
 

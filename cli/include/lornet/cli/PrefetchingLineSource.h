@@ -32,8 +32,19 @@ public:
 
     // Reads to the end of the input to count: use hasLineAfter() to stream.
     qint64 lineCount() const override;
-    QStringView line(qint64 index) override;
-    bool hasLineAfter(qint64 index) override;
+    QStringView line(qint64 index) override
+    {
+        if (index >= m_frontFirst && index < m_frontEnd) [[likely]]
+            return lineIn(*m_held.front(), index);
+        return lineElsewhere(index);
+    }
+    bool hasLineAfter(qint64 index) override
+    {
+        // Both lines in the oldest block held: there is nothing to let go of.
+        if (index >= m_frontFirst && index + 1 < m_frontEnd) [[likely]]
+            return true;
+        return hasLineAfterElsewhere(index);
+    }
 
     // Stops the worker and waits for it; `source` is the caller's again.
     void finish();
@@ -47,6 +58,16 @@ private:
 
         qint64 end() const { return first + qint64(ends.size()); }
     };
+
+    static QStringView lineIn(const Block &block, qint64 index)
+    {
+        const size_t at = size_t(index - block.first);
+        const qsizetype start = at == 0 ? 0 : block.ends[at - 1];
+        return QStringView(block.text.data() + start, block.ends[at] - start);
+    }
+    QStringView lineElsewhere(qint64 index);
+    bool hasLineAfterElsewhere(qint64 index);
+    void noteFront();
 
     void start();
     void stop();
@@ -74,6 +95,9 @@ private:
     bool m_allTaken = false;
     std::deque<std::unique_ptr<Block>> m_held;
     qint64 m_releasedEnd = 0;
+    // The lines of m_held.front(); an empty range when nothing is held.
+    qint64 m_frontFirst = 0;
+    qint64 m_frontEnd = 0;
 };
 
 } // namespace lornet
