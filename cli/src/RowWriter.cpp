@@ -17,8 +17,8 @@ constexpr qsizetype FlushThreshold = 512 * 1024;
 
 // The most bytes one UTF-16 code unit can take in any format: "\u001f" in JSON.
 constexpr qsizetype MaxBytesPerUnit = 6;
-// Separator and quotes around one cell.
-constexpr qsizetype CellFrame = 3;
+// Separator and quotes around one cell, and room for a block of eight bytes.
+constexpr qsizetype CellFrame = 3 + 8;
 
 // Writes the character at p (not ASCII) as UTF-8 and moves p past it. A
 // surrogate without its partner becomes U+FFFD, so the output is always
@@ -58,34 +58,68 @@ inline char *put(char *out, char a, char b)
     return out + 2;
 }
 
+#ifdef __SSE2__
+// Two bits for every unit of the eight that is not printable ASCII or is `a` or `b`.
+template<char16_t a, char16_t b>
+inline int unplainUnits(__m128i units)
+{
+    const __m128i ascii = _mm_cmpeq_epi16(_mm_and_si128(units, _mm_set1_epi16(qint16(0xFF80))), _mm_setzero_si128());
+    const __m128i special = _mm_or_si128(
+        _mm_cmplt_epi16(units, _mm_set1_epi16(0x20)),
+        _mm_or_si128(_mm_cmpeq_epi16(units, _mm_set1_epi16(qint16(a))), _mm_cmpeq_epi16(units, _mm_set1_epi16(qint16(b)))));
+    return _mm_movemask_epi8(_mm_andnot_si128(special, ascii)) ^ 0xFFFF;
+}
+#endif
+
 // Copies units that are printable ASCII and neither `a` nor `b` as bytes;
 // returns where it stopped: at `end` or at the first unit that needs care.
+// May write up to 8 bytes past what it copies, within the room made for the cell.
 template<char16_t a, char16_t b>
-inline const char16_t *copyPlainAscii(const char16_t *p, const char16_t *end, char *&out)
+inline const char16_t *copyPlainAscii(const char16_t *p, const char16_t *const end, char *&out)
 {
+    const auto copyUnits = [&out](const char16_t *from, qsizetype count) {
+        for (qsizetype i = 0; i < count; ++i)
+            *out++ = char(from[i]);
+    };
 #ifdef __SSE2__
-    const __m128i highBits = _mm_set1_epi16(qint16(0xFF80));
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i blank = _mm_set1_epi16(0x20);
-    const __m128i first = _mm_set1_epi16(qint16(a));
-    const __m128i second = _mm_set1_epi16(qint16(b));
-    while (end - p >= 8) {
-        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
-        const __m128i plain = _mm_cmpeq_epi16(_mm_and_si128(units, highBits), zero);
-        const __m128i special = _mm_or_si128(
-            _mm_cmplt_epi16(units, blank),
-            _mm_or_si128(_mm_cmpeq_epi16(units, first), _mm_cmpeq_epi16(units, second)));
-        const int bad = _mm_movemask_epi8(_mm_andnot_si128(special, plain)) ^ 0xFFFF;
-        if (bad != 0) {
-            // Copy the plain units before the first one that needs care.
-            const int plainUnits = qCountTrailingZeroBits(quint32(bad)) / 2;
-            for (int i = 0; i < plainUnits; ++i)
-                *out++ = char(p[i]);
-            return p + plainUnits;
+    const qsizetype length = end - p;
+    if (length >= 8) {
+        for (; end - p >= 8; p += 8, out += 8) {
+            const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+            if (const int unplain = unplainUnits<a, b>(units)) {
+                const qsizetype plain = qCountTrailingZeroBits(quint32(unplain)) / 2;
+                copyUnits(p, plain);
+                return p + plain;
+            }
+            _mm_storel_epi64(reinterpret_cast<__m128i *>(out), _mm_packus_epi16(units, units));
         }
-        _mm_storel_epi64(reinterpret_cast<__m128i *>(out), _mm_packus_epi16(units, units));
-        out += 8;
-        p += 8;
+        if (p < end) {
+            // The last eight units again, overlapping those done: no unit-by-unit tail.
+            const qsizetype rest = end - p;
+            const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(end - 8));
+            if (const int unplain = unplainUnits<a, b>(units)) {
+                const qsizetype plain = qCountTrailingZeroBits(quint32(unplain)) / 2 - (8 - rest);
+                copyUnits(p, plain);
+                return p + plain;
+            }
+            _mm_storel_epi64(reinterpret_cast<__m128i *>(out - (8 - rest)), _mm_packus_epi16(units, units));
+            out += rest;
+        }
+        return end;
+    }
+    if (length >= 4) {
+        // The first four and the last four units, overlapping when fewer than eight.
+        const __m128i units = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(p)),
+                                                 _mm_loadl_epi64(reinterpret_cast<const __m128i *>(end - 4)));
+        if (!unplainUnits<a, b>(units)) {
+            const __m128i bytes = _mm_packus_epi16(units, units);
+            const qint32 first = _mm_cvtsi128_si32(bytes);
+            const qint32 last = _mm_cvtsi128_si32(_mm_srli_si128(bytes, 4));
+            std::memcpy(out + length - 4, &last, 4);
+            std::memcpy(out, &first, 4);
+            out += length;
+            return end;
+        }
     }
 #endif
     for (; p < end; ++p) {

@@ -3,6 +3,8 @@
 #include "lornet/cli/ByteSink.h"
 #include "lornet/cli/RowWriter.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -38,6 +40,7 @@ class TestRowWriter : public QObject
 private slots:
     void encodesCells_data();
     void encodesCells();
+    void encodesEveryLengthAndPosition();
     void writesNothingBeforeARowIsComplete();
     void writesTheHeaderAloneWhenThereAreNoRows();
     void clearDropsTheOpenRow();
@@ -106,6 +109,44 @@ void TestRowWriter::encodesCells()
     // The header row is encoded like any other.
     QCOMPARE(sink.bytes(), expected + expected);
     QCOMPARE(lornet::encodeRow(format, cells), expected);
+}
+
+// The encoders copy plain text in blocks of eight units with overlapping ends;
+// a character that needs care must be found wherever it stands.
+void TestRowWriter::encodesEveryLengthAndPosition()
+{
+    const auto csvField = [](const QString &cell) {
+        QByteArray field = cell.toUtf8();
+        if (field.contains(',') || field.contains('"') || field.contains('\r') || field.contains('\n'))
+            field = '"' + field.replace("\"", "\"\"") + '"';
+        return field;
+    };
+    const auto tsvField = [](const QString &cell) {
+        return cell.toUtf8().replace("\\", "\\\\").replace("\t", "\\t").replace("\r", "\\r").replace("\n", "\\n");
+    };
+    const QStringList specials{u","_s, u"\""_s, u"\\"_s, u"\t"_s, u"\n"_s, u"\u0001"_s, u"\u00E9"_s,
+                               u"\u20AC"_s, QString::fromUcs4(U"\U0001F525")};
+
+    for (qsizetype length = 1; length <= 24; ++length) {
+        for (qsizetype at = 0; at < length; ++at) {
+            for (const QString &special : specials) {
+                QString cell(length, u'a');
+                for (qsizetype i = 0; i < length; ++i)
+                    cell[i] = QChar(char16_t(u'a' + i % 26));
+                cell.replace(at, 1, special);
+                const QStringList cells{cell, u"z"_s};
+                const QByteArray name = QByteArray::number(length) + " at " + QByteArray::number(at);
+
+                QCOMPARE(lornet::encodeRow(OutputFormat::Csv, cells), csvField(cell) + ",z\r\n");
+                QCOMPARE(lornet::encodeRow(OutputFormat::Tsv, cells), tsvField(cell) + "\tz\n");
+                const QByteArray json = lornet::encodeRow(OutputFormat::Json, cells);
+                QJsonParseError error;
+                const QJsonDocument document = QJsonDocument::fromJson(json, &error);
+                QVERIFY2(error.error == QJsonParseError::NoError, name + ": " + json);
+                QCOMPARE(document.array().toVariantList(), (QVariantList{cell, u"z"_s}));
+            }
+        }
+    }
 }
 
 void TestRowWriter::writesNothingBeforeARowIsComplete()

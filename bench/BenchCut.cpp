@@ -1,0 +1,128 @@
+// The stages of lornet-cut, each on its own, on 100,000 generated records held
+// in memory: decoding the log into lines, reading it ahead on a second thread,
+// writing rows, and the whole cut.
+#include "LogGenerator.h"
+
+#include "lornet/analysis/AnalysisRun.h"
+#include "lornet/cli/ByteSink.h"
+#include "lornet/cli/CutCommand.h"
+#include "lornet/cli/PrefetchingLineSource.h"
+#include "lornet/cli/RowWriter.h"
+#include "lornet/logfile/LogTextStream.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QBuffer>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class DiscardingSink final : public lornet::ByteSink
+{
+public:
+    void write(QByteArrayView bytes) override { written += bytes.size(); }
+    qint64 written = 0;
+};
+
+const QByteArray &generatedLog()
+{
+    static const QByteArray log = [] {
+        lornet::LogGeneratorOptions options;
+        options.records = 100'000;
+        return lornet::generateLog(options);
+    }();
+    return log;
+}
+
+void countRecords(benchmark::State &state)
+{
+    state.SetItemsProcessed(state.iterations() * 100'000);
+    state.SetBytesProcessed(state.iterations() * generatedLog().size());
+}
+
+template<typename Lines>
+qint64 readAllLines(Lines &lines)
+{
+    qint64 characters = 0;
+    for (qint64 index = 0; lines.hasLineAfter(index - 1); ++index)
+        characters += lines.line(index).size();
+    return characters;
+}
+
+void BM_DecodeLines(benchmark::State &state)
+{
+    for (auto _ : state) {
+        QBuffer buffer(const_cast<QByteArray *>(&generatedLog()));
+        buffer.open(QIODevice::ReadOnly);
+        lornet::LogTextStream lines(buffer);
+        benchmark::DoNotOptimize(readAllLines(lines));
+    }
+    countRecords(state);
+}
+
+void BM_DecodeLinesReadAhead(benchmark::State &state)
+{
+    for (auto _ : state) {
+        QBuffer buffer(const_cast<QByteArray *>(&generatedLog()));
+        buffer.open(QIODevice::ReadOnly);
+        lornet::LogTextStream stream(buffer);
+        lornet::PrefetchingLineSource lines(stream);
+        benchmark::DoNotOptimize(readAllLines(lines));
+        lines.finish();
+    }
+    countRecords(state);
+}
+
+void BM_WriteRowsTsv(benchmark::State &state)
+{
+    // The cells side by side in one text, as the run hands them over: views into its record.
+    QString text;
+    std::vector<std::pair<qsizetype, qsizetype>> cells;
+    for (const QStringList &row : lornet::expectedRows({.records = 100'000})) {
+        for (const QString &cell : row) {
+            cells.emplace_back(text.size(), cell.size());
+            text += cell;
+        }
+    }
+    constexpr size_t columns = 9;
+    for (auto _ : state) {
+        DiscardingSink sink;
+        lornet::RowWriter writer(lornet::OutputFormat::Tsv, lornet::defaultCaptions(), sink);
+        for (size_t cell = 0; cell < cells.size(); ++cell) {
+            const QStringView view = QStringView(text).sliced(cells[cell].first, cells[cell].second);
+            if (cell % columns == 0) {
+                writer.addRow();
+                writer.setRowCaption(view);
+            } else {
+                writer.addSubItem(view);
+            }
+        }
+        writer.finish();
+        benchmark::DoNotOptimize(sink.written);
+    }
+    countRecords(state);
+}
+
+void BM_CutTsv(benchmark::State &state)
+{
+    lornet::CutOptions options;
+    options.format = lornet::OutputFormat::Tsv;
+    for (auto _ : state) {
+        QBuffer buffer(const_cast<QByteArray *>(&generatedLog()));
+        buffer.open(QIODevice::ReadOnly);
+        DiscardingSink sink;
+        lornet::cutLog(options, buffer, sink);
+        benchmark::DoNotOptimize(sink.written);
+    }
+    countRecords(state);
+}
+
+} // namespace
+
+BENCHMARK(BM_DecodeLines)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodeLinesReadAhead)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WriteRowsTsv)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CutTsv)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+BENCHMARK_MAIN();
