@@ -83,21 +83,25 @@ run_cat() { cat "$log"; }
 run_cut() { "$cut" --format tsv "$log"; }
 run_mawk() { LC_ALL=C mawk -f "$work/cut.awk" "$log"; }
 
+load=$(cut -d' ' -f1 /proc/loadavg 2>/dev/null || echo unknown)
 cat_time=$(best_of run_cat)
 cut_time=$(best_of run_cut)
 mawk_time=$(best_of run_mawk)
 
 rss="unknown (install the package 'time')"
+cpu="unknown"
 if [ -n "$time_program" ]; then
-  "$time_program" -f %M -o "$work/rss" "$cut" --format tsv "$log" >/dev/null
-  rss=$(awk '{ printf "%.1f MB", $1 / 1024 }' "$work/rss")
+  "$time_program" -f '%M %U %S' -o "$work/usage" "$cut" --format tsv "$log" >/dev/null
+  rss=$(awk '{ printf "%.1f MB", $1 / 1024 }' "$work/usage")
+  cpu=$(awk '{ printf "%.2f s", $2 + $3 }' "$work/usage")
 fi
 
 awk -v size="$size" -v records="$records" -v runs="$runs" -v t_cat="$cat_time" -v t_cut="$cut_time" \
-    -v t_mawk="$mawk_time" -v rss="$rss" -v same="$same" 'BEGIN {
+    -v t_mawk="$mawk_time" -v rss="$rss" -v cpu="$cpu" -v same="$same" -v load="$load" 'BEGIN {
   printf "input:       %d records, %.1f MB; best of %d runs; output to /dev/null\n", records, size / 1e6, runs
+  printf "load average before timing: %s (figures are wall times: other work on the machine slows them)\n", load
   printf "cat:         %7.3f s\n", t_cat
-  printf "lornet-cut:  %7.3f s   (--format tsv; peak RSS %s)\n", t_cut, rss
+  printf "lornet-cut:  %7.3f s   (--format tsv; peak RSS %s, CPU time %s over its two threads)\n", t_cut, rss, cpu
   printf "mawk:        %7.3f s   (LC_ALL=C, same cut; same output: %s)\n", t_mawk, same
   speedup = t_mawk / t_cut
   slowdown = t_cut / t_cat
