@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -36,11 +37,16 @@ private:
     OutputFile &m_file;
 };
 
-void printLine(std::FILE *stream, const QString &text)
+void print(std::FILE *stream, const QString &text)
 {
-    const QByteArray bytes = (text + u'\n').toUtf8();
+    const QByteArray bytes = text.toUtf8();
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
     std::fflush(stream);
+}
+
+void printFailure(const QString &message)
+{
+    print(stderr, u"lornet-cut: "_s + withClosingFullStop(message) + u'\n');
 }
 
 QString inputName(const CutOptions &options)
@@ -93,11 +99,11 @@ int runCutCommand(const QStringList &arguments)
     const CommandLine commandLine = parseCommandLine(arguments);
     switch (commandLine.action) {
     case CommandLine::Action::Help:
-        printLine(stdout, helpText());
+        print(stdout, helpText());
         return 0;
     case CommandLine::Action::UsageError:
-        printLine(stderr, u"lornet-cut: "_s + withClosingFullStop(commandLine.usageError));
-        printLine(stderr, usageLine());
+        printFailure(commandLine.usageError);
+        print(stderr, usageLine() + u'\n');
         return 2;
     case CommandLine::Action::Cut:
         break;
@@ -117,7 +123,11 @@ int runCutCommand(const QStringList &arguments)
             file.commit();
         }
     } catch (const Error &error) {
-        printLine(stderr, u"lornet-cut: "_s + withClosingFullStop(error.message()));
+        printFailure(error.message());
+        return 1;
+    } catch (const std::exception &error) {
+        // Out of memory, for one: still a message and the failure status.
+        printFailure(QString::fromLocal8Bit(error.what()));
         return 1;
     }
     return 0;
