@@ -6,34 +6,47 @@
 
 namespace lornet {
 
+namespace {
+
+constexpr qreal Units = 64; // per pixel
+
+} // namespace
+
 CharWidthCache::CharWidthCache(const QFont &font)
     : m_metrics(font)
-    , m_advances(0x10000, -1.0f)
+    , m_advances(0x10000, Unknown)
 {
 }
 
-qreal CharWidthCache::advance(char16_t character)
+qint64 CharWidthCache::measure(QStringView text, qsizetype &index)
 {
-    float &cached = m_advances[character];
-    if (cached < 0)
-        cached = float(m_metrics.horizontalAdvance(QChar(character)));
-    return cached;
+    const QChar c = text[index];
+    if (c.isHighSurrogate() && index + 1 < text.size() && text[index + 1].isLowSurrogate()) {
+        const qreal pair = m_metrics.horizontalAdvance(text.sliced(index, 2).toString());
+        ++index;
+        return qint64(std::ceil(pair * Units));
+    }
+    const qint64 advance = qint64(std::ceil(m_metrics.horizontalAdvance(c) * Units));
+    // Surrogates are measured with their partner each time; the rest once.
+    if (!c.isSurrogate() && advance < Unknown)
+        m_advances[c.unicode()] = quint16(advance);
+    return advance;
 }
 
 int CharWidthCache::textWidth(QStringView text)
 {
-    qreal width = 0;
+    const char16_t *characters = text.utf16();
+    const quint16 *advances = m_advances.data();
     const qsizetype size = text.size();
+    qint64 width = 0;
     for (qsizetype i = 0; i < size; ++i) {
-        const QChar c = text[i];
-        if (c.isHighSurrogate() && i + 1 < size && text[i + 1].isLowSurrogate()) {
-            width += m_metrics.horizontalAdvance(text.sliced(i, 2).toString());
-            ++i;
-        } else {
-            width += advance(c.unicode());
-        }
+        const quint16 advance = advances[characters[i]];
+        if (advance != Unknown) [[likely]]
+            width += advance;
+        else
+            width += measure(text, i);
     }
-    return int(std::ceil(width));
+    return int((width + qint64(Units) - 1) / qint64(Units));
 }
 
 } // namespace lornet

@@ -8,8 +8,9 @@
 namespace lornet {
 
 // Measures text widths for one font by adding up the advances of its
-// characters, each measured once. Fast enough to measure every cell of a big
-// table; ignores kerning, which only ever makes the result a little wider.
+// characters, each measured once and kept in 1/64 pixels. Fast enough to
+// measure every cell of a big table; ignores kerning, which only ever makes
+// the result a little wider.
 class CharWidthCache
 {
 public:
@@ -19,11 +20,14 @@ public:
     int textWidth(QStringView text);
 
 private:
-    qreal advance(char16_t character);
+    // Measures the character at `index` (a surrogate pair as one; `index` then
+    // moves to its second half) and caches it where it can.
+    qint64 measure(QStringView text, qsizetype &index);
+
+    static constexpr quint16 Unknown = 0xFFFF;
 
     QFontMetricsF m_metrics;
-    // Advances of the characters of the Basic Multilingual Plane, negative while unknown.
-    std::vector<float> m_advances;
+    std::vector<quint16> m_advances;
 };
 
 } // namespace lornet

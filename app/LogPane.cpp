@@ -4,6 +4,7 @@
 #include "lornet/analysis/Messages.h"
 
 #include <QMouseEvent>
+#include <QTextCursor>
 #include <QTextDocument>
 
 #include <limits>
@@ -28,8 +29,9 @@ LogPane::LogPane(QWidget *parent)
     colours.setColor(QPalette::Base, colours.color(QPalette::ToolTipBase));
     setPalette(colours);
 
+    m_lines.setText(document()->toRawText());
+    connect(document(), &QTextDocument::contentsChange, this, &LogPane::followEdit);
     // Connected after the start text is in: it raises no change event.
-    connect(document(), &QTextDocument::contentsChange, this, [this] { forgetCachedLine(); });
     connect(document(), &QTextDocument::contentsChanged, this, [this] {
         if (!m_quiet)
             emit changed();
@@ -38,55 +40,44 @@ LogPane::LogPane(QWidget *parent)
 
 qint64 LogPane::lineCount() const
 {
-    const QTextDocument *doc = document();
-    qint64 count = doc->blockCount();
-    // A block's length counts its separator (or the end of the document).
-    if (doc->lastBlock().length() <= 1)
-        --count;
-    return count;
+    return m_lines.lineCount();
 }
 
 QStringView LogPane::line(qint64 index)
 {
-    if (index < 0 || index >= lineCount())
-        return {};
-    if (index != m_cachedIndex) {
-        if (m_cachedIndex >= 0 && index == m_cachedIndex + 1)
-            m_cachedBlock = m_cachedBlock.next();
-        else
-            m_cachedBlock = document()->findBlockByNumber(int(index));
-        m_cachedIndex = index;
-        m_cachedLine = m_cachedBlock.text();
-        if (m_cachedLine.size() > MaxLineLength)
-            m_cachedLine.truncate(MaxLineLength);
-    }
-    return m_cachedLine;
+    return m_lines.line(index);
 }
 
-void LogPane::forgetCachedLine()
+void LogPane::followEdit(int position, int removed, int added)
 {
-    m_cachedIndex = -1;
-    m_cachedBlock = QTextBlock();
-    m_cachedLine.clear();
+    if (m_replacing)
+        return;
+    const qsizetype documentLength = qsizetype(document()->characterCount()) - 1;
+    // A change that reaches the document's end mark, such as replacing the whole text, is copied whole.
+    if (qsizetype(position) + added <= documentLength) {
+        QTextCursor inserted(document());
+        inserted.setPosition(position);
+        inserted.setPosition(position + added, QTextCursor::KeepAnchor);
+        m_lines.replace(position, removed, inserted.selectedText());
+        if (m_lines.documentLength() == documentLength)
+            return;
+    }
+    m_lines.setText(document()->toRawText());
 }
 
 QString LogPane::text() const
 {
-    QString raw = document()->toRawText();
-    raw.replace(QChar::ParagraphSeparator, u"\r\n"_s);
-    return raw;
+    return m_lines.text();
 }
 
 qsizetype LogPane::textLength() const
 {
-    const QTextDocument *doc = document();
-    // Every paragraph separator stands for CR LF; the count includes the end mark.
-    return qsizetype(doc->characterCount()) - 1 + (doc->blockCount() - 1);
+    return m_lines.text().size();
 }
 
 bool LogPane::holdsText(const QString &text) const
 {
-    return text.size() == textLength() && text == this->text();
+    return text == m_lines.text();
 }
 
 void LogPane::replaceTextQuietly(const QString &text)
@@ -94,13 +85,21 @@ void LogPane::replaceTextQuietly(const QString &text)
     if (text.size() > m_capacity)
         throw Error(messages::textExceedsMemoCapacity());
     m_quiet = true;
+    m_replacing = true;
     try {
         setPlainText(text);
     } catch (...) {
         m_quiet = false;
+        m_replacing = false;
+        m_lines.setText(document()->toRawText());
         throw;
     }
     m_quiet = false;
+    m_replacing = false;
+    // The lines come from the given text, which the document split by the same rules.
+    m_lines.setText(text);
+    if (m_lines.documentLength() != qsizetype(document()->characterCount()) - 1)
+        m_lines.setText(document()->toRawText());
 }
 
 void LogPane::replaceText(const QString &text)

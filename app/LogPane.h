@@ -1,10 +1,11 @@
 #pragma once
 
+#include "EditableLines.h"
+
 #include "lornet/analysis/LineSource.h"
 #include "lornet/logfile/LogText.h"
 
 #include <QPlainTextEdit>
-#include <QTextBlock>
 
 namespace lornet {
 
@@ -62,18 +63,18 @@ protected:
 
 private:
     void replaceTextQuietly(const QString &text);
-    void forgetCachedLine();
+    void followEdit(int position, int removed, int added);
 
     TextEncoding m_fileEncoding = TextEncoding::None;
     qsizetype m_capacity;
     bool m_quiet = false;
+    bool m_replacing = false;
     bool m_leftButtonPressed = false;
 
-    // The line asked for last, so that reading lines in order walks the
-    // paragraphs instead of searching for each.
-    QTextBlock m_cachedBlock;
-    qint64 m_cachedIndex = -1;
-    QString m_cachedLine;
+    // The document's text, kept in step with every edit, for the line
+    // interface: reading lines from the document itself costs a search and a
+    // copy per line.
+    EditableLines m_lines;
 };
 
 } // namespace lornet

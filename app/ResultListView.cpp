@@ -94,21 +94,49 @@ void ResultListView::setColumnWidth(int column, int width)
     horizontalHeader()->resizeSection(column, newWidth);
 }
 
+CharWidthCache &ResultListView::widths()
+{
+    if (!m_widths)
+        m_widths = std::make_unique<CharWidthCache>(font());
+    return *m_widths;
+}
+
 int ResultListView::fittedWidth(int column)
 {
     checkColumn(column);
-    if (!m_widths)
-        m_widths = std::make_unique<CharWidthCache>(font());
-    int widest = -1;
-    m_model->forEachCellInColumn(column, [this, &widest](QStringView text) {
-        widest = qMax(widest, m_widths->textWidth(text));
-    });
+    if (m_measuredRevision != m_model->revision())
+        measureAllCells();
+    const int widest = m_widestCell[column];
     if (widest < 0)
         return MinWidths[column];
     // The item delegate keeps a margin on both sides of the text, the grid a line.
     const int margins = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1)
                         + (showGrid() ? 1 : 0);
     return qMax(widest + margins, MinWidths[column]);
+}
+
+void ResultListView::measureAllCells()
+{
+    m_widestCell.fill(-1);
+    const int rows = m_model->rowCount();
+    for (int row = 0; row < rows; ++row) {
+        const int cells = qMin(m_model->cellCount(row), ResultTableModel::ColumnCount);
+        for (int column = 0; column < cells; ++column)
+            m_widestCell[column] = qMax(m_widestCell[column], widths().textWidth(m_model->cell(row, column)));
+    }
+    m_measuredRevision = m_model->revision();
+}
+
+void ResultListView::noteCellWidth(int column, QStringView text)
+{
+    // Only while every change so far has been noted; else fitting measures all cells anew.
+    if (m_measuredRevision + 1 != m_model->revision()) {
+        m_measuredRevision = ~quint64(0);
+        return;
+    }
+    if (column < ResultTableModel::ColumnCount)
+        m_widestCell[column] = qMax(m_widestCell[column], widths().textWidth(text));
+    m_measuredRevision = m_model->revision();
 }
 
 void ResultListView::setColumnCaption(int column, const QString &caption)
@@ -120,27 +148,40 @@ void ResultListView::setColumnCaption(int column, const QString &caption)
 void ResultListView::clear()
 {
     m_model->clearRows();
+    m_widestCell.fill(-1);
+    m_measuredRevision = m_model->revision();
 }
 
 void ResultListView::addRow()
 {
     m_model->appendRow();
+    noteCellWidth(0, {});
 }
 
 void ResultListView::setRowCaption(QStringView text)
 {
+    const int row = m_model->rowCount() - 1;
+    // A caption written over another may have been the widest: measure anew then.
+    const bool replacesText = row >= 0 && !m_model->cell(row, 0).isEmpty();
     m_model->setLastRowCaption(text);
+    if (replacesText)
+        m_measuredRevision = ~quint64(0);
+    else
+        noteCellWidth(0, text);
 }
 
 void ResultListView::addSubItem(QStringView text)
 {
+    const int column = m_model->cellCount(m_model->rowCount() - 1);
     m_model->appendLastRowCell(text);
+    noteCellWidth(column, text);
 }
 
 void ResultListView::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::FontChange) {
         m_widths.reset();
+        m_measuredRevision = ~quint64(0);
         verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
     }
     QTableView::changeEvent(event);

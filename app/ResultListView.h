@@ -44,16 +44,27 @@ public:
     // The width that fitting gives: the widest cell text plus the cell's
     // margins, at least the minimum width.
     int fittedWidth(int column);
+    // Measures every cell anew. Fitting does so by itself when the rows were
+    // changed other than through this view.
+    void measureAllCells();
 
 protected:
     void changeEvent(QEvent *event) override;
 
 private:
     void checkColumn(int column) const;
+    CharWidthCache &widths();
+    void noteCellWidth(int column, QStringView text);
 
     ResultTableModel *m_model;
     std::unique_ptr<CharWidthCache> m_widths;
     int m_suspensions = 0;
+
+    // The widest cell text of each column (-1: no cell), measured as the
+    // cells come in while the text is at hand; valid while the model's
+    // revision is the one noted here.
+    std::array<int, 9> m_widestCell{};
+    quint64 m_measuredRevision = ~quint64(0);
 };
 
 } // namespace lornet

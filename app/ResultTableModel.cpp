@@ -1,17 +1,30 @@
 #include "ResultTableModel.h"
 
+#include <algorithm>
+#include <cstring>
+
 using namespace Qt::StringLiterals;
 
 namespace lornet {
+
+namespace {
+
+// Characters per chunk: large enough that a chunk holds many rows, small
+// enough that the unused end of the last one costs little.
+constexpr qsizetype ChunkCharacters = 256 * 1024;
+
+} // namespace
 
 ResultTableModel::ResultTableModel(QObject *parent)
     : QAbstractTableModel(parent)
 {
 }
 
+ResultTableModel::~ResultTableModel() = default;
+
 int ResultTableModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(m_rowFirstCell.size());
+    return parent.isValid() ? 0 : int(m_rows.size());
 }
 
 int ResultTableModel::columnCount(const QModelIndex &parent) const
@@ -49,56 +62,101 @@ void ResultTableModel::endBatch()
 
 void ResultTableModel::clearRows()
 {
+    ++m_revision;
     if (m_batchDepth == 0)
         beginResetModel();
-    // Keeps the buffers' capacity: the next run usually fills about as many rows.
-    m_text.resize(0);
+    // Keeps the chunks the rows used, for the next fill; lets go of the rest.
+    const size_t usedChunks = m_rows.empty() ? 1 : m_rows.back().chunk + 1;
+    if (m_chunks.size() > usedChunks)
+        m_chunks.resize(usedChunks);
+    m_rows.clear();
     m_cellEnds.clear();
-    m_rowFirstCell.clear();
     if (m_batchDepth == 0)
         endResetModel();
 }
 
+qsizetype ResultTableModel::endCellOfRow(int row) const
+{
+    return row + 1 < int(m_rows.size()) ? m_rows[row + 1].firstCell : qsizetype(m_cellEnds.size());
+}
+
+qsizetype ResultTableModel::lastRowEnd() const
+{
+    const Row &row = m_rows.back();
+    return row.offset + m_cellEnds.back();
+}
+
 void ResultTableModel::appendRow()
 {
+    ++m_revision;
     const int row = rowCount();
     if (m_batchDepth == 0)
         beginInsertRows({}, row, row);
-    m_rowFirstCell.push_back(qsizetype(m_cellEnds.size()));
-    m_cellEnds.push_back(m_text.size());
+    Row added{qsizetype(m_cellEnds.size()), 0, 0};
+    if (!m_rows.empty()) {
+        added.chunk = m_rows.back().chunk;
+        added.offset = quint32(lastRowEnd());
+    }
+    m_rows.push_back(added);
+    m_cellEnds.push_back(0);
     if (m_batchDepth == 0)
         endInsertRows();
 }
 
+void ResultTableModel::reserveInLastRow(qsizetype more)
+{
+    Row &row = m_rows.back();
+    const qsizetype rowLength = m_cellEnds.back();
+    if (row.chunk < m_chunks.size() && row.offset + rowLength + more <= m_chunks[row.chunk].capacity)
+        return;
+    // The row moves to the next chunk, which is reused when it is big enough.
+    const quint32 next = m_chunks.empty() ? 0 : (row.chunk < m_chunks.size() ? row.chunk + 1 : row.chunk);
+    const qsizetype needed = rowLength + more;
+    if (next >= m_chunks.size())
+        m_chunks.resize(next + 1);
+    Chunk &target = m_chunks[next];
+    if (target.capacity < needed) {
+        target.capacity = std::max(ChunkCharacters, 2 * needed);
+        target.characters = std::make_unique<char16_t[]>(target.capacity);
+    }
+    if (rowLength > 0 && row.chunk < m_chunks.size() && row.chunk != next)
+        std::memcpy(target.characters.get(), m_chunks[row.chunk].characters.get() + row.offset,
+                    size_t(rowLength) * sizeof(char16_t));
+    row.chunk = next;
+    row.offset = 0;
+}
+
 void ResultTableModel::setLastRowCaption(QStringView text)
 {
-    if (m_rowFirstCell.empty())
+    if (m_rows.empty())
         return;
-    const qsizetype first = m_rowFirstCell.back();
-    const qsizetype rowBegin = cellBegin(first);
-    if (qsizetype(m_cellEnds.size()) == first + 1) {
-        m_text.truncate(rowBegin);
-        m_text.append(text);
-        m_cellEnds.back() = m_text.size();
-    } else {
-        // The row's further cells follow its caption in the buffer: write the row anew.
-        const QString further = m_text.sliced(m_cellEnds[first]);
-        const qsizetype shift = text.size() - (m_cellEnds[first] - rowBegin);
-        m_text.truncate(rowBegin);
-        m_text.append(text);
-        m_text.append(further);
-        for (qsizetype i = first; i < qsizetype(m_cellEnds.size()); ++i)
-            m_cellEnds[i] += shift;
-    }
+    ++m_revision;
+    const qsizetype first = m_rows.back().firstCell;
+    const qsizetype oldLength = m_cellEnds[first];
+    const qsizetype shift = text.size() - oldLength;
+    reserveInLastRow(qMax<qsizetype>(shift, 0));
+    const Row &row = m_rows.back();
+    char16_t *begin = m_chunks[row.chunk].characters.get() + row.offset;
+    // The row's further cells follow its caption: move them by the change in length.
+    const qsizetype further = m_cellEnds.back() - oldLength;
+    std::memmove(begin + text.size(), begin + oldLength, size_t(further) * sizeof(char16_t));
+    std::memcpy(begin, text.utf16(), size_t(text.size()) * sizeof(char16_t));
+    for (qsizetype i = first; i < qsizetype(m_cellEnds.size()); ++i)
+        m_cellEnds[i] = quint32(m_cellEnds[i] + shift);
     notifyLastRowChanged();
 }
 
 void ResultTableModel::appendLastRowCell(QStringView text)
 {
-    if (m_rowFirstCell.empty())
+    if (m_rows.empty())
         return;
-    m_text.append(text);
-    m_cellEnds.push_back(m_text.size());
+    ++m_revision;
+    reserveInLastRow(text.size());
+    const Row &row = m_rows.back();
+    const qsizetype end = m_cellEnds.back();
+    std::memcpy(m_chunks[row.chunk].characters.get() + row.offset + end, text.utf16(),
+                size_t(text.size()) * sizeof(char16_t));
+    m_cellEnds.push_back(quint32(end + text.size()));
     notifyLastRowChanged();
 }
 
@@ -114,16 +172,20 @@ int ResultTableModel::cellCount(int row) const
 {
     if (row < 0 || row >= rowCount())
         return 0;
-    return int(endCellOfRow(row) - firstCellOfRow(row));
+    return int(endCellOfRow(row) - m_rows[row].firstCell);
 }
 
 QStringView ResultTableModel::cell(int row, int column) const
 {
     if (column < 0 || column >= cellCount(row))
         return {};
-    const qsizetype index = firstCellOfRow(row) + column;
-    const qsizetype begin = cellBegin(index);
-    return QStringView(m_text).sliced(begin, m_cellEnds[index] - begin);
+    const Row &at = m_rows[row];
+    const qsizetype index = at.firstCell + column;
+    const qsizetype begin = column == 0 ? 0 : m_cellEnds[index - 1];
+    if (m_cellEnds[index] == begin)
+        return {};
+    const char16_t *characters = m_chunks[at.chunk].characters.get() + at.offset;
+    return QStringView(characters + begin, m_cellEnds[index] - begin);
 }
 
 void ResultTableModel::setColumnCaption(int column, const QString &caption)

@@ -5,15 +5,17 @@
 #include <QStringView>
 
 #include <array>
+#include <memory>
 #include <vector>
 
 namespace lornet {
 
-// The rows of an analysis run. All cell texts sit one after the other in one
-// buffer; each cell is an end offset and each row the index of its first
-// cell, so a row of nine cells costs little more than its characters. Only the
-// row added last can change. Between beginBatch and endBatch no row signals
-// are sent and the views see all changes in one reset.
+// The rows of an analysis run, stored compactly: the texts of a row's cells
+// lie one after the other in a large chunk of characters; a row is where its
+// text begins, a cell is where it ends. Chunks never move, so filling a big
+// table copies no text twice; after a clear, the next fill reuses them. Only
+// the row added last can change. Between beginBatch and endBatch no row
+// signals are sent and views see all changes in one reset.
 class ResultTableModel final : public QAbstractTableModel
 {
     Q_OBJECT
@@ -22,6 +24,7 @@ public:
     static constexpr int ColumnCount = 9;
 
     explicit ResultTableModel(QObject *parent = nullptr);
+    ~ResultTableModel() override;
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
@@ -44,43 +47,40 @@ public:
     // Empty past the row's last cell.
     QStringView cell(int row, int column) const;
 
-    // Calls f(QStringView) with the text of every row's cell in that column.
-    template<typename F>
-    void forEachCellInColumn(int column, F &&f) const;
+    // Counts every change of the rows.
+    quint64 revision() const { return m_revision; }
 
     QString columnCaption(int column) const { return m_captions.at(column); }
     void setColumnCaption(int column, const QString &caption);
 
 private:
-    qsizetype cellBegin(qsizetype cellIndex) const { return cellIndex == 0 ? 0 : m_cellEnds[cellIndex - 1]; }
-    qsizetype firstCellOfRow(int row) const { return m_rowFirstCell[row]; }
+    struct Chunk
+    {
+        std::unique_ptr<char16_t[]> characters;
+        qsizetype capacity = 0;
+    };
+    struct Row
+    {
+        qsizetype firstCell; // index into m_cellEnds
+        quint32 chunk;
+        quint32 offset; // where the row's text begins in its chunk
+    };
+
     qsizetype endCellOfRow(int row) const;
+    // Where the last row's text ends in its chunk.
+    qsizetype lastRowEnd() const;
+    // Makes room for `more` characters after the last row's text, moving the
+    // row to a fresh chunk if its chunk is full.
+    void reserveInLastRow(qsizetype more);
     void notifyLastRowChanged();
 
-    QString m_text;
-    std::vector<qsizetype> m_cellEnds;
-    std::vector<qsizetype> m_rowFirstCell;
+    std::vector<Chunk> m_chunks;
+    std::vector<Row> m_rows;
+    // The end of each cell, counted from the start of its row's text.
+    std::vector<quint32> m_cellEnds;
     std::array<QString, ColumnCount> m_captions;
     int m_batchDepth = 0;
+    quint64 m_revision = 0;
 };
-
-inline qsizetype ResultTableModel::endCellOfRow(int row) const
-{
-    return row + 1 < int(m_rowFirstCell.size()) ? m_rowFirstCell[row + 1] : qsizetype(m_cellEnds.size());
-}
-
-template<typename F>
-void ResultTableModel::forEachCellInColumn(int column, F &&f) const
-{
-    const QStringView text(m_text);
-    const int rows = int(m_rowFirstCell.size());
-    for (int row = 0; row < rows; ++row) {
-        const qsizetype index = firstCellOfRow(row) + column;
-        if (index < endCellOfRow(row)) {
-            const qsizetype begin = cellBegin(index);
-            f(text.sliced(begin, m_cellEnds[index] - begin));
-        }
-    }
-}
 
 } // namespace lornet

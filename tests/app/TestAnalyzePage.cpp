@@ -10,6 +10,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QTextBlock>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -41,6 +42,7 @@ private slots:
     void lineInterface_data();
     void lineInterface();
     void longLinesNeitherWrapNorCount();
+    void paneLinesFollowTheDocument();
 
 private:
     void pasteLog(const QString &text);
@@ -363,6 +365,48 @@ void TestAnalyzePage::longLinesNeitherWrapNorCount()
     QVERIFY(pane->horizontalScrollBar()->maximum() > 0);
     // The pane keeps its height; the list takes the rest.
     QCOMPARE(pane->height(), 143);
+}
+
+void TestAnalyzePage::paneLinesFollowTheDocument()
+{
+    // The pane answers the line interface from its own copy of the text:
+    // every kind of edit must keep it equal to the document.
+    lornet::LogPane *pane = m_fixture.pane();
+    pane->replaceText(u"one\r\ntwo\r\nthree"_s);
+    pane->setFocus();
+    const auto check = [pane](const char *step) {
+        QString expected = pane->toPlainText();
+        expected.replace(u'\n', u"\r\n"_s);
+        QVERIFY2(pane->text() == expected, step);
+        QTextBlock block = pane->document()->begin();
+        for (qint64 i = 0; i < pane->lineCount(); ++i, block = block.next())
+            QVERIFY2(pane->line(i) == block.text(), step);
+    };
+    QTextCursor cursor = pane->textCursor();
+    cursor.setPosition(5); // inside "two"
+    pane->setTextCursor(cursor);
+    QTest::keyClick(pane, Qt::Key_Return);
+    check("line break typed");
+    QTest::keyClick(pane, Qt::Key_Backspace);
+    QTest::keyClick(pane, Qt::Key_Backspace);
+    check("line joined");
+    QGuiApplication::clipboard()->setText(u"pasted\r\nlines\n"_s);
+    m_fixture.action(u"Paste1"_s)->setEnabled(true);
+    m_fixture.action(u"Paste1"_s)->trigger();
+    check("paste of several lines");
+    cursor = pane->textCursor();
+    cursor.setPosition(2);
+    cursor.setPosition(pane->document()->characterCount() - 3, QTextCursor::KeepAnchor);
+    pane->setTextCursor(cursor);
+    QTest::keyClick(pane, Qt::Key_Delete);
+    check("selection over lines deleted");
+    QTest::keyClick(pane, Qt::Key_Z, Qt::ControlModifier);
+    check("undo");
+    pane->redo();
+    check("redo");
+    QTest::keyClick(pane, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(pane, Qt::Key_Return);
+    check("break at the end");
 }
 
 QTEST_MAIN(TestAnalyzePage)
