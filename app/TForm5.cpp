@@ -29,6 +29,8 @@ constexpr int TabWidth = 60;
 QFont windowFont()
 {
     QFont font(u"Tahoma"_s);
+    // Where Tahoma is missing, narrow fonts keep the fixed layouts' texts in their places.
+    font.setFamilies({u"Tahoma"_s, u"DejaVu Sans Condensed"_s, u"Liberation Sans Narrow"_s, u"Liberation Sans"_s});
     font.setPixelSize(11);
     return font;
 }

@@ -33,7 +33,7 @@ QWidget *TForm5::createInfoPage()
     edtInfo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     edtInfo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     QPalette colours = edtInfo->palette();
-    colours.setColor(QPalette::Base, colours.color(QPalette::Window));
+    colours.setColor(QPalette::Base, Qt::transparent); // the panel's colour shows through
     edtInfo->setPalette(colours);
     panelLayout->addWidget(edtInfo);
     return page;

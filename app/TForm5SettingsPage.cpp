@@ -142,9 +142,11 @@ QWidget *TForm5::createSettingsPage()
     Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The colour of the page around it, as the page is button-face too.
     QPalette memoColours = Memo1->palette();
-    memoColours.setColor(QPalette::Base, memoColours.color(QPalette::Button));
+    memoColours.setColor(QPalette::Base, Qt::transparent);
     Memo1->setPalette(memoColours);
+    Memo1->document()->setDocumentMargin(1);
     Memo1->setPlainText(settingsHint());
     return page;
 }

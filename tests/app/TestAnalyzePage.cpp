@@ -26,6 +26,7 @@ private slots:
     void cleanup();
 
     void pasteRunsTheAnalysis();
+    void paneEventsComeInOrder();
     void clickSelectsAllEveryOtherTime();
     void selectAllBeforeTheFirstClick();
     void tabIntoPaneThenPasteAndType();
@@ -92,6 +93,31 @@ void TestAnalyzePage::pasteRunsTheAnalysis()
     QVERIFY(m_fixture.errors().texts.isEmpty());
     // The message column was fitted to its texts.
     QVERIFY(m_fixture.list()->horizontalHeader()->sectionSize(8) > 100);
+}
+
+void TestAnalyzePage::paneEventsComeInOrder()
+{
+    lornet::LogPane *pane = m_fixture.pane();
+    pane->replaceText(u"first line\r\nsecond line\r\nthird line"_s);
+    m_fixture.action(u"SelectAll1"_s)->trigger(); // the next click is a plain one
+    QStringList events;
+    connect(pane, &lornet::LogPane::clicked, this, [&] {
+        // The pane has handled press and release: the caret is where the click was.
+        events.append(u"click at line %1"_s.arg(pane->textCursor().blockNumber()));
+    });
+    connect(pane, &lornet::LogPane::mouseUp, this, [&] { events.append(u"mouse-up"_s); });
+    QWidget *area = pane->viewport();
+    const QPoint onSecondLine = pane->cursorRect(QTextCursor(pane->document()->findBlockByNumber(1))).center();
+
+    QTest::mouseClick(area, Qt::LeftButton, {}, onSecondLine);
+    QCOMPARE(events, (QStringList{u"click at line 1"_s, u"mouse-up"_s}));
+
+    events.clear();
+    QTest::mouseClick(area, Qt::RightButton, {}, onSecondLine);
+    QTest::mousePress(area, Qt::LeftButton, {}, onSecondLine);
+    QTest::mouseMove(area, QPoint(-30, -30));
+    QTest::mouseRelease(area, Qt::LeftButton, {}, QPoint(-30, -30)); // a drag that ends outside
+    QCOMPARE(events, (QStringList{u"mouse-up"_s, u"mouse-up"_s}));
 }
 
 void TestAnalyzePage::clickSelectsAllEveryOtherTime()
