@@ -43,11 +43,12 @@ QByteArray byteOrderMark(TextEncoding encoding)
 
 DecodedText decodeLogText(QByteArrayView bytes)
 {
+    constexpr qsizetype Piece = 1 << 20;
     LogTextDecoder decoder;
     QString text;
-    // Most logs grow only by the CR of each LF; pieces keep the spare room small.
-    text.reserve(bytes.size() + bytes.size() / 16 + 16);
-    constexpr qsizetype Piece = 1 << 20;
+    // Most logs grow only by the CR of each LF. Decoding a piece first makes room
+    // for two units a byte, so the reserve covers that too: no piece reallocates.
+    text.reserve(bytes.size() + bytes.size() / 16 + 2 * Piece + 16);
     for (qsizetype at = 0; at < bytes.size(); at += Piece)
         decoder.feed(bytes.sliced(at, qMin(Piece, bytes.size() - at)), text);
     decoder.finish(text);

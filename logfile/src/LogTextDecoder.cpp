@@ -121,8 +121,31 @@ void LogTextDecoder::putCodePoint(char32_t codePoint, char16_t *&out)
 
 void LogTextDecoder::decodeWindows1252(QByteArrayView bytes, char16_t *&out)
 {
-    for (const char c : bytes)
-        put(windows1252ToUnicode(static_cast<unsigned char>(c)), out);
+    // The hot loop of every log without a mark: state kept in locals.
+    char16_t *p = out;
+    bool afterCr = m_afterCr;
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte > u'\r') {
+            *p++ = byte >= 0x80 && byte < 0xA0 ? Windows1252High[byte - 0x80] : char16_t(byte);
+            afterCr = false;
+        } else if (byte == u'\n') {
+            if (!afterCr) {
+                *p++ = u'\r';
+                *p++ = u'\n';
+            }
+            afterCr = false;
+        } else if (byte == u'\r') {
+            *p++ = u'\r';
+            *p++ = u'\n';
+            afterCr = true;
+        } else {
+            *p++ = byte;
+            afterCr = false;
+        }
+    }
+    out = p;
+    m_afterCr = afterCr;
 }
 
 // Follows the WHATWG UTF-8 decoder: each maximal invalid subpart becomes one U+FFFD.
@@ -133,6 +156,17 @@ void LogTextDecoder::decodeUtf8(QByteArrayView bytes, char16_t *&out)
     qsizetype i = 0;
     while (i < size) {
         const unsigned char byte = data[i];
+        if (m_utf8Needed == 0 && byte > u'\r' && byte < 0x80) {
+            // Runs of plain ASCII, the bulk of any log, skip the state machine.
+            char16_t *p = out;
+            qsizetype j = i;
+            while (j < size && data[j] > u'\r' && data[j] < 0x80)
+                *p++ = data[j++];
+            out = p;
+            m_afterCr = false;
+            i = j;
+            continue;
+        }
         if (m_utf8Needed == 0) {
             ++i;
             if (byte < 0x80) {
