@@ -173,7 +173,8 @@ void checkFileRoundTrip(QByteArrayView mark, QByteArrayView body)
         expected = referenceUtf16(content, loaded.encoding == TextEncoding::Utf16LittleEndian);
         break;
     case TextEncoding::Utf8: {
-        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+        QStringDecoder decoder(QStringDecoder::Utf8,
+                               QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
         const QString strict = decoder.decode(content);
         known = !decoder.hasError() && !strict.contains(QChar(Replacement));
         expected = withCrLfBreaks(strict);

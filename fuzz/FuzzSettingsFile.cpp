@@ -47,15 +47,20 @@ QString lineCountAsReadBack(const QString &text)
     return isWhitespaceOnly(text) ? u"0"_s : text;
 }
 
-// What a layout looks like after a save and a load: each row is written with
+// What a layout looks like after a save and a load. Each row is written with
 // the start text that its caption looks up, so rows with empty captions all
-// carry the start text of the first of them.
-QStringList entriesAsSaved(const lornet::TColumnLayout &layout)
+// carry the start text of the first of them; a row that reads back empty at
+// the top is replaced by the next one read, as on any load.
+QStringList entriesAfterReload(const lornet::TColumnLayout &layout)
 {
     QStringList entries;
     for (int row = 1; row < layout.RowCount(); ++row) {
         const QString caption = layout.Keys(row);
-        entries << asReadBack(caption) + u'=' + asReadBack(layout.Values(caption));
+        const QString entry = asReadBack(caption) + u'=' + asReadBack(layout.Values(caption));
+        if (entries.size() == 1 && entries.first() == u"="_s)
+            entries.first() = entry;
+        else
+            entries << entry;
     }
     return entries;
 }
@@ -102,7 +107,7 @@ lornet::SettingsValues checkSavesAndLoadsBack(const lornet::SettingsValues &valu
     FUZZ_REQUIRE(reloaded.skipLinesText == lineCountAsReadBack(values.skipLinesText)
                      && reloaded.dataLinesText == lineCountAsReadBack(values.dataLinesText),
                  details);
-    const QStringList expected = entriesAsSaved(values.layout);
+    const QStringList expected = entriesAfterReload(values.layout);
     FUZZ_REQUIRE(reloaded.layout.Strings() == expected, u"expected layout %1\n"_s.arg(shown(expected)) + details);
     return reloaded;
 }
