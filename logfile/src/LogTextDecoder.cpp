@@ -1,5 +1,11 @@
 #include "LogTextDecoder.h"
 
+#include <QtAlgorithms>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace lornet {
 
 namespace {
@@ -122,29 +128,54 @@ void LogTextDecoder::putCodePoint(char32_t codePoint, char16_t *&out)
 void LogTextDecoder::decodeWindows1252(QByteArrayView bytes, char16_t *&out)
 {
     // The hot loop of every log without a mark: state kept in locals.
-    char16_t *p = out;
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
+    const auto *const end = p + bytes.size();
+    char16_t *o = out;
     bool afterCr = m_afterCr;
-    for (const char c : bytes) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte > u'\r') {
-            *p++ = byte >= 0x80 && byte < 0xA0 ? Windows1252High[byte - 0x80] : char16_t(byte);
-            afterCr = false;
-        } else if (byte == u'\n') {
+    while (p < end) {
+#ifdef __SSE2__
+        // Sixteen bytes at a time up to the first CR, LF or byte of 0x80-0x9F:
+        // every other byte maps to the character of the same code. Room for two
+        // units a byte was made up front, so all sixteen units may be stored.
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i cr = _mm_set1_epi8('\r');
+        const __m128i lf = _mm_set1_epi8('\n');
+        const __m128i firstPlainHighByte = _mm_set1_epi8(char(0xA0)); // signed: 0x80-0x9F lie below it
+        while (end - p >= 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+            const __m128i special = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)),
+                                                 _mm_cmplt_epi8(v, firstPlainHighByte));
+            const int mask = _mm_movemask_epi8(special);
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(o), _mm_unpacklo_epi8(v, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(o + 8), _mm_unpackhi_epi8(v, zero));
+            const int plain = mask ? qCountTrailingZeroBits(quint32(mask)) : 16;
+            if (plain > 0)
+                afterCr = false;
+            o += plain;
+            p += plain;
+            if (mask)
+                break;
+        }
+        if (p == end)
+            break;
+#endif
+        const unsigned char byte = *p++;
+        if (byte == u'\n') {
             if (!afterCr) {
-                *p++ = u'\r';
-                *p++ = u'\n';
+                *o++ = u'\r';
+                *o++ = u'\n';
             }
             afterCr = false;
         } else if (byte == u'\r') {
-            *p++ = u'\r';
-            *p++ = u'\n';
+            *o++ = u'\r';
+            *o++ = u'\n';
             afterCr = true;
         } else {
-            *p++ = byte;
+            *o++ = windows1252ToUnicode(byte);
             afterCr = false;
         }
     }
-    out = p;
+    out = o;
     m_afterCr = afterCr;
 }
 

@@ -26,6 +26,7 @@ private slots:
     void roundTripsThroughFiles_data();
     void roundTripsThroughFiles();
     void readFailuresNameTheFile();
+    void windows1252AgreesWithAPlainDecoder();
 };
 
 void TestLogText::decodesByMark_data()
@@ -180,6 +181,39 @@ void TestLogText::readFailuresNameTheFile()
     } catch (const lornet::Error &error) {
         QCOMPARE(error.message(), u"Cannot open file \"%1\". Is a directory"_s.arg(dir.path()));
     }
+}
+
+// Every byte value and break at every position of the block-wise fast path.
+void TestLogText::windows1252AgreesWithAPlainDecoder()
+{
+    static const char16_t high[32] = {
+        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+        0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+    };
+    QByteArray bytes;
+    quint32 seed = 12345;
+    for (int i = 0; i < 20000; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        const int pick = int((seed >> 16) % 40);
+        // Mostly plain text, with breaks and high bytes scattered through it.
+        bytes.append(pick == 0 ? '\r' : pick == 1 ? '\n' : pick < 6 ? char(0x80 + (seed >> 8) % 0x80) : char(0x20 + pick));
+    }
+    QString expected;
+    bool afterCr = false;
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte == '\n' && afterCr) {
+            afterCr = false;
+            continue;
+        }
+        afterCr = byte == '\r';
+        if (byte == '\r' || byte == '\n')
+            expected += u"\r\n"_s;
+        else
+            expected += QChar(byte >= 0x80 && byte < 0xA0 ? high[byte - 0x80] : char16_t(byte));
+    }
+    QCOMPARE(lornet::decodeLogText(bytes).text, expected);
 }
 
 QTEST_GUILESS_MAIN(TestLogText)
