@@ -75,11 +75,12 @@ void openInput(QFile &file, const CutOptions &options)
 
 void cutLog(const CutOptions &options, QIODevice &input, ByteSink &output)
 {
-    const TColumnLayout layout = options.layout();
+    const SettingsValues settings = options.settings();
+    const TColumnLayout &layout = settings.layout;
     LogTextStream lines(input);
     RowWriter writer(options.format, captionsOf(layout), output);
     AnalysisRun run;
-    const AnalysisRun::Inputs inputs{options.skipLinesText, options.dataLinesText, layout};
+    const AnalysisRun::Inputs inputs{settings.skipLinesText, settings.dataLinesText, layout};
     if (input.isSequential()) {
         run.run(inputs, lines, writer);
     } else {

@@ -4,14 +4,21 @@ using namespace Qt::StringLiterals;
 
 namespace lornet {
 
-TColumnLayout CutOptions::layout() const
+SettingsValues CutOptions::settings() const
 {
-    if (columns.empty())
-        return TColumnLayout::withDefaultRows();
-    TColumnLayout layout;
-    for (const auto &[caption, startText] : columns)
-        layout.InsertRow(caption, startText, InsertPlacement::AtEnd);
-    return layout;
+    SettingsValues values{TColumnLayout::withDefaultRows(), u"3"_s, u"3"_s};
+    if (!settingsPath.isEmpty())
+        loadSettingsFile(settingsPath, values);
+    if (skipLinesText)
+        values.skipLinesText = *skipLinesText;
+    if (dataLinesText)
+        values.dataLinesText = *dataLinesText;
+    if (!columns.empty()) {
+        values.layout = TColumnLayout();
+        for (const auto &[caption, startText] : columns)
+            values.layout.InsertRow(caption, startText, InsertPlacement::AtEnd);
+    }
+    return values;
 }
 
 QStringList captionsOf(const TColumnLayout &layout)
@@ -24,7 +31,7 @@ QStringList captionsOf(const TColumnLayout &layout)
 
 QString usageLine()
 {
-    return u"Usage: lornet-cut [--skip TEXT] [--lines TEXT] [--column CAPTION=START]... "
+    return u"Usage: lornet-cut [--settings FILE] [--skip TEXT] [--lines TEXT] [--column CAPTION=START]... "
            "[--format csv|tsv|json] [--output FILE] [FILE|-]"_s;
 }
 
@@ -35,6 +42,9 @@ QString helpText()
         "lines, joins each record's lines and cuts the joined text at the columns'\n"
         "start positions (1-based). Reads FILE, or standard input for \"-\" or none.\n"
         "\n"
+        "  --settings FILE          take the columns and both counts from a settings\n"
+        "                           file saved by the window; the options below\n"
+        "                           override what it holds\n"
         "  --skip TEXT              header lines to skip (default 3)\n"
         "  --lines TEXT             lines that make one record (default 3)\n"
         "  --column CAPTION=START   one column, its caption and start position; give\n"
@@ -53,7 +63,7 @@ QString helpText()
 
 namespace {
 
-enum class Option { Skip, Lines, Column, Format, Output, Help, Unknown };
+enum class Option { Skip, Lines, Column, Settings, Format, Output, Help, Unknown };
 
 Option optionNamed(QStringView name)
 {
@@ -63,6 +73,8 @@ Option optionNamed(QStringView name)
         return Option::Lines;
     if (name == u"--column")
         return Option::Column;
+    if (name == u"--settings")
+        return Option::Settings;
     if (name == u"--format")
         return Option::Format;
     if (name == u"--output" || name == u"-o")
@@ -135,6 +147,11 @@ CommandLine parseCommandLine(const QStringList &arguments)
             options.columns.emplace_back(value.left(split), value.mid(split + 1));
             break;
         }
+        case Option::Settings:
+            if (value.isEmpty())
+                return usageError(u"option \"%1\" needs a file name"_s.arg(name));
+            options.settingsPath = value;
+            break;
         case Option::Format:
             if (value == u"csv")
                 options.format = OutputFormat::Csv;

@@ -107,6 +107,8 @@ private slots:
     void takesAsManyColumnsAsTheLayoutHas();
     void failsWithTheWindowsMessageAndNoRows_data();
     void failsWithTheWindowsMessageAndNoRows();
+    void takesTheLayoutFromASettingsFile_data();
+    void takesTheLayoutFromASettingsFile();
     void rejectsBadUsage_data();
     void rejectsBadUsage();
     void printsHelp();
@@ -343,6 +345,53 @@ void TestCutCommand::failsWithTheWindowsMessageAndNoRows_data()
                                    << u"Cannot open file \"%1\". No such file or directory."_s.arg(missing);
     QTest::newRow("folder as input") << QStringList{m_dir.path()}
                                      << u"Cannot open file \"%1\". Is a directory."_s.arg(m_dir.path());
+
+    const QString repeated = m_dir.filePath(u"repeated.xml"_s);
+    QVERIFY(writeFile(repeated, "<S><Data><R><Caption>A</Caption><Startposition>1</Startposition></R>"
+                                "<R><Caption>a</Caption><Startposition>2</Startposition></R></Data></S>"));
+    QTest::newRow("settings file with a repeated caption")
+        << QStringList{u"--settings"_s, repeated, m_example} << u"There was an Error when parsing the XML-File."_s;
+    const QString broken = m_dir.filePath(u"broken.xml"_s);
+    QVERIFY(writeFile(broken, "<S>\n<Data></S>\n"));
+    QTest::newRow("settings file not well-formed")
+        << QStringList{u"--settings"_s, broken, m_example}
+        << u"Opening and ending tag mismatch.\nLine: 2\n<Data></S>."_s;
+    const QString missingSettings = m_dir.filePath(u"missing.xml"_s);
+    QTest::newRow("missing settings file")
+        << QStringList{u"--settings"_s, missingSettings, m_example}
+        << u"Cannot open file \"%1\". No such file or directory."_s.arg(missingSettings);
+}
+
+void TestCutCommand::takesTheLayoutFromASettingsFile_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QByteArray>("tsv");
+
+    QTest::newRow("as saved") << QStringList() << QByteArray("Key\tValue\nalpha\t1\nbeta\t2\n");
+    QTest::newRow("--skip over the file's") << QStringList{u"--skip=2"_s} << QByteArray("Key\tValue\nbeta\t2\n");
+    QTest::newRow("--column over the file's rows")
+        << QStringList{u"--column=K=1"_s, u"--column=Rest=3"_s} << QByteArray("K\tRest\nalp\tpha  1\nbet\tta   2\n");
+}
+
+// A settings file as the window saves it gives the layout and both counts.
+void TestCutCommand::takesTheLayoutFromASettingsFile()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QByteArray, tsv);
+    const QString settings = m_dir.filePath(u"two-columns.xml"_s);
+    QVERIFY(writeFile(settings, "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<LornetSettings>\n  <Header>\n"
+                                "    <ProgrammVersion>1.0</ProgrammVersion>\n    <SkipLines>1</SkipLines>\n"
+                                "    <DataLines>1</DataLines>\n  </Header>\n  <Data>\n    <DataRow>\n"
+                                "      <Caption>Key</Caption>\n      <Startposition>1</Startposition>\n"
+                                "    </DataRow>\n    <DataRow>\n      <Caption>Value</Caption>\n"
+                                "      <Startposition>7</Startposition>\n    </DataRow>\n  </Data>\n"
+                                "</LornetSettings>\n"));
+    const QString log = m_dir.filePath(u"pairs.log"_s);
+    QVERIFY(writeFile(log, "header\nalpha  1\nbeta   2\nEnd of Logs\n"));
+    const Outcome outcome = runCut(QStringList{u"--settings"_s, settings, u"--format=tsv"_s} + options + QStringList{log});
+    QCOMPARE(QString::fromUtf8(outcome.err), QString());
+    QCOMPARE(outcome.exitCode, 0);
+    QCOMPARE(outcome.out, tsv);
 }
 
 void TestCutCommand::failsWithTheWindowsMessageAndNoRows()
@@ -377,7 +426,7 @@ void TestCutCommand::rejectsBadUsage()
 
     const Outcome outcome = runCut(arguments);
     QCOMPARE(outcome.exitCode, 2);
-    QCOMPARE(outcome.err, "lornet-cut: " + problem + "\nUsage: lornet-cut [--skip TEXT] [--lines TEXT] "
+    QCOMPARE(outcome.err, "lornet-cut: " + problem + "\nUsage: lornet-cut [--settings FILE] [--skip TEXT] [--lines TEXT] "
                           "[--column CAPTION=START]... [--format csv|tsv|json] [--output FILE] [FILE|-]\n");
     QCOMPARE(outcome.out, QByteArray());
 }

@@ -71,8 +71,8 @@ void TestCutOptions::readsOptions()
     const CommandLine commandLine = lornet::parseCommandLine(arguments);
     QCOMPARE(commandLine.action, CommandLine::Action::Cut);
     const lornet::CutOptions &options = commandLine.options;
-    QCOMPARE(options.skipLinesText, skip);
-    QCOMPARE(options.dataLinesText, lines);
+    QCOMPARE(options.settings().skipLinesText, skip);
+    QCOMPARE(options.settings().dataLinesText, lines);
     QStringList readColumns;
     for (const auto &[caption, start] : options.columns)
         readColumns << caption << start;

@@ -2,10 +2,12 @@
 
 #include "lornet/analysis/ColumnLayout.h"
 #include "lornet/cli/OutputFormat.h"
+#include "lornet/settings/SettingsFile.h"
 
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -14,12 +16,15 @@ namespace lornet {
 // What a cut does, as the command line gives it.
 struct CutOptions
 {
-    // Converted by the run, like the Settings page's boxes.
-    QString skipLinesText = QStringLiteral("3");
-    QString dataLinesText = QStringLiteral("3");
+    // Converted by the run, like the Settings page's boxes. Not given: the
+    // settings file's text, else "3".
+    std::optional<QString> skipLinesText;
+    std::optional<QString> dataLinesText;
     // The --column rows in order, each split at its first "=": caption, start text.
-    // None: the nine default rows.
+    // None: the settings file's rows, else the nine default rows.
     std::vector<std::pair<QString, QString>> columns;
+    // --settings: a settings file the layout and both counts start from.
+    QString settingsPath;
     OutputFormat format = OutputFormat::Csv;
     // Empty or "-": standard input.
     QString inputPath;
@@ -27,9 +32,12 @@ struct CutOptions
     QString outputPath;
 
     bool readsStandardInput() const { return inputPath.isEmpty() || inputPath == u'-'; }
-    // The layout the cut uses. Throws lornet::Error with the table's message
-    // for a caption given twice.
-    TColumnLayout layout() const;
+    // The layout and counts the cut uses: the defaults or the settings file's,
+    // with --skip, --lines and --column over them. Throws lornet::Error with the
+    // settings reader's message for a file that cannot be read, and with the
+    // table's message for a caption given twice.
+    SettingsValues settings() const;
+    TColumnLayout layout() const { return settings().layout; }
 };
 
 // The command line read: a cut to run, a request for help, or a usage error.
