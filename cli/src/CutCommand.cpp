@@ -102,6 +102,9 @@ int runCutCommand(const QStringList &arguments)
     case CommandLine::Action::Help:
         print(stdout, helpText());
         return 0;
+    case CommandLine::Action::Version:
+        print(stdout, versionText());
+        return 0;
     case CommandLine::Action::UsageError:
         printFailure(commandLine.usageError);
         print(stderr, usageLine() + u'\n');

@@ -56,14 +56,20 @@ QString helpText()
         "  -o, --output FILE        write to FILE; a regular file is replaced only\n"
         "                           when the cut succeeds (default: standard output)\n"
         "  -h, --help               show this help\n"
+        "  --version                show the version\n"
         "\n"
         "The first row holds the captions. Output is UTF-8. Exit status: 0 done,\n"
         "1 the log could not be cut (the reason on standard error), 2 usage error.\n"_s;
 }
 
+QString versionText()
+{
+    return u"lornet-cut "_s + QStringLiteral(LORNET_VERSION) + u'\n';
+}
+
 namespace {
 
-enum class Option { Skip, Lines, Column, Settings, Format, Output, Help, Unknown };
+enum class Option { Skip, Lines, Column, Settings, Format, Output, Help, Version, Unknown };
 
 Option optionNamed(QStringView name)
 {
@@ -81,6 +87,8 @@ Option optionNamed(QStringView name)
         return Option::Output;
     if (name == u"--help" || name == u"-h")
         return Option::Help;
+    if (name == u"--version")
+        return Option::Version;
     return Option::Unknown;
 }
 
@@ -122,10 +130,10 @@ CommandLine parseCommandLine(const QStringList &arguments)
         const Option option = optionNamed(name);
         if (option == Option::Unknown)
             return usageError(u"unknown option \"%1\""_s.arg(name));
-        if (option == Option::Help) {
+        if (option == Option::Help || option == Option::Version) {
             if (equals >= 0)
                 return usageError(u"option \"%1\" takes no value"_s.arg(name));
-            commandLine.action = CommandLine::Action::Help;
+            commandLine.action = option == Option::Help ? CommandLine::Action::Help : CommandLine::Action::Version;
             return commandLine;
         }
         QString value;
@@ -168,6 +176,7 @@ CommandLine parseCommandLine(const QStringList &arguments)
             options.outputPath = value;
             break;
         case Option::Help:
+        case Option::Version:
         case Option::Unknown:
             break;
         }

@@ -112,6 +112,7 @@ private slots:
     void rejectsBadUsage_data();
     void rejectsBadUsage();
     void printsHelp();
+    void printsTheVersion();
     void replacesAnOutputFileOnlyOnSuccess();
     void reportsAnOutputThatCannotBeCreated();
     void writesIntoAFifo();
@@ -438,6 +439,14 @@ void TestCutCommand::printsHelp()
     QCOMPARE(outcome.err, QByteArray());
     QVERIFY(outcome.out.startsWith("Usage: lornet-cut "));
     QVERIFY(outcome.out.contains("--column CAPTION=START"));
+}
+
+void TestCutCommand::printsTheVersion()
+{
+    const Outcome outcome = runCut({u"--version"_s});
+    QCOMPARE(outcome.exitCode, 0);
+    QCOMPARE(outcome.err, QByteArray());
+    QCOMPARE(outcome.out, QByteArray("lornet-cut " LORNET_VERSION "\n"));
 }
 
 void TestCutCommand::replacesAnOutputFileOnlyOnSuccess()

@@ -99,6 +99,7 @@ void TestCutOptions::rejectsBadUsage_data()
     QTest::newRow("empty output name") << QStringList{u"--output="_s} << u"option \"--output\" needs a file name"_s;
     QTest::newRow("two inputs") << QStringList{u"a.log"_s, u"b.log"_s} << u"only one input file may be given"_s;
     QTest::newRow("help with a value") << QStringList{u"--help=1"_s} << u"option \"--help\" takes no value"_s;
+    QTest::newRow("version with a value") << QStringList{u"--version=2"_s} << u"option \"--version\" takes no value"_s;
 }
 
 void TestCutOptions::rejectsBadUsage()
@@ -115,6 +116,8 @@ void TestCutOptions::helpWins()
 {
     QCOMPARE(lornet::parseCommandLine({u"--skip"_s, u"1"_s, u"-h"_s, u"--frob"_s}).action, CommandLine::Action::Help);
     QCOMPARE(lornet::parseCommandLine({u"--help"_s}).action, CommandLine::Action::Help);
+    QCOMPARE(lornet::parseCommandLine({u"in.log"_s, u"--version"_s, u"--frob"_s}).action, CommandLine::Action::Version);
+    QCOMPARE(lornet::parseCommandLine({u"--version"_s, u"--help"_s}).action, CommandLine::Action::Version);
     // As a value it is just a value.
     QCOMPARE(lornet::parseCommandLine({u"--skip"_s, u"--help"_s}).action, CommandLine::Action::Cut);
     QVERIFY(lornet::helpText().startsWith(lornet::usageLine() + u'\n'));

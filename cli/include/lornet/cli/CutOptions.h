@@ -40,10 +40,11 @@ struct CutOptions
     TColumnLayout layout() const { return settings().layout; }
 };
 
-// The command line read: a cut to run, a request for help, or a usage error.
+// The command line read: a cut to run, a request for help or for the
+// version, or a usage error.
 struct CommandLine
 {
-    enum class Action { Cut, Help, UsageError };
+    enum class Action { Cut, Help, Version, UsageError };
     Action action = Action::Cut;
     CutOptions options;
     QString usageError; // what is wrong, for UsageError
@@ -54,6 +55,8 @@ CommandLine parseCommandLine(const QStringList &arguments);
 
 QString usageLine();
 QString helpText();
+// "lornet-cut " and the project's version, with a line end.
+QString versionText();
 
 // The header row: the captions of layout rows 1..RowCount-1.
 QStringList captionsOf(const TColumnLayout &layout);
