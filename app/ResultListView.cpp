@@ -1,12 +1,22 @@
 #include "ResultListView.h"
 
+#include "ResultTableExport.h"
 #include "ResultTableModel.h"
+#include "TextFileDialog.h"
 
 #include "lornet/analysis/Error.h"
 #include "lornet/analysis/Messages.h"
 
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QEvent>
+#include <QFileDialog>
 #include <QHeaderView>
+#include <QMenu>
+
+#include <algorithm>
+#include <exception>
 
 using namespace Qt::StringLiterals;
 
@@ -17,6 +27,30 @@ namespace {
 constexpr std::array<int, ResultTableModel::ColumnCount> MinWidths = {35, 45, 45, 45, 70, 50, 60, 40, 55};
 const std::array<const char16_t *, ResultTableModel::ColumnCount> StartCaptions = {
     u"#", u"Date", u"Time", u"Source", u"Destination", u"Priority", u"Category", u"Note", u"Message"};
+
+// Sorting or writing this many rows takes long enough to show the wait cursor.
+constexpr int ManyRows = 100'000;
+
+class WaitCursor
+{
+public:
+    explicit WaitCursor(int rows)
+        : m_shown(rows >= ManyRows)
+    {
+        if (m_shown)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+    }
+    ~WaitCursor()
+    {
+        if (m_shown)
+            QApplication::restoreOverrideCursor();
+    }
+    WaitCursor(const WaitCursor &) = delete;
+    WaitCursor &operator=(const WaitCursor &) = delete;
+
+private:
+    bool m_shown;
+};
 
 } // namespace
 
@@ -55,6 +89,14 @@ ResultListView::ResultListView(QWidget *parent)
     header->setMinimumSectionSize(0);
     for (int column = 0; column < ResultTableModel::ColumnCount; ++column)
         header->resizeSection(column, MinWidths[column]);
+
+    header->setSectionsClickable(true);
+    header->setSortIndicatorShown(true);
+    connect(header, &QHeaderView::sectionClicked, this, &ResultListView::sortByHeaderClick);
+    showSortOrder();
+
+    m_exportDialog = new TextFileDialog(TextFileDialog::Kind::Save, this, u"ExportTableDialog"_s);
+    createContextMenu();
 }
 
 ResultListView::~ResultListView() = default;
@@ -148,6 +190,8 @@ void ResultListView::setColumnCaption(int column, const QString &caption)
 void ResultListView::clear()
 {
     m_model->clearRows();
+    m_sortColumn = -1;
+    showSortOrder();
     m_widestCell.fill(-1);
     m_measuredRevision = m_model->revision();
 }
@@ -185,6 +229,108 @@ void ResultListView::changeEvent(QEvent *event)
         verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
     }
     QTableView::changeEvent(event);
+}
+
+void ResultListView::createContextMenu()
+{
+    m_contextMenu = new QMenu(this);
+    m_contextMenu->setObjectName(u"ResultPopupMenu"_s);
+    m_copyRows = m_contextMenu->addAction(u"Copy Rows"_s, this, &ResultListView::copyRows);
+    m_copyRows->setObjectName(u"CopyRows1"_s);
+    m_exportTable = m_contextMenu->addAction(u"Export Table..."_s, this, &ResultListView::exportTable);
+    m_exportTable->setObjectName(u"ExportTable1"_s);
+}
+
+void ResultListView::contextMenuEvent(QContextMenuEvent *event)
+{
+    const bool hasRows = m_model->rowCount() > 0;
+    m_copyRows->setEnabled(hasRows);
+    m_exportTable->setEnabled(hasRows);
+    // Not exec(): the menu must not run an event loop of its own inside this handler.
+    m_contextMenu->popup(event->globalPos());
+    event->accept();
+}
+
+void ResultListView::runCommand(const std::function<void()> &work)
+{
+    try {
+        work();
+    } catch (const Error &error) {
+        emit commandFailed(error.message());
+    } catch (const std::exception &error) {
+        emit commandFailed(QString::fromLocal8Bit(error.what()));
+    }
+}
+
+int ResultListView::usedColumnCount() const
+{
+    const int count = m_usedColumnCount ? m_usedColumnCount() : 0;
+    return count <= 0 ? ResultTableModel::ColumnCount : qMin(count, int(ResultTableModel::ColumnCount));
+}
+
+std::vector<int> ResultListView::rowsToCopy() const
+{
+    std::vector<int> rows;
+    const QModelIndexList selected = selectionModel()->selectedRows();
+    if (selected.isEmpty()) {
+        rows.resize(size_t(m_model->rowCount()));
+        for (size_t row = 0; row < rows.size(); ++row)
+            rows[row] = int(row);
+        return rows;
+    }
+    rows.reserve(size_t(selected.size()));
+    for (const QModelIndex &index : selected)
+        rows.push_back(index.row());
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+void ResultListView::copyRows()
+{
+    runCommand([this] {
+        const std::vector<int> rows = rowsToCopy();
+        const WaitCursor waiting(int(rows.size()));
+        QApplication::clipboard()->setText(rowsAsTabSeparatedText(*m_model, rows, usedColumnCount()));
+    });
+}
+
+void ResultListView::exportTable()
+{
+    runCommand([this] {
+        TextFileDialog &dialog = *m_exportDialog;
+        dialog.setDefaultExtension(u"csv"_s);
+        dialog.setFileName(u"table.csv"_s);
+        dialog.setFilter(u"CSV file (*.csv)|*.csv|All Files (*.*)|*.*"_s);
+        dialog.prepareDialog().setWindowTitle(u"Export Table"_s);
+        if (!dialog.Execute())
+            return;
+        const WaitCursor waiting(m_model->rowCount());
+        exportRowsAsCsv(*m_model, usedColumnCount(), dialog.fileName());
+    });
+}
+
+void ResultListView::sortByHeaderClick(int column)
+{
+    if (column != m_sortColumn) {
+        m_sortColumn = column;
+        m_sortOrder = Qt::AscendingOrder;
+    } else if (m_sortOrder == Qt::AscendingOrder) {
+        m_sortOrder = Qt::DescendingOrder;
+    } else {
+        m_sortColumn = -1;
+    }
+    const WaitCursor waiting(m_model->rowCount());
+    if (m_sortColumn < 0)
+        m_model->showLogOrder();
+    else
+        m_model->sortRows(m_sortColumn, m_sortOrder);
+    showSortOrder();
+}
+
+void ResultListView::showSortOrder()
+{
+    // Set whatever the header did with the click itself: the view keeps the state.
+    horizontalHeader()->setSortIndicator(m_sortColumn, m_sortOrder);
 }
 
 } // namespace lornet

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <numeric>
 
 using namespace Qt::StringLiterals;
 
@@ -12,6 +13,14 @@ namespace {
 // Characters per chunk: large enough that a chunk holds many rows, small
 // enough that the unused end of the last one costs little.
 constexpr qsizetype ChunkCharacters = 256 * 1024;
+
+// Ignoring letter case first, then with it, so that the order is total.
+int compareText(QStringView a, QStringView b)
+{
+    if (const int folded = a.compare(b, Qt::CaseInsensitive))
+        return folded;
+    return a.compare(b, Qt::CaseSensitive);
+}
 
 } // namespace
 
@@ -36,9 +45,10 @@ QVariant ResultTableModel::data(const QModelIndex &index, int role) const
 {
     if (role != Qt::DisplayRole || !index.isValid() || index.row() >= rowCount())
         return {};
-    if (index.column() >= cellCount(index.row()))
+    const int row = logRow(index.row());
+    if (index.column() >= cellCount(row))
         return {};
-    return cell(index.row(), index.column()).toString();
+    return cell(row, index.column()).toString();
 }
 
 QVariant ResultTableModel::headerData(int section, Qt::Orientation orientation, int role) const
@@ -71,6 +81,7 @@ void ResultTableModel::clearRows()
         m_chunks.resize(usedChunks);
     m_rows.clear();
     m_cellEnds.clear();
+    m_order.clear();
     if (m_batchDepth == 0)
         endResetModel();
 }
@@ -99,6 +110,8 @@ void ResultTableModel::appendRow()
     }
     m_rows.push_back(added);
     m_cellEnds.push_back(0);
+    if (!m_order.empty())
+        m_order.push_back(row);
     if (m_batchDepth == 0)
         endInsertRows();
 }
@@ -193,6 +206,68 @@ void ResultTableModel::setColumnCaption(int column, const QString &caption)
     m_captions.at(column) = caption;
     if (m_batchDepth == 0)
         emit headerDataChanged(Qt::Horizontal, column, column);
+}
+
+void ResultTableModel::sortRows(int column, Qt::SortOrder order)
+{
+    if (column < 0 || column >= ColumnCount)
+        return;
+    std::vector<int> rows(m_rows.size());
+    std::iota(rows.begin(), rows.end(), 0);
+
+    // Record numbers sort by value: the cells of column 0 that are whole numbers, read once.
+    std::vector<qint64> numbers;
+    std::vector<bool> isNumber;
+    if (column == 0) {
+        numbers.resize(rows.size());
+        isNumber.resize(rows.size());
+        for (const int row : rows) {
+            bool ok = false;
+            numbers[size_t(row)] = cell(row, 0).toLongLong(&ok);
+            isNumber[size_t(row)] = ok;
+        }
+    }
+    const auto compareRows = [&](int a, int b) {
+        if (column == 0) {
+            if (isNumber[size_t(a)] != isNumber[size_t(b)])
+                return isNumber[size_t(a)] ? -1 : 1;
+            if (isNumber[size_t(a)])
+                return numbers[size_t(a)] < numbers[size_t(b)] ? -1 : (numbers[size_t(a)] > numbers[size_t(b)] ? 1 : 0);
+        }
+        return compareText(cell(a, column), cell(b, column));
+    };
+    if (order == Qt::AscendingOrder)
+        std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) { return compareRows(a, b) < 0; });
+    else
+        std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) { return compareRows(a, b) > 0; });
+    showRowsInOrder(std::move(rows));
+}
+
+void ResultTableModel::showLogOrder()
+{
+    if (!m_order.empty())
+        showRowsInOrder({});
+}
+
+void ResultTableModel::showRowsInOrder(std::vector<int> order)
+{
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    const QModelIndexList before = persistentIndexList();
+    QModelIndexList after;
+    after.reserve(before.size());
+    if (order.empty()) {
+        for (const QModelIndex &index : before)
+            after.append(this->index(logRow(index.row()), index.column()));
+    } else {
+        std::vector<int> shownAt(order.size());
+        for (size_t shown = 0; shown < order.size(); ++shown)
+            shownAt[size_t(order[shown])] = int(shown);
+        for (const QModelIndex &index : before)
+            after.append(this->index(shownAt[size_t(logRow(index.row()))], index.column()));
+    }
+    m_order = std::move(order);
+    changePersistentIndexList(before, after);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
 } // namespace lornet

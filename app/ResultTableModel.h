@@ -16,6 +16,10 @@ namespace lornet {
 // table copies no text twice; after a clear, the next fill reuses them. Only
 // the row added last can change. Between beginBatch and endBatch no row
 // signals are sent and views see all changes in one reset.
+//
+// Rows are stored in log order; a sort only changes the order in which the
+// model shows them (data() and the views), never cell(). Clearing the rows
+// returns to log order.
 class ResultTableModel final : public QAbstractTableModel
 {
     Q_OBJECT
@@ -53,6 +57,15 @@ public:
     QString columnCaption(int column) const { return m_captions.at(column); }
     void setColumnCaption(int column, const QString &caption);
 
+    // Shows the rows ordered by one column's text, ignoring letter case first;
+    // in column 0, cells that are whole numbers come first, by value. Rows
+    // that compare equal keep their log order, in either direction.
+    void sortRows(int column, Qt::SortOrder order);
+    void showLogOrder();
+    bool isSorted() const { return !m_order.empty(); }
+    // The stored (log order) row shown at a row of the model.
+    int logRow(int shownRow) const { return m_order.empty() ? shownRow : m_order[size_t(shownRow)]; }
+
 private:
     struct Chunk
     {
@@ -73,11 +86,15 @@ private:
     // row to a fresh chunk if its chunk is full.
     void reserveInLastRow(qsizetype more);
     void notifyLastRowChanged();
+    // Shows the rows in `order` (empty: log order); selections follow their rows.
+    void showRowsInOrder(std::vector<int> order);
 
     std::vector<Chunk> m_chunks;
     std::vector<Row> m_rows;
     // The end of each cell, counted from the start of its row's text.
     std::vector<quint32> m_cellEnds;
+    // The stored row shown at each row; empty while in log order.
+    std::vector<int> m_order;
     std::array<QString, ColumnCount> m_captions;
     int m_batchDepth = 0;
     quint64 m_revision = 0;

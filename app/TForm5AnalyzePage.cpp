@@ -142,6 +142,10 @@ void TForm5::connectAnalyzePage()
     connect(mmoLogfile, &LogPane::clicked, this, &TForm5::mmoLogfileClick);
     connect(mmoLogfile, &LogPane::keyUp, this, &TForm5::mmoLogfileKeyUp);
     connect(mmoLogfile, &LogPane::mouseUp, this, &TForm5::mmoLogfileMouseUp);
+    // The result list's own commands: they write the columns of the last run and
+    // report failures as every handler does.
+    lstResult->setUsedColumnCount([this] { return int(m_run.ArraySize()); });
+    connect(lstResult, &ResultListView::commandFailed, this, [this](const QString &message) { showError(message); });
 }
 
 void TForm5::runAnalysis()
