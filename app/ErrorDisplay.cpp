@@ -17,9 +17,22 @@ void MessageBoxErrorDisplay::showError(const QString &title, const QString &text
     box->exec();
 }
 
+void MessageBoxErrorDisplay::showMessage(const QString &title, const QString &text)
+{
+    const std::unique_ptr<QMessageBox> box(createPlainMessageBox(m_parent, title, text));
+    box->exec();
+}
+
 QMessageBox *createErrorMessageBox(QWidget *parent, const QString &title, const QString &text)
 {
     auto *box = new QMessageBox(QMessageBox::Critical, title, text, QMessageBox::Ok, parent);
+    box->setTextFormat(Qt::PlainText);
+    return box;
+}
+
+QMessageBox *createPlainMessageBox(QWidget *parent, const QString &title, const QString &text)
+{
+    auto *box = new QMessageBox(QMessageBox::NoIcon, title, text, QMessageBox::Ok, parent);
     box->setTextFormat(Qt::PlainText);
     return box;
 }

@@ -24,6 +24,8 @@ namespace lornet {
 class ErrorDisplay;
 class LogPane;
 class PageControl;
+class PaneSplitter;
+class PopupMenu;
 class ResultListView;
 class ShortcutRouter;
 class TextFileDialog;
@@ -71,6 +73,8 @@ public slots:
 
     void ToolButton3Click();
     void ToolButton4Click();
+    void lstSettingsMouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
+    void AddRow1Click();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -94,6 +98,8 @@ private:
     void runAnalysis();
     void selectAllLogText();
     void updateCutAndCopy();
+    void SaveSettings();
+    void LoadSettings();
 
     AnalysisRun m_run;
     bool bAllSelected = false;
@@ -132,7 +138,7 @@ private:
     QToolButton *ToolButton4 = nullptr;
     QWidget *Panel1 = nullptr;
     ValueListEditor *lstSettings = nullptr;
-    QSplitter *Splitter2 = nullptr;
+    PaneSplitter *Splitter2 = nullptr;
     QWidget *Panel4 = nullptr;
     QGroupBox *GroupBox1 = nullptr;
     QLineEdit *edtSkipLines = nullptr;
@@ -140,6 +146,8 @@ private:
     UpDown *UpDown1 = nullptr;
     UpDown *UpDown2 = nullptr;
     QPlainTextEdit *Memo1 = nullptr;
+    PopupMenu *PopupMenu1 = nullptr;
+    QAction *AddRow1 = nullptr;
 
     QWidget *Panel3 = nullptr;
     QTextEdit *edtInfo = nullptr;

@@ -3,14 +3,21 @@
 #include "TForm5.h"
 
 #include "AppIcons.h"
+#include "ApplicationTitle.h"
+#include "ErrorDisplay.h"
+#include "PaneSplitter.h"
+#include "PopupMenu.h"
+#include "TextFileDialog.h"
 #include "UpDown.h"
 #include "ValueListEditor.h"
 
+#include "lornet/settings/SettingsFile.h"
+
+#include <QAction>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QSplitter>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -20,6 +27,19 @@ using namespace Qt::StringLiterals;
 namespace lornet {
 
 namespace {
+
+constexpr int GridWidth = 307;
+// Dropped at this width or less, the grid collapses to nothing.
+constexpr int GridCollapseWidth = 30;
+constexpr int GridMarginLeft = 10;
+constexpr int GridMarginRight = 5;
+
+void prepareSettingsDialog(TextFileDialog &dialog)
+{
+    dialog.setDefaultExtension(u"xml"_s);
+    dialog.setFileName(u"Settings.xml"_s);
+    dialog.setFilter(u"Settingsfile|*.xml|All Files|*.*"_s);
+}
 
 QLabel *createLabel(QWidget *parent, const QString &objectName, const QString &caption, QPoint position)
 {
@@ -101,25 +121,25 @@ QWidget *TForm5::createSettingsPage()
     lstSettings = new ValueListEditor;
     auto *gridHolder = new QWidget;
     auto *gridLayout = new QVBoxLayout(gridHolder);
-    gridLayout->setContentsMargins(10, 10, 5, 10);
+    gridLayout->setContentsMargins(GridMarginLeft, 10, GridMarginRight, 10);
     gridLayout->addWidget(lstSettings);
-    // Dragged below about half this width, the grid collapses to nothing.
-    gridHolder->setMinimumWidth(60);
+    constexpr int GridMargins = GridMarginLeft + GridMarginRight;
+    lstSettings->setMinimumWidth(GridCollapseWidth + 1);
+    gridHolder->setMinimumWidth(GridCollapseWidth + 1 + GridMargins);
 
     Panel4 = new QWidget;
     Panel4->setObjectName(u"Panel4"_s);
 
-    Splitter2 = new QSplitter(Qt::Horizontal, Panel1);
+    Splitter2 = new PaneSplitter(GridCollapseWidth + GridMargins, Panel1);
     Splitter2->setObjectName(u"Splitter2"_s);
     Splitter2->setHandleWidth(3);
-    Splitter2->setOpaqueResize(false);
     Splitter2->addWidget(gridHolder);
     Splitter2->addWidget(Panel4);
     Splitter2->setCollapsible(0, true);
     Splitter2->setCollapsible(1, false);
     Splitter2->setStretchFactor(0, 0);
     Splitter2->setStretchFactor(1, 1);
-    Splitter2->setSizes({10 + 307 + 5, 1000});
+    Splitter2->setSizes({GridMargins + GridWidth, 1000});
     panelLayout->addWidget(Splitter2);
 
     GroupBox1 = new QGroupBox(u"Datalines"_s, Panel4);
@@ -148,6 +168,12 @@ QWidget *TForm5::createSettingsPage()
     Memo1->setPalette(memoColours);
     Memo1->document()->setDocumentMargin(1);
     Memo1->setPlainText(settingsHint());
+
+    PopupMenu1 = new PopupMenu(this);
+    PopupMenu1->setObjectName(u"PopupMenu1"_s);
+    PopupMenu1->setFont(font());
+    AddRow1 = PopupMenu1->addAction(u"Add Row"_s);
+    AddRow1->setObjectName(u"AddRow1"_s);
     return page;
 }
 
@@ -156,16 +182,63 @@ void TForm5::connectSettingsPage()
     connect(ToolButton3, &QToolButton::clicked, this, &TForm5::ToolButton3Click);
     connect(ToolButton4, &QToolButton::clicked, this, &TForm5::ToolButton4Click);
     connect(lstSettings, &ValueListEditor::editRefused, this, &TForm5::showError);
+    connect(lstSettings, &ValueListEditor::mouseDown, this, &TForm5::lstSettingsMouseDown);
+    connect(AddRow1, &QAction::triggered, this, &TForm5::AddRow1Click);
 }
 
 void TForm5::ToolButton3Click()
 {
-    // Loading a settings file comes with the settings file unit.
+    LoadSettings();
 }
 
 void TForm5::ToolButton4Click()
 {
-    // Saving a settings file comes with the settings file unit.
+    SaveSettings();
+}
+
+void TForm5::lstSettingsMouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers, int X, int Y)
+{
+    if (Button != Qt::RightButton)
+        return;
+    // Fixed offsets from the frame's corner, whatever the grid's place in the window.
+    const QPoint frame = frameGeometry().topLeft();
+    PopupMenu1->Popup(QPoint(frame.x() + X + 10, frame.y() + Y + 100));
+}
+
+void TForm5::AddRow1Click()
+{
+    guarded([this] { lstSettings->appendEmptyRow(); });
+}
+
+void TForm5::SaveSettings()
+{
+    guarded([this] {
+        const SettingsValues values{lstSettings->layout(), edtSkipLines->text(), edtDataLines->text()};
+        prepareSettingsDialog(*SaveTextFileDialog1);
+        if (!SaveTextFileDialog1->Execute())
+            return;
+        saveSettingsFile(SaveTextFileDialog1->fileName(), values);
+    });
+}
+
+void TForm5::LoadSettings()
+{
+    guarded([this] {
+        prepareSettingsDialog(*OpenTextFileDialog1);
+        if (!OpenTextFileDialog1->Execute())
+            return;
+        // Read into a copy: a failed load leaves the page as it was.
+        SettingsValues values{lstSettings->layout(), edtSkipLines->text(), edtDataLines->text()};
+        try {
+            loadSettingsFile(OpenTextFileDialog1->fileName(), values);
+        } catch (const SettingsContentError &error) {
+            m_errorDisplay->showMessage(applicationTitle(), error.message());
+            return;
+        }
+        lstSettings->setLayout(values.layout);
+        edtSkipLines->setText(values.skipLinesText);
+        edtDataLines->setText(values.dataLinesText);
+    });
 }
 
 } // namespace lornet

@@ -46,6 +46,7 @@ public:
         std::fprintf(stderr, "error shown: %s\n", qPrintable(text));
         ++count;
     }
+    void showMessage(const QString &title, const QString &text) override { showError(title, text); }
     int count = 0;
 };
 

@@ -60,8 +60,7 @@ QWidget *TestShortcuts::focusTarget(const QString &target)
         return edit;
     }
     auto *grid = m_fixture.child<lornet::ValueListEditor>(u"lstSettings"_s);
-    grid->setFocus();
-    grid->edit(grid->model()->index(0, 0));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(0, 0)).center());
     auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
     if (editor)
         editor->selectAll();

@@ -198,6 +198,8 @@ void TestWindow::settingsPageShowsTheLayout()
     QCOMPARE(grid->currentIndex(), model->index(0, 1));
     QCOMPARE(grid->toolTip(), u"Press the Right Mouse Button to add an empty Row"_s);
     QCOMPARE(grid->width(), 307);
+    QCOMPARE(grid->rowHeight(0), 18);
+    QVERIFY(grid->showGrid());
 
     // The start column fills the grid, also after it is resized.
     QHeaderView *header = grid->horizontalHeader();

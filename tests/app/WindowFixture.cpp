@@ -61,6 +61,28 @@ void WindowFixture::showPage(int index)
     child<QTabWidget>(u"PageControl1"_s)->setCurrentIndex(index);
 }
 
+lornet::ValueListEditor *WindowFixture::grid() const
+{
+    return child<lornet::ValueListEditor>(u"lstSettings"_s);
+}
+
+QLineEdit *WindowFixture::cellEditor() const
+{
+    return child<QLineEdit>(u"CellEditor"_s);
+}
+
+QStringList WindowFixture::entries() const
+{
+    return grid()->layout().Strings();
+}
+
+void WindowFixture::clickCell(int row, int column, Qt::MouseButton button)
+{
+    lornet::ValueListEditor *view = grid();
+    const QPoint centre = view->visualRect(view->model()->index(row - 1, column)).center();
+    QTest::mouseClick(view->viewport(), button, {}, centre);
+}
+
 QString sampleLog(qint64 records)
 {
     lornet::LogGeneratorOptions options;

@@ -5,14 +5,17 @@
 #include "ResultListView.h"
 #include "ResultTableModel.h"
 #include "TForm5.h"
+#include "ValueListEditor.h"
 
 #include <QAction>
+#include <QLineEdit>
 #include <QStringList>
 
 #include <memory>
 #include <vector>
 
-// Records what the window would show in a message box.
+// Records what the window would show in a message box: failures in texts,
+// plain notices in messages.
 class RecordingErrorDisplay final : public lornet::ErrorDisplay
 {
 public:
@@ -21,9 +24,15 @@ public:
         titles.append(title);
         texts.append(text);
     }
+    void showMessage(const QString &title, const QString &text) override
+    {
+        titles.append(title);
+        messages.append(text);
+    }
 
     QStringList titles;
     QStringList texts;
+    QStringList messages;
 };
 
 // A fresh, shown and active main window whose error display records.
@@ -52,6 +61,13 @@ public:
     // A left click into the pane's text area, as the user makes it.
     void clickPane();
     void showPage(int index);
+
+    // The Settings page's grid, its cell editor and the layout's entries ("caption=start").
+    lornet::ValueListEditor *grid() const;
+    QLineEdit *cellEditor() const;
+    QStringList entries() const;
+    // A press and release on a grid cell (layout row from 1, column 0 or 1).
+    void clickCell(int row, int column, Qt::MouseButton button = Qt::LeftButton);
 
 private:
     std::unique_ptr<lornet::TForm5> m_window;

@@ -1,0 +1,94 @@
+#include "PaneSplitter.h"
+
+#include <QMouseEvent>
+
+namespace lornet {
+
+namespace {
+
+class DragLineHandle final : public QSplitterHandle
+{
+public:
+    explicit DragLineHandle(PaneSplitter *parent)
+        : QSplitterHandle(Qt::Horizontal, parent)
+        , m_splitter(parent)
+    {
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        if (event->button() != Qt::LeftButton)
+            return;
+        m_grabOffset = event->position().toPoint().x();
+        m_dragging = true;
+        m_splitter->showDragLine(handlePosition(*event));
+    }
+
+    void mouseMoveEvent(QMouseEvent *event) override
+    {
+        if (m_dragging)
+            m_splitter->showDragLine(handlePosition(*event));
+    }
+
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        if (!m_dragging || event->button() != Qt::LeftButton)
+            return;
+        m_dragging = false;
+        m_splitter->showDragLine(-1);
+        m_splitter->dropHandle(handlePosition(*event));
+    }
+
+private:
+    // The handle's left edge in the splitter; the widget reaches past it by its left margin.
+    int handlePosition(const QMouseEvent &event) const
+    {
+        return m_splitter->mapFromGlobal(event.globalPosition().toPoint()).x() - m_grabOffset + contentsMargins().left();
+    }
+
+    PaneSplitter *m_splitter;
+    int m_grabOffset = 0;
+    bool m_dragging = false;
+};
+
+} // namespace
+
+PaneSplitter::PaneSplitter(int collapseWidth, QWidget *parent)
+    : QSplitter(Qt::Horizontal, parent)
+    , m_collapseWidth(collapseWidth)
+{
+    setOpaqueResize(false);
+}
+
+QSplitterHandle *PaneSplitter::createHandle()
+{
+    return new DragLineHandle(this);
+}
+
+int PaneSplitter::boundedPosition(int handlePosition) const
+{
+    const int left = contentsRect().left();
+    const int right = contentsRect().right() + 1 - handleWidth();
+    int position = qBound(left, handlePosition, qMax(left, right));
+    if (position - left <= m_collapseWidth)
+        position = left;
+    return position;
+}
+
+void PaneSplitter::showDragLine(int handlePosition)
+{
+    setRubberBand(handlePosition < 0 ? -1 : boundedPosition(handlePosition));
+}
+
+void PaneSplitter::dropHandle(int handlePosition)
+{
+    if (count() != 2)
+        return;
+    const int first = boundedPosition(handlePosition) - contentsRect().left();
+    const int total = contentsRect().width() - handleWidth();
+    setSizes({first, total - first});
+    emit splitterMoved(first, 1);
+}
+
+} // namespace lornet
