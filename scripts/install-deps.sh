@@ -9,6 +9,7 @@ packages=(
   libbenchmark-dev mawk
   fonts-dejavu-core
   xvfb xauth
+  desktop-file-utils appstream dpkg-dev file librsvg2-bin
 )
 
 missing=()
