@@ -1,0 +1,88 @@
+// lornet-screenshot: shows the window, opens a log through the Open command
+// (its dialog answered in place of the user), lets the run fill the list and
+// saves a picture of the window. scripts/screenshot.sh runs it under Xvfb.
+//   lornet-screenshot LOG PNG [--context-menu]
+// With --context-menu the rows are sorted by Source, descending, the list's
+// context menu is opened over them and the whole screen is saved, menu included.
+#include "ResultListView.h"
+#include "ResultTableModel.h"
+#include "TForm5.h"
+#include "TextFileDialog.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QEventLoop>
+#include <QMenu>
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
+#include <QTimer>
+
+#include <cstdio>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Lets queued paints and layouts happen.
+void settle(int milliseconds)
+{
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication application(argc, argv);
+    const QStringList arguments = QApplication::arguments().mid(1);
+    if (arguments.size() < 2 || arguments.size() > 3 || (arguments.size() == 3 && arguments[2] != u"--context-menu")) {
+        std::fputs("Usage: lornet-screenshot LOG PNG [--context-menu]\n", stderr);
+        return 2;
+    }
+    const QString logPath = arguments[0];
+    const QString picturePath = arguments[1];
+    const bool withMenu = arguments.size() == 3;
+
+    lornet::TForm5 window;
+    window.show();
+    settle(300);
+
+    auto *openDialog = window.findChild<lornet::TextFileDialog *>(u"OpenTextFileDialog1"_s);
+    auto *list = window.findChild<lornet::ResultListView *>(u"lstResult"_s);
+    if (!openDialog || !list)
+        return 1;
+    openDialog->setAnswerer([logPath](const QFileDialog &) {
+        return std::optional(lornet::TextFileDialog::Answer{logPath, -1});
+    });
+    window.Open1Click();
+    settle(300);
+    if (list->resultModel().rowCount() == 0) {
+        std::fputs("lornet-screenshot: the log gave no rows\n", stderr);
+        return 1;
+    }
+
+    QPixmap picture;
+    if (withMenu) {
+        list->sortByHeaderClick(3);
+        list->sortByHeaderClick(3);
+        list->selectRow(2);
+        const QPoint at = list->visualRect(list->model()->index(2, 3)).center();
+        QContextMenuEvent request(QContextMenuEvent::Mouse, at, list->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(list->viewport(), &request);
+        settle(300);
+        picture = window.screen()->grabWindow(0);
+        list->contextMenu()->close();
+    } else {
+        picture = window.grab();
+    }
+    // A palette of 256 colours keeps the picture small; a window has few colours.
+    const QImage image = picture.toImage().convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither | Qt::AvoidDither);
+    if (!image.save(picturePath, "PNG")) {
+        std::fprintf(stderr, "lornet-screenshot: cannot write %s\n", qPrintable(picturePath));
+        return 1;
+    }
+    return 0;
+}

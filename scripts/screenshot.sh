@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Retakes docs/screenshot.png, the picture at the top of the README: the real
+# window under Xvfb with a generated log opened and analysed.
+# With --context-menu FILE it also saves the whole screen with the result
+# list's context menu open, for a look at the menu.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+menu_picture=""
+if [ "${1:-}" = --context-menu ]; then
+  menu_picture=${2:?"--context-menu needs a file name"}
+fi
+
+scripts/install-deps.sh
+cmake --preset release >/dev/null
+cmake --build --preset release --target lornet-screenshot lornet-loggen
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+build/release/bench/lornet-loggen 300 "$work/mail-log.txt"
+
+run_in_xvfb() {
+  xvfb-run --auto-servernum --server-args="-screen 0 1280x800x24" \
+    build/release/app/lornet-screenshot "$work/mail-log.txt" "$@"
+}
+mkdir -p docs
+run_in_xvfb docs/screenshot.png
+echo "Wrote docs/screenshot.png"
+if [ -n "$menu_picture" ]; then
+  run_in_xvfb "$menu_picture" --context-menu
+  echo "Wrote $menu_picture"
+fi
