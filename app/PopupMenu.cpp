@@ -1,5 +1,7 @@
 #include "PopupMenu.h"
 
+#include <QApplication>
+
 namespace lornet {
 
 PopupMenu::PopupMenu(QWidget *parent)
@@ -19,7 +21,11 @@ void PopupMenu::Popup(QPoint screenPoint)
             chosen->trigger();
         return;
     }
+    // The menu appears at once: its animation is off for this showing only.
+    const bool animated = QApplication::isEffectEnabled(Qt::UI_AnimateMenu);
+    QApplication::setEffectEnabled(Qt::UI_AnimateMenu, false);
     popup(topLeftFor(screenPoint, sizeHint().width()));
+    QApplication::setEffectEnabled(Qt::UI_AnimateMenu, animated);
 }
 
 } // namespace lornet

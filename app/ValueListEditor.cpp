@@ -295,7 +295,7 @@ bool ValueListEditor::handleKey(const QKeyEvent &event)
             return false;
         }
     }
-    if (modifiers == Qt::ShiftModifier && event.key() == Qt::Key_Backtab) {
+    if (modifiers == Qt::ShiftModifier && (event.key() == Qt::Key_Backtab || event.key() == Qt::Key_Tab)) {
         leaveGrid(false);
         return true;
     }

@@ -68,6 +68,7 @@ private slots:
     void rowKeys_data();
     void rowKeys();
     void deletingEveryRowLeavesOneBlankRow();
+    void tabLeavesTheGrid();
     void emptyRowSurvivesSwitchingPages();
     void addRow_data();
     void addRow();
@@ -280,6 +281,24 @@ void TestSettingsGrid::deletingEveryRowLeavesOneBlankRow()
     play({u"Right"_s, u"'1"_s, u"Down"_s, u"Left"_s, u"'Date"_s});
     QCOMPARE(m_fixture.entries(), (QStringList{u"No.=1"_s, u"Date="_s}));
     QVERIFY(m_fixture.errors().texts.isEmpty());
+}
+
+void TestSettingsGrid::tabLeavesTheGrid()
+{
+    m_fixture.clickCell(3, 0);
+    play({u"'Start"_s, u"Tab"_s});
+    auto *skipLines = m_fixture.child<QLineEdit>(u"edtSkipLines"_s);
+    QVERIFY(skipLines->hasFocus());
+    QVERIFY(m_fixture.cellEditor()->isHidden());
+    QCOMPARE(m_fixture.entries().at(2), u"Start=17"_s);
+
+    // Back into the grid: the editor opens on the cell the cursor stayed on.
+    QTest::keyClick(skipLines, Qt::Key_Backtab, Qt::ShiftModifier);
+    QVERIFY(m_fixture.cellEditor()->hasFocus());
+    QCOMPARE(m_fixture.cellEditor()->text(), u"Start"_s);
+    play({u"Shift+Tab"_s});
+    QVERIFY(!m_fixture.cellEditor()->hasFocus());
+    QVERIFY(!m_fixture.grid()->hasFocus());
 }
 
 void TestSettingsGrid::emptyRowSurvivesSwitchingPages()
