@@ -24,13 +24,16 @@ QStringList captions(const ResultTableModel &model, int columns)
 
 void appendTabSeparatedCell(QString &text, QStringView cell)
 {
-    const qsizetype start = text.size();
-    text.append(cell);
-    for (qsizetype i = start; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c == u'\t' || c == u'\n' || c == u'\r')
-            text[i] = u' ';
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < cell.size(); ++i) {
+        const char16_t c = cell[i].unicode();
+        if (c == u'\t' || c == u'\n' || c == u'\r') {
+            text.append(cell.sliced(start, i - start));
+            text.append(u' ');
+            start = i + 1;
+        }
     }
+    text.append(cell.sliced(start));
 }
 
 class OutputFileSink final : public ByteSink

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <numeric>
 
 using namespace Qt::StringLiterals;
 
@@ -14,10 +13,33 @@ namespace {
 // enough that the unused end of the last one costs little.
 constexpr qsizetype ChunkCharacters = 256 * 1024;
 
+// Case-folded comparison of UTF-16 code units, with a quick path for ASCII:
+// a sort compares millions of cells, most of them plain ASCII.
+int compareIgnoringCase(QStringView a, QStringView b)
+{
+    const qsizetype common = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < common; ++i) {
+        char32_t x = a[i].unicode();
+        char32_t y = b[i].unicode();
+        if (x == y)
+            continue;
+        if (x < 128 && y < 128) {
+            x = (x >= u'A' && x <= u'Z') ? x + (u'a' - u'A') : x;
+            y = (y >= u'A' && y <= u'Z') ? y + (u'a' - u'A') : y;
+        } else {
+            x = QChar::toCaseFolded(x);
+            y = QChar::toCaseFolded(y);
+        }
+        if (x != y)
+            return x < y ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
 // Ignoring letter case first, then with it, so that the order is total.
 int compareText(QStringView a, QStringView b)
 {
-    if (const int folded = a.compare(b, Qt::CaseInsensitive))
+    if (const int folded = compareIgnoringCase(a, b))
         return folded;
     return a.compare(b, Qt::CaseSensitive);
 }
@@ -212,34 +234,40 @@ void ResultTableModel::sortRows(int column, Qt::SortOrder order)
 {
     if (column < 0 || column >= ColumnCount)
         return;
-    std::vector<int> rows(m_rows.size());
-    std::iota(rows.begin(), rows.end(), 0);
-
-    // Record numbers sort by value: the cells of column 0 that are whole numbers, read once.
-    std::vector<qint64> numbers;
-    std::vector<bool> isNumber;
-    if (column == 0) {
-        numbers.resize(rows.size());
-        isNumber.resize(rows.size());
-        for (const int row : rows) {
-            bool ok = false;
-            numbers[size_t(row)] = cell(row, 0).toLongLong(&ok);
-            isNumber[size_t(row)] = ok;
-        }
-    }
-    const auto compareRows = [&](int a, int b) {
-        if (column == 0) {
-            if (isNumber[size_t(a)] != isNumber[size_t(b)])
-                return isNumber[size_t(a)] ? -1 : 1;
-            if (isNumber[size_t(a)])
-                return numbers[size_t(a)] < numbers[size_t(b)] ? -1 : (numbers[size_t(a)] > numbers[size_t(b)] ? 1 : 0);
-        }
-        return compareText(cell(a, column), cell(b, column));
+    // One key per row with the cell's text at hand: the sort then reads each
+    // cell directly instead of looking it up through the row tables.
+    struct Key
+    {
+        QStringView text;
+        qint64 number;
+        int row;
+        bool isNumber; // only in column 0: record numbers sort by value
     };
-    if (order == Qt::AscendingOrder)
-        std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) { return compareRows(a, b) < 0; });
-    else
-        std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) { return compareRows(a, b) > 0; });
+    std::vector<Key> keys(m_rows.size());
+    for (int row = 0; row < int(keys.size()); ++row) {
+        Key &key = keys[size_t(row)];
+        key.text = cell(row, column);
+        key.row = row;
+        bool ok = false;
+        key.number = column == 0 ? key.text.toLongLong(&ok) : 0;
+        key.isNumber = ok;
+    }
+    const auto compareKeys = [](const Key &a, const Key &b) {
+        if (a.isNumber != b.isNumber)
+            return a.isNumber ? -1 : 1;
+        if (a.isNumber)
+            return a.number == b.number ? 0 : (a.number < b.number ? -1 : 1);
+        return compareText(a.text, b.text);
+    };
+    // Equal cells keep their log order in both directions.
+    const int direction = order == Qt::AscendingOrder ? 1 : -1;
+    std::sort(keys.begin(), keys.end(), [&](const Key &a, const Key &b) {
+        const int compared = direction * compareKeys(a, b);
+        return compared != 0 ? compared < 0 : a.row < b.row;
+    });
+    std::vector<int> rows(keys.size());
+    for (size_t shown = 0; shown < keys.size(); ++shown)
+        rows[shown] = keys[shown].row;
     showRowsInOrder(std::move(rows));
 }
 

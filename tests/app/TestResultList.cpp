@@ -63,6 +63,7 @@ private slots:
     void exportFailureIsShown();
     void headerClicksCycleTheOrder_data();
     void headerClicksCycleTheOrder();
+    void foldsCaseBeyondAscii();
     void selectionFollowsItsRowsWhenSorted();
     void newRunShowsLogOrder();
     void editShortcutsStayOnTheLogPane();
@@ -397,6 +398,20 @@ void TestResultList::headerClicksCycleTheOrder()
 
     // The stored rows never move: only the order shown changes.
     QCOMPARE(m_fixture.row(2), m_sortingRows.at(2));
+}
+
+void TestResultList::foldsCaseBeyondAscii()
+{
+    lornet::ResultTableModel model;
+    for (const QString &text : {u"\u00E4b"_s, u"\u00C4a"_s, u"b"_s, u"\u00C9"_s, u"\u00E9"_s}) {
+        model.appendRow();
+        model.setLastRowCaption(text);
+    }
+    model.sortRows(0, Qt::AscendingOrder);
+    QStringList shown;
+    for (int row = 0; row < model.rowCount(); ++row)
+        shown.append(model.index(row, 0).data().toString());
+    QCOMPARE(shown, (QStringList{u"b"_s, u"\u00C4a"_s, u"\u00E4b"_s, u"\u00C9"_s, u"\u00E9"_s}));
 }
 
 void TestResultList::selectionFollowsItsRowsWhenSorted()
