@@ -26,41 +26,17 @@ QString shownValues(const lornet::SettingsValues &values)
                                                 shown(values.layout.Strings()));
 }
 
-// The reader drops text that is only XML whitespace, as it drops the layout
-// between elements: such a text reads back as empty.
-bool isWhitespaceOnly(const QString &text)
-{
-    for (const QChar c : text) {
-        if (c != u' ' && c != u'\t' && c != u'\n' && c != u'\r')
-            return false;
-    }
-    return !text.isEmpty();
-}
-
-QString asReadBack(const QString &text)
-{
-    return isWhitespaceOnly(text) ? QString() : text;
-}
-
-QString lineCountAsReadBack(const QString &text)
-{
-    return isWhitespaceOnly(text) ? u"0"_s : text;
-}
-
-// What a layout looks like after a save and a load. Each row is written with
-// the start text that its caption looks up, so rows with empty captions all
-// carry the start text of the first of them; a row that reads back empty at
-// the top is replaced by the next one read, as on any load.
+// What a layout looks like after a save and a load: every text as it was,
+// but each row is written with the start text that its caption looks up, so
+// rows with empty captions all carry the start text of the first of them.
+// (Row 1 keeps its own start text, so it reads back empty only when it is the
+// only row and empty, and the load's filling of an empty row 1 changes nothing.)
 QStringList entriesAfterReload(const lornet::TColumnLayout &layout)
 {
     QStringList entries;
     for (int row = 1; row < layout.RowCount(); ++row) {
         const QString caption = layout.Keys(row);
-        const QString entry = asReadBack(caption) + u'=' + asReadBack(layout.Values(caption));
-        if (entries.size() == 1 && entries.first() == u"="_s)
-            entries.first() = entry;
-        else
-            entries << entry;
+        entries << caption + u'=' + layout.Values(caption);
     }
     return entries;
 }
@@ -104,8 +80,7 @@ lornet::SettingsValues checkSavesAndLoadsBack(const lornet::SettingsValues &valu
     }
     const QString details = u"loaded %1\nreloaded %2\nsaved:\n%3"_s.arg(shownValues(values), shownValues(reloaded),
                                                                           QString::fromUtf8(document));
-    FUZZ_REQUIRE(reloaded.skipLinesText == lineCountAsReadBack(values.skipLinesText)
-                     && reloaded.dataLinesText == lineCountAsReadBack(values.dataLinesText),
+    FUZZ_REQUIRE(reloaded.skipLinesText == values.skipLinesText && reloaded.dataLinesText == values.dataLinesText,
                  details);
     const QStringList expected = entriesAfterReload(values.layout);
     FUZZ_REQUIRE(reloaded.layout.Strings() == expected, u"expected layout %1\n"_s.arg(shown(expected)) + details);
