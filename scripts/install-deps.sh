@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
-  libbenchmark-dev mawk
+  libbenchmark-dev mawk time
   fonts-dejavu-core
   xvfb xauth
   desktop-file-utils appstream dpkg-dev file librsvg2-bin
