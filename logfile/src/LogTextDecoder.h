@@ -20,6 +20,8 @@ public:
 
     // SystemCodePage until a mark has been seen.
     TextEncoding encoding() const { return m_encoding; }
+    // Whether enough bytes have come (or the input has ended) to decide the encoding.
+    bool encodingKnown() const { return m_encodingKnown; }
 
 private:
     void decideEncoding(QByteArrayView bytes, QString &out);

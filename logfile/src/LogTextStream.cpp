@@ -134,7 +134,8 @@ bool LogTextStream::hasLineAfter(qint64 index)
 
 TextEncoding LogTextStream::encoding() const
 {
-    if (d->knownEnd() == 0 && !d->atEnd)
+    // The mark takes up to three bytes, which may come in more than one read.
+    while (!d->decoder.encodingKnown() && !d->atEnd)
         d->readMore();
     return d->decoder.encoding();
 }

@@ -9,6 +9,7 @@
 #include <QStringConverter>
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -23,9 +24,17 @@ SettingsContentError::SettingsContentError()
 
 namespace {
 
+bool isXmlWhitespace(QChar c)
+{
+    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r';
+}
+
 // Element and text content only: the file never holds attributes.
 QString escapedText(const QString &text)
 {
+    // Text of blanks, tabs and line breaks alone would read back as the layout
+    // between elements and be dropped: written as character references it stays.
+    const bool onlyWhitespace = std::all_of(text.begin(), text.end(), isXmlWhitespace);
     QString escaped;
     escaped.reserve(text.size());
     for (const QChar c : text) {
@@ -35,8 +44,14 @@ QString escapedText(const QString &text)
         case u'>': escaped += u"&gt;"_s; break;
         // A raw CR would come back as LF: a parser normalises line ends.
         case u'\r': escaped += u"&#13;"_s; break;
+        case u' ':
         case u'\t':
-        case u'\n': escaped += c; break;
+        case u'\n':
+            if (onlyWhitespace)
+                escaped += u"&#"_s + QString::number(c.unicode()) + u';';
+            else
+                escaped += c;
+            break;
         default:
             if (c.unicode() >= 0x20 && c.unicode() < 0xFFFE)
                 escaped += c;
@@ -95,27 +110,53 @@ QString parseFailureMessage(const QString &reason, qint64 line, const QByteArray
 
 // A settings file never needs a document type declaration, and its internal
 // entities let a small file expand into hundreds of megabytes: such a document
-// is refused before the document model sees it.
+// is refused. The tree is built here rather than by QDomDocument::setContent,
+// whose parser also drops text made only of Unicode white space (a no-break
+// space, for one); only text written as XML white space is dropped.
 QDomDocument parsedDocument(const QByteArray &bytes)
 {
     QXmlStreamReader reader(bytes);
     reader.setNamespaceProcessing(false);
+    QDomDocument document;
+    // Null at the document level: a document has no node of its own until a
+    // first node is created.
+    QDomNode current;
+    const auto append = [&](const QDomNode &node) {
+        return (current.isNull() ? QDomNode(document) : current).appendChild(node);
+    };
     while (!reader.atEnd()) {
-        if (reader.readNext() == QXmlStreamReader::DTD) {
+        switch (reader.readNext()) {
+        case QXmlStreamReader::DTD: {
             // The token ends on the current line; report the line where it begins.
             const qint64 line = reader.lineNumber() - reader.text().trimmed().count(u'\n');
             throw Error(parseFailureMessage(
                 u"A document type declaration is not allowed in a settings file."_s, line, bytes));
         }
+        case QXmlStreamReader::StartElement:
+            current = append(document.createElement(reader.qualifiedName().toString()));
+            break;
+        case QXmlStreamReader::EndElement:
+            current = current.parentNode();
+            break;
+        case QXmlStreamReader::Characters:
+            if (reader.isCDATA())
+                append(document.createCDATASection(reader.text().toString()));
+            else if (!reader.isWhitespace())
+                append(document.createTextNode(reader.text().toString()));
+            break;
+        case QXmlStreamReader::Comment:
+            append(document.createComment(reader.text().toString()));
+            break;
+        case QXmlStreamReader::ProcessingInstruction:
+            append(document.createProcessingInstruction(reader.processingInstructionTarget().toString(),
+                                                        reader.processingInstructionData().toString()));
+            break;
+        default:
+            break;
+        }
     }
     if (reader.hasError())
         throw Error(parseFailureMessage(reader.errorString(), reader.lineNumber(), bytes));
-
-    QDomDocument document;
-    QString reason;
-    int line = 0;
-    if (!document.setContent(bytes, false, &reason, &line))
-        throw Error(parseFailureMessage(reason, line, bytes));
     return document;
 }
 
