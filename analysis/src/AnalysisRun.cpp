@@ -4,6 +4,8 @@
 #include "lornet/analysis/IntegerConversion.h"
 #include "lornet/analysis/Messages.h"
 
+#include <QHash>
+
 namespace lornet {
 
 QStringView cutText(QStringView text, qint64 start, qint64 length)
@@ -116,8 +118,19 @@ void AnalysisRun::computeStartPositions(const TColumnLayout &layout)
     m_starts.clear();
     m_badStartText.reset();
     const int last = qMax(2, int(m_arraySize));
+    // One pass finds each caption's first start text, as Values() would, so a
+    // layout of many rows costs no scan of the layout per row.
+    QHash<QString, QString> firstStartText;
+    for (const QString &entry : layout.Strings()) {
+        const qsizetype equals = entry.indexOf(u'=');
+        if (equals < 0)
+            continue;
+        const QString key = entry.left(equals).toCaseFolded();
+        if (!firstStartText.contains(key))
+            firstStartText.insert(key, entry.mid(equals + 1));
+    }
     for (int row = 2; row <= last; ++row) {
-        QString text = layout.Values(layout.Keys(row));
+        QString text = firstStartText.value(layout.Keys(row).toCaseFolded());
         const std::optional<qint32> start = parseInteger(text);
         if (!start) {
             m_badStartText = std::move(text);

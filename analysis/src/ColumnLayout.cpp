@@ -22,9 +22,9 @@ QString startTextOfEntry(const QString &entry)
 TColumnLayout TColumnLayout::withDefaultRows()
 {
     TColumnLayout layout;
-    layout.m_entries = {u"No.=1"_s,     u"Date=5"_s,      u"Time=17"_s,
-                        u"Source=26"_s, u"Destination=49"_s, u"Priority=76"_s,
-                        u"Category=96"_s, u"Note=119"_s,   u"Message=172"_s};
+    for (const QString &entry : {u"No.=1"_s, u"Date=5"_s, u"Time=17"_s, u"Source=26"_s, u"Destination=49"_s,
+                                 u"Priority=76"_s, u"Category=96"_s, u"Note=119"_s, u"Message=172"_s})
+        layout.insertEntry(layout.entryCount(), entry);
     return layout;
 }
 
@@ -71,12 +71,37 @@ void TColumnLayout::checkUnique(const QString &caption, int exceptEntry) const
 {
     if (caption.isEmpty())
         return;
-    for (int i = 0; i < m_entries.size(); ++i) {
-        if (i == exceptEntry)
-            continue;
-        if (captionOfEntry(m_entries.at(i)).compare(caption, Qt::CaseInsensitive) == 0)
-            throw Error(messages::keyAlreadyExists(caption));
-    }
+    const QString key = caption.toCaseFolded();
+    qsizetype others = m_captionCounts.value(key);
+    if (exceptEntry >= 0 && captionOfEntry(m_entries.at(exceptEntry)).toCaseFolded() == key)
+        --others;
+    if (others > 0)
+        throw Error(messages::keyAlreadyExists(caption));
+}
+
+void TColumnLayout::countCaption(const QString &entry, int change)
+{
+    const QString caption = captionOfEntry(entry);
+    if (caption.isEmpty())
+        return;
+    const QString key = caption.toCaseFolded();
+    qsizetype &count = m_captionCounts[key];
+    count += change;
+    if (count <= 0)
+        m_captionCounts.remove(key);
+}
+
+void TColumnLayout::replaceEntry(int index, const QString &entry)
+{
+    countCaption(m_entries.at(index), -1);
+    m_entries[index] = entry;
+    countCaption(entry, +1);
+}
+
+void TColumnLayout::insertEntry(int index, const QString &entry)
+{
+    m_entries.insert(index, entry);
+    countCaption(entry, +1);
 }
 
 void TColumnLayout::setCells(int column, int row, const QString &text)
@@ -85,13 +110,13 @@ void TColumnLayout::setCells(int column, int row, const QString &text)
     const QString newEntry = column == 0 ? text + u'=' + Cells(1, row)
                                          : Cells(0, row) + u'=' + text;
     if (m_entries.isEmpty()) {
-        m_entries.append(newEntry);
+        insertEntry(0, newEntry);
         return;
     }
     if (row < 1)
         throw Error(messages::listIndexOutOfBounds(qint64(row) - 1));
     checkUnique(captionOfEntry(newEntry), row - 1);
-    m_entries[row - 1] = newEntry;
+    replaceEntry(row - 1, newEntry);
 }
 
 bool TColumnLayout::isEmptyRow(int row) const
@@ -111,11 +136,11 @@ int TColumnLayout::InsertRow(const QString &caption, const QString &startText, I
     const QString entry = caption + u'=' + startText;
     checkUnique(captionOfEntry(entry), -1);
     if (placement == InsertPlacement::AtEnd || n == 0) {
-        m_entries.append(entry);
+        insertEntry(n, entry);
         return n + 1;
     }
     const int before = qBound(1, row, n + 1);
-    m_entries.insert(before - 1, entry);
+    insertEntry(before - 1, entry);
     return before;
 }
 
@@ -123,6 +148,7 @@ void TColumnLayout::DeleteRow(int row)
 {
     if (m_entries.isEmpty() || row < 1 || row > m_entries.size())
         throw Error(messages::gridIndexOutOfRange());
+    countCaption(m_entries.at(row - 1), -1);
     m_entries.removeAt(row - 1);
     keepCurrentRowInRange();
 }

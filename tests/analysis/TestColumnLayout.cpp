@@ -43,6 +43,8 @@ private slots:
     void deleteRow();
     void currentRowAfterDelete_data();
     void currentRowAfterDelete();
+    void captionsFreedByChangesCanBeUsedAgain();
+    void manyRowsStayQuick();
 };
 
 void TestColumnLayout::defaultTable()
@@ -305,6 +307,33 @@ void TestColumnLayout::currentRowAfterDelete()
     layout.setCurrentRow(currentRow);
     layout.DeleteRow(deletedRow);
     QCOMPARE(layout.currentRow(), currentAfter);
+}
+
+// A caption that was deleted or renamed away is free again; one still held is not.
+void TestColumnLayout::captionsFreedByChangesCanBeUsedAgain()
+{
+    TColumnLayout layout = TColumnLayout::withDefaultRows();
+    layout.DeleteRow(2); // Date
+    QCOMPARE(layout.InsertRow(u"DATE"_s, u"5"_s, InsertPlacement::AtEnd), 9);
+    layout.setCells(0, 1, u"Number"_s); // No. renamed
+    layout.setCurrentRow(1);
+    QCOMPARE(layout.InsertRow(u"no."_s, u"1"_s, InsertPlacement::BeforeCurrentRow), 1);
+    QCOMPARE(failureOf([&] { layout.InsertRow(u"number"_s, u"2"_s, InsertPlacement::AtEnd); }),
+             Duplicate.arg(u"number"_s));
+    QCOMPARE(failureOf([&] { layout.setCells(0, 3, u"date"_s); }), Duplicate.arg(u"date"_s));
+    layout.setCells(0, 10, u"Date"_s); // its own caption in other letter case
+    QCOMPARE(layout.Keys(10), u"Date"_s);
+}
+
+// Adding rows one by one, as loading a settings file does, stays linear.
+void TestColumnLayout::manyRowsStayQuick()
+{
+    TColumnLayout layout;
+    for (int i = 0; i < 100000; ++i)
+        layout.InsertRow(u"Column %1"_s.arg(i), QString::number(i + 1), InsertPlacement::AtEnd);
+    QCOMPARE(layout.RowCount(), 100001);
+    QCOMPARE(failureOf([&] { layout.InsertRow(u"COLUMN 99999"_s, u"1"_s, InsertPlacement::AtEnd); }),
+             Duplicate.arg(u"COLUMN 99999"_s));
 }
 
 QTEST_GUILESS_MAIN(TestColumnLayout)

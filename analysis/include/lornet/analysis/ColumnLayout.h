@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -51,9 +52,16 @@ private:
     bool isEmptyRow(int row) const;
     void checkUnique(const QString &caption, int exceptEntry) const;
     void keepCurrentRowInRange();
+    // Every change of m_entries goes through these, which keep the caption counts.
+    void insertEntry(int index, const QString &entry);
+    void replaceEntry(int index, const QString &entry);
+    void countCaption(const QString &entry, int change);
 
     QStringList m_entries;
     int m_currentRow = 1;
+    // Entries per non-empty caption, case-folded: the unique check in constant
+    // time, so a layout of many rows loads in linear time.
+    QHash<QString, qsizetype> m_captionCounts;
 };
 
 // The caption of an entry text: the part before its first "=" ("" when there is none).
