@@ -121,6 +121,10 @@ QDomDocument parsedDocument(const QByteArray &bytes)
     // Null at the document level: a document has no node of its own until a
     // first node is created.
     QDomNode current;
+    // A settings file is four levels deep. Far deeper nesting is refused: each
+    // level makes appending a node slower, and freeing the tree recurses per level.
+    constexpr int MaxDepth = 256;
+    int depth = 0;
     const auto append = [&](const QDomNode &node) {
         return (current.isNull() ? QDomNode(document) : current).appendChild(node);
     };
@@ -133,9 +137,13 @@ QDomDocument parsedDocument(const QByteArray &bytes)
                 u"A document type declaration is not allowed in a settings file."_s, line, bytes));
         }
         case QXmlStreamReader::StartElement:
+            if (++depth > MaxDepth)
+                throw Error(parseFailureMessage(u"Elements are nested more than %1 levels deep."_s.arg(MaxDepth),
+                                                reader.lineNumber(), bytes));
             current = append(document.createElement(reader.qualifiedName().toString()));
             break;
         case QXmlStreamReader::EndElement:
+            --depth;
             current = current.parentNode();
             break;
         case QXmlStreamReader::Characters:
