@@ -256,29 +256,26 @@ void TestWindowHostileInputs::settingsWithManyRows()
 void TestWindowHostileInputs::deeplyNestedSettings_data()
 {
     QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<bool>("wellFormed");
-    QTest::newRow("100,000 levels, closed") << nested(100000, true) << true;
-    QTest::newRow("100,000 levels, never closed") << nested(100000, false) << false;
+    QTest::newRow("100,000 levels, closed") << nested(100000, true);
+    QTest::newRow("100,000 levels, never closed") << nested(100000, false);
 }
 
+// Refused at once with the reader's kind of message, the page unchanged.
 void TestWindowHostileInputs::deeplyNestedSettings()
 {
     QFETCH(QByteArray, bytes);
-    QFETCH(bool, wellFormed);
     m_fixture.showPage(1);
     const QStringList before = m_fixture.entries();
+    QElapsedTimer timer;
+    timer.start();
     loadSettings(write(u"deep.xml"_s, bytes));
-    if (wellFormed) {
-        // A row whose only child is an element holds no Caption and no
-        // Startposition: it reads as an empty row.
-        QVERIFY(m_fixture.errors().texts.isEmpty());
-        QVERIFY(m_fixture.errors().messages.isEmpty());
-        QCOMPARE(m_fixture.entries(), QStringList{u"="_s});
-    } else {
-        QCOMPARE(m_fixture.errors().texts.size(), 1);
-        QVERIFY2(m_fixture.errors().texts.first().contains(u"\nLine: 1\n"_s), qPrintable(m_fixture.errors().texts.first().left(200)));
-        QCOMPARE(m_fixture.entries(), before);
-    }
+    qInfo("refused in %lld ms", qint64(timer.elapsed()));
+    QCOMPARE(m_fixture.errors().texts.size(), 1);
+    const QString message = m_fixture.errors().texts.first();
+    QVERIFY2(message.startsWith(u"Elements are nested more than 256 levels deep.\nLine: 1\n<LornetSettings><Data><DataRow><n><n>"_s),
+             qPrintable(message.left(200)));
+    QVERIFY(m_fixture.errors().messages.isEmpty());
+    QCOMPARE(m_fixture.entries(), before);
 }
 
 void TestWindowHostileInputs::typedCounts_data()
