@@ -120,15 +120,7 @@ void AnalysisRun::computeStartPositions(const TColumnLayout &layout)
     const int last = qMax(2, int(m_arraySize));
     // One pass finds each caption's first start text, as Values() would, so a
     // layout of many rows costs no scan of the layout per row.
-    QHash<QString, QString> firstStartText;
-    for (const QString &entry : layout.Strings()) {
-        const qsizetype equals = entry.indexOf(u'=');
-        if (equals < 0)
-            continue;
-        const QString key = entry.left(equals).toCaseFolded();
-        if (!firstStartText.contains(key))
-            firstStartText.insert(key, entry.mid(equals + 1));
-    }
+    const QHash<QString, QString> firstStartText = layout.valuesByFoldedCaption();
     for (int row = 2; row <= last; ++row) {
         QString text = firstStartText.value(layout.Keys(row).toCaseFolded());
         const std::optional<qint32> start = parseInteger(text);

@@ -67,6 +67,20 @@ QString TColumnLayout::Values(const QString &caption) const
     return QString();
 }
 
+QHash<QString, QString> TColumnLayout::valuesByFoldedCaption() const
+{
+    QHash<QString, QString> values;
+    for (const QString &entry : m_entries) {
+        const qsizetype equals = entry.indexOf(u'=');
+        if (equals < 0)
+            continue;
+        const QString key = entry.left(equals).toCaseFolded();
+        if (!values.contains(key))
+            values.insert(key, entry.mid(equals + 1));
+    }
+    return values;
+}
+
 void TColumnLayout::checkUnique(const QString &caption, int exceptEntry) const
 {
     if (caption.isEmpty())

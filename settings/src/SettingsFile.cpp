@@ -240,12 +240,13 @@ QByteArray settingsDocument(const SettingsValues &values)
     lines.close(1, u"Header"_s);
     lines.open(1, u"Data"_s);
     const TColumnLayout &layout = values.layout;
+    const QHash<QString, QString> startTexts = layout.valuesByFoldedCaption();
     for (int row = 1; row < layout.RowCount(); ++row) {
         const QString caption = layout.Keys(row);
         lines.open(2, u"DataRow"_s);
         lines.textElement(3, u"Caption"_s, caption);
         // By caption, not by row: rows with empty captions all get the first one's start.
-        lines.textElement(3, u"Startposition"_s, layout.Values(caption));
+        lines.textElement(3, u"Startposition"_s, startTexts.value(caption.toCaseFolded()));
         lines.close(2, u"DataRow"_s);
     }
     lines.close(1, u"Data"_s);

@@ -29,6 +29,9 @@ public:
     QString Keys(int row) const;
     // The start text of the first entry with that caption, ignoring letter case; "" when none.
     QString Values(const QString &caption) const;
+    // Values() for every caption at once: case-folded caption -> start text of
+    // its first entry. For callers that look up every row.
+    QHash<QString, QString> valuesByFoldedCaption() const;
     // Column 0: caption, column 1: start text. Row 0 gives the title captions.
     QString Cells(int column, int row) const;
     void setCells(int column, int row, const QString &text);
