@@ -36,19 +36,6 @@ void appendTabSeparatedCell(QString &text, QStringView cell)
     text.append(cell.sliced(start));
 }
 
-class OutputFileSink final : public ByteSink
-{
-public:
-    explicit OutputFileSink(OutputFile &file)
-        : m_file(file)
-    {
-    }
-    void write(QByteArrayView bytes) override { m_file.write(bytes); }
-
-private:
-    OutputFile &m_file;
-};
-
 } // namespace
 
 QString rowsAsTabSeparatedText(const ResultTableModel &model, const std::vector<int> &shownRows, int columns)

@@ -24,19 +24,6 @@ namespace lornet {
 
 namespace {
 
-class OutputFileSink final : public ByteSink
-{
-public:
-    explicit OutputFileSink(OutputFile &file)
-        : m_file(file)
-    {
-    }
-    void write(QByteArrayView bytes) override { m_file.write(bytes); }
-
-private:
-    OutputFile &m_file;
-};
-
 void print(std::FILE *stream, const QString &text)
 {
     const QByteArray bytes = text.toUtf8();

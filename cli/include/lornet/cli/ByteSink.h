@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QByteArrayView>
 
+#include "lornet/logfile/OutputFile.h"
+
 namespace lornet {
 
 // Where the cutter's output bytes go. write() takes all of `bytes` or throws
@@ -23,6 +25,20 @@ public:
 
 private:
     QByteArray m_bytes;
+};
+
+// Writes into a file opened by the save rule; the caller commits it.
+class OutputFileSink final : public ByteSink
+{
+public:
+    explicit OutputFileSink(OutputFile &file)
+        : m_file(file)
+    {
+    }
+    void write(QByteArrayView bytes) override { m_file.write(bytes); }
+
+private:
+    OutputFile &m_file;
 };
 
 } // namespace lornet
