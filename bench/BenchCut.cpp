@@ -1,14 +1,16 @@
 // The stages of lornet-cut, each on its own, on 100,000 generated records held
 // in memory: decoding the log into lines, reading it ahead on a second thread,
-// writing rows, and the whole cut.
+// writing rows, the run writing rows, and the whole cut.
 #include "LogGenerator.h"
 
 #include "lornet/analysis/AnalysisRun.h"
 #include "lornet/cli/ByteSink.h"
 #include "lornet/cli/CutCommand.h"
-#include "lornet/cli/PrefetchingLineSource.h"
 #include "lornet/cli/RowWriter.h"
+#include "lornet/logfile/LogText.h"
 #include "lornet/logfile/LogTextStream.h"
+#include "lornet/logfile/PrefetchingLogTextStream.h"
+#include "lornet/logfile/TextLines.h"
 
 #include <benchmark/benchmark.h>
 
@@ -66,8 +68,7 @@ void BM_DecodeLinesReadAhead(benchmark::State &state)
     for (auto _ : state) {
         QBuffer buffer(const_cast<QByteArray *>(&generatedLog()));
         buffer.open(QIODevice::ReadOnly);
-        lornet::LogTextStream stream(buffer);
-        lornet::PrefetchingLineSource lines(stream);
+        lornet::PrefetchingLogTextStream lines(buffer);
         benchmark::DoNotOptimize(readAllLines(lines));
         lines.finish();
     }
@@ -104,6 +105,23 @@ void BM_WriteRowsTsv(benchmark::State &state)
     countRecords(state);
 }
 
+// The cutting side of lornet-cut alone: the run over lines already decoded,
+// writing its rows.
+void BM_RunIntoRowsTsv(benchmark::State &state)
+{
+    lornet::TextLines lines(lornet::decodeLogText(generatedLog()).text);
+    const lornet::TColumnLayout layout = lornet::TColumnLayout::withDefaultRows();
+    for (auto _ : state) {
+        DiscardingSink sink;
+        lornet::RowWriter writer(lornet::OutputFormat::Tsv, lornet::defaultCaptions(), sink);
+        lornet::AnalysisRun run;
+        run.run({u"3"_s, u"3"_s, layout}, lines, writer);
+        writer.finish();
+        benchmark::DoNotOptimize(sink.written);
+    }
+    countRecords(state);
+}
+
 void BM_CutTsv(benchmark::State &state)
 {
     lornet::CutOptions options;
@@ -123,6 +141,7 @@ void BM_CutTsv(benchmark::State &state)
 BENCHMARK(BM_DecodeLines)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecodeLinesReadAhead)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_WriteRowsTsv)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RunIntoRowsTsv)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CutTsv)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK_MAIN();

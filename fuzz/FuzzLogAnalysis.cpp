@@ -16,6 +16,7 @@
 #include "lornet/analysis/ResultPresentation.h"
 #include "lornet/logfile/LogText.h"
 #include "lornet/logfile/LogTextStream.h"
+#include "lornet/logfile/PrefetchingLogTextStream.h"
 #include "lornet/logfile/TextLines.h"
 
 #include <QIODevice>
@@ -428,11 +429,9 @@ private:
     qint64 m_at = 0;
 };
 
-void compareStreamLines(lornet::LogTextStream &stream, lornet::TextLines &lines, lornet::TextEncoding encoding)
+void compareStreamLines(const QString &where, lornet::LineSource &stream, lornet::TextLines &lines)
 {
-    const QString where = u"stream"_s;
     const qint64 count = lines.lineCount();
-    FUZZ_REQUIRE(stream.encoding() == encoding, u"%1: encoding differs"_s.arg(where));
     for (qint64 i = 0;; ++i) {
         const QStringView got = stream.line(i);
         const QStringView want = lines.line(i);
@@ -445,7 +444,6 @@ void compareStreamLines(lornet::LogTextStream &stream, lornet::TextLines &lines,
     }
     FUZZ_REQUIRE(stream.lineCount() == count,
                  u"%1: counts %2 lines, expected %3"_s.arg(where).arg(stream.lineCount()).arg(count));
-    FUZZ_REQUIRE(!stream.hadReadError(), u"%1: read error"_s.arg(where));
 }
 
 } // namespace
@@ -502,7 +500,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     {
         PieceDevice device(bytes, piece);
         lornet::LogTextStream stream(device);
-        compareStreamLines(stream, lines, decoded.encoding);
+        compareStreamLines(u"stream"_s, stream, lines);
+        FUZZ_REQUIRE(stream.encoding() == decoded.encoding, u"stream: encoding differs"_s);
+        FUZZ_REQUIRE(!stream.hadReadError(), u"stream: read error"_s);
+    }
+    {
+        PieceDevice device(bytes, piece);
+        lornet::PrefetchingLogTextStream stream(device);
+        compareStreamLines(u"prefetching stream"_s, stream, lines);
+        stream.finish();
+        FUZZ_REQUIRE(!stream.hadReadError(), u"prefetching stream: read error"_s);
     }
 
     // The run, on the line view and on the stream, against the reference.

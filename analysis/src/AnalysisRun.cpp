@@ -5,25 +5,79 @@
 #include "lornet/analysis/Messages.h"
 
 #include <QHash>
+#include <QtAlgorithms>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace lornet {
 
-QStringView cutText(QStringView text, qint64 start, qint64 length)
+#ifdef __SSE2__
+namespace {
+
+// One bit for every unit of the sixteen at `at` above 32.
+inline quint32 visibleUnits16(const char16_t *at)
 {
-    // Clamped against what is left of the text, so no length can overflow the end position.
-    const qint64 begin = qBound<qint64>(1, start, text.size() + 1) - 1;
-    return text.sliced(begin, qBound<qint64>(0, length, text.size() - begin));
+    const auto atMost32 = [](const char16_t *units) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units));
+        return _mm_cmpeq_epi16(_mm_subs_epu16(v, _mm_set1_epi16(32)), _mm_setzero_si128());
+    };
+    return quint32(_mm_movemask_epi8(_mm_packs_epi16(atMost32(at), atMost32(at + 8)))) ^ 0xFFFFu;
 }
+
+// Two bits for every unit of the eight at `at` above 32.
+inline quint32 visibleUnits8(const char16_t *at)
+{
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
+    const __m128i atMost32 = _mm_cmpeq_epi16(_mm_subs_epu16(v, _mm_set1_epi16(32)), _mm_setzero_si128());
+    return quint32(_mm_movemask_epi8(atMost32)) ^ 0xFFFFu;
+}
+
+} // namespace
+#endif
 
 QStringView trimControls(QStringView text)
 {
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text[begin].unicode() <= 32)
+    const char16_t *begin = text.utf16();
+    const char16_t *end = begin + text.size();
+#ifdef __SSE2__
+    // Fixed-column fields are padded with runs of blanks whose length changes
+    // from record to record. Up to 64 units, one mask of the visible units is
+    // built in steps that depend only on the length (the same for a column in
+    // every record), so no branch depends on where the blanks end.
+    const qsizetype length = end - begin;
+    if (length >= 16 && length <= 64) {
+        quint64 visible = 0;
+        qsizetype at = 0;
+        for (; at + 16 <= length; at += 16)
+            visible |= quint64(visibleUnits16(begin + at)) << at;
+        if (at < length)
+            visible |= quint64(visibleUnits16(end - 16)) << (length - 16);
+        if (visible == 0)
+            return QStringView(begin, qsizetype(0));
+        const int first = qCountTrailingZeroBits(visible);
+        const int last = 63 - qCountLeadingZeroBits(visible);
+        return QStringView(begin + first, begin + last + 1);
+    }
+    for (; end - begin >= 8; begin += 8) {
+        if (const quint32 visible = visibleUnits8(begin)) {
+            begin += qCountTrailingZeroBits(visible) / 2;
+            break;
+        }
+    }
+    for (; end - begin >= 8; end -= 8) {
+        if (const quint32 visible = visibleUnits8(end - 8)) {
+            end -= 8 - (31 - qCountLeadingZeroBits(visible)) / 2 - 1;
+            break;
+        }
+    }
+#endif
+    while (begin < end && *begin <= 32)
         ++begin;
-    while (end > begin && text[end - 1].unicode() <= 32)
+    while (end > begin && end[-1] <= 32)
         --end;
-    return text.sliced(begin, end - begin);
+    return QStringView(begin, end);
 }
 
 namespace {

@@ -4,10 +4,10 @@
 #include "lornet/analysis/Error.h"
 #include "lornet/analysis/Messages.h"
 #include "lornet/cli/FileDescriptorSink.h"
-#include "lornet/cli/PrefetchingLineSource.h"
 #include "lornet/cli/RowWriter.h"
 #include "lornet/logfile/LogTextStream.h"
 #include "lornet/logfile/OutputFile.h"
+#include "lornet/logfile/PrefetchingLogTextStream.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -64,20 +64,23 @@ void cutLog(const CutOptions &options, QIODevice &input, ByteSink &output)
 {
     const SettingsValues settings = options.settings();
     const TColumnLayout &layout = settings.layout;
-    LogTextStream lines(input);
     RowWriter writer(options.format, captionsOf(layout), output);
     AnalysisRun run;
     const AnalysisRun::Inputs inputs{settings.skipLinesText, settings.dataLinesText, layout};
+    bool readError = false;
     if (input.isSequential()) {
+        LogTextStream lines(input);
         run.run(inputs, lines, writer);
+        readError = lines.hadReadError();
     } else {
         // A file is decoded on a second thread while this one cuts and writes.
-        PrefetchingLineSource prefetched(lines);
-        run.run(inputs, prefetched, writer);
-        prefetched.finish();
+        PrefetchingLogTextStream lines(input);
+        run.run(inputs, lines, writer);
+        lines.finish();
+        readError = lines.hadReadError();
     }
     // As when the window loads a file, a failed read is reported like a failed open.
-    if (lines.hadReadError())
+    if (readError)
         throw Error(messages::cannotOpenFile(inputName(options), input.errorString()));
     writer.finish();
 }

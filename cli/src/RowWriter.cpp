@@ -59,60 +59,76 @@ inline char *put(char *out, char a, char b)
 }
 
 #ifdef __SSE2__
-// Two bits for every unit of the eight that is not printable ASCII or is `a` or `b`.
-template<char16_t a, char16_t b>
-inline int unplainUnits(__m128i units)
+// Sixteen units packed into bytes: printable ASCII stays itself; every other
+// unit becomes a byte below 0x20 (units of 0x8000 and up become 0) or of 0x80
+// and up, so it is still told apart.
+inline __m128i packUnits(const char16_t *p, const char16_t *q)
 {
-    const __m128i ascii = _mm_cmpeq_epi16(_mm_and_si128(units, _mm_set1_epi16(qint16(0xFF80))), _mm_setzero_si128());
+    return _mm_packus_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p)),
+                            _mm_loadu_si128(reinterpret_cast<const __m128i *>(q)));
+}
+
+// One bit for every packed byte that is not printable ASCII or is `a` or `b`.
+template<char16_t a, char16_t b>
+inline quint32 unplainBytes(__m128i bytes)
+{
+    // Compared as signed bytes, those of 0x80 and up lie below 0x20 too.
     const __m128i special = _mm_or_si128(
-        _mm_cmplt_epi16(units, _mm_set1_epi16(0x20)),
-        _mm_or_si128(_mm_cmpeq_epi16(units, _mm_set1_epi16(qint16(a))), _mm_cmpeq_epi16(units, _mm_set1_epi16(qint16(b)))));
-    return _mm_movemask_epi8(_mm_andnot_si128(special, ascii)) ^ 0xFFFF;
+        _mm_cmplt_epi8(bytes, _mm_set1_epi8(0x20)),
+        _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(char(a))), _mm_cmpeq_epi8(bytes, _mm_set1_epi8(char(b)))));
+    return quint32(_mm_movemask_epi8(special));
 }
 #endif
 
 // Copies units that are printable ASCII and neither `a` nor `b` as bytes;
 // returns where it stopped: at `end` or at the first unit that needs care.
-// May write up to 8 bytes past what it copies, within the room made for the cell.
+// May write up to 16 bytes past what it copies when 16 or more units are
+// left, up to 8 otherwise: within the room made for the cell.
 template<char16_t a, char16_t b>
 inline const char16_t *copyPlainAscii(const char16_t *p, const char16_t *const end, char *&out)
 {
-    const auto copyUnits = [&out](const char16_t *from, qsizetype count) {
-        for (qsizetype i = 0; i < count; ++i)
-            *out++ = char(from[i]);
-    };
+    static_assert(a < 0x80 && b < 0x80);
 #ifdef __SSE2__
     const qsizetype length = end - p;
-    if (length >= 8) {
-        for (; end - p >= 8; p += 8, out += 8) {
-            const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
-            if (const int unplain = unplainUnits<a, b>(units)) {
-                const qsizetype plain = qCountTrailingZeroBits(quint32(unplain)) / 2;
-                copyUnits(p, plain);
+    if (length >= 16) {
+        for (; end - p >= 16; p += 16, out += 16) {
+            const __m128i bytes = packUnits(p, p + 8);
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(out), bytes);
+            if (const quint32 unplain = unplainBytes<a, b>(bytes)) {
+                const int plain = qCountTrailingZeroBits(unplain);
+                out += plain;
                 return p + plain;
             }
-            _mm_storel_epi64(reinterpret_cast<__m128i *>(out), _mm_packus_epi16(units, units));
         }
         if (p < end) {
-            // The last eight units again, overlapping those done: no unit-by-unit tail.
-            const qsizetype rest = end - p;
-            const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(end - 8));
-            if (const int unplain = unplainUnits<a, b>(units)) {
-                const qsizetype plain = qCountTrailingZeroBits(quint32(unplain)) / 2 - (8 - rest);
-                copyUnits(p, plain);
+            // The last sixteen units again, overlapping those done: no unit-by-unit tail.
+            const qsizetype done = 16 - (end - p);
+            const __m128i bytes = packUnits(end - 16, end - 8);
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(out - done), bytes);
+            if (const quint32 unplain = unplainBytes<a, b>(bytes) >> done) {
+                const int plain = qCountTrailingZeroBits(unplain);
+                out += plain;
                 return p + plain;
             }
-            _mm_storel_epi64(reinterpret_cast<__m128i *>(out - (8 - rest)), _mm_packus_epi16(units, units));
-            out += rest;
+            out += end - p;
         }
         return end;
     }
-    if (length >= 4) {
+    if (length >= 8) {
+        // The first eight and the last eight units, overlapping when fewer than sixteen.
+        const __m128i bytes = packUnits(p, end - 8);
+        if (!unplainBytes<a, b>(bytes)) {
+            _mm_storel_epi64(reinterpret_cast<__m128i *>(out), bytes);
+            _mm_storel_epi64(reinterpret_cast<__m128i *>(out + length - 8), _mm_srli_si128(bytes, 8));
+            out += length;
+            return end;
+        }
+    } else if (length >= 4) {
         // The first four and the last four units, overlapping when fewer than eight.
         const __m128i units = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(p)),
                                                  _mm_loadl_epi64(reinterpret_cast<const __m128i *>(end - 4)));
-        if (!unplainUnits<a, b>(units)) {
-            const __m128i bytes = _mm_packus_epi16(units, units);
+        const __m128i bytes = _mm_packus_epi16(units, units);
+        if (!(unplainBytes<a, b>(bytes) & 0xFF)) {
             const qint32 first = _mm_cvtsi128_si32(bytes);
             const qint32 last = _mm_cvtsi128_si32(_mm_srli_si128(bytes, 4));
             std::memcpy(out + length - 4, &last, 4);

@@ -129,6 +129,13 @@ void TestAnalysisRun::trimControls_data()
     QTest::newRow("blanks only") << u"  \t "_s << QString();
     QTest::newRow("no-break space and DEL stay") << u"\u00A0a\u007F"_s << u"\u00A0a\u007F"_s;
     QTest::newRow("empty") << QString() << QString();
+    // Long enough to be looked at eight characters at a time.
+    QTest::newRow("long padding") << QString(21, u' ') + u"a  b"_s + QString(19, u'\t') << u"a  b"_s;
+    QTest::newRow("word at the eighth character")
+        << QString(7, u' ') + u"abcdefghijklmnop"_s + QString(7, u' ') << u"abcdefghijklmnop"_s;
+    QTest::newRow("high characters are not blanks") << u"\uFFFD"_s + QString(16, u' ') + u"\u8000"_s
+                                                    << u"\uFFFD"_s + QString(16, u' ') + u"\u8000"_s;
+    QTest::newRow("long blanks only") << QString(17, u'\u0001') << QString();
 }
 
 void TestAnalysisRun::trimControls()

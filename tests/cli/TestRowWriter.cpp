@@ -83,6 +83,13 @@ void TestRowWriter::encodesCells_data()
                                                     << QByteArray("a\x01" "b\x7F" "c\n");
     QTest::newRow("tsv non-ASCII in a long cell") << OutputFormat::Tsv << QStringList{u"0123456789\u00E9abcdefghij"_s}
                                                   << QByteArray("0123456789\xC3\xA9" "abcdefghij\n");
+    // Characters of 0x100 and up, and of 0x8000 and up, met at every kind of step.
+    QTest::newRow("tsv wide characters at block edges")
+        << OutputFormat::Tsv
+        << QStringList{u"0123456789abcdef\u4E2Dxyz"_s, u"0123456789abcdefgh\uFFFDj"_s, u"abcdefghijk\u9000"_s,
+                       u"abcde\u0100"_s}
+        << QByteArray("0123456789abcdef\xE4\xB8\xADxyz\t0123456789abcdefgh\xEF\xBF\xBDj\t"
+                      "abcdefghijk\xE9\x80\x80\tabcde\xC4\x80\n");
 
     QTest::newRow("json plain") << OutputFormat::Json << QStringList{u"a"_s, QString(), u"b c"_s}
                                 << QByteArray("[\"a\",\"\",\"b c\"]\n");

@@ -1,5 +1,6 @@
 #include "lornet/logfile/LogText.h"
 #include "lornet/logfile/LogTextStream.h"
+#include "lornet/logfile/PrefetchingLogTextStream.h"
 #include "lornet/logfile/TextLines.h"
 
 #include <QBuffer>
@@ -57,26 +58,37 @@ void TestLineSources::streamAgreesWithTheWholeText_data()
     QTest::newRow("several pieces, mixed breaks") << big;
     QTest::newRow("cr lf across a piece boundary") << QByteArray((1 << 20) - 1, 'x') + "\r\nnext";
     QTest::newRow("utf-8 sequence across a piece boundary") << "\xEF\xBB\xBF" + QByteArray((1 << 20) - 4, 'x') + "\xE2\x82\xAC\nend\n";
+    QTest::newRow("long line across pieces") << QByteArray(600000, 'y') + "\nshort\n" + QByteArray(300000, 'z');
     QTest::newRow("utf-16 with odd piece boundary") << "\xFF\xFE" + QByteArray("a\0\n\0", 4).repeated(300000);
     QTest::newRow("no final break") << QByteArray("a\nb");
     QTest::newRow("empty") << QByteArray();
 }
 
-// The streaming reader gives the same lines as decoding the whole file.
+// The streaming readers, plain and reading ahead on a thread, give the same
+// lines as decoding the whole file.
 void TestLineSources::streamAgreesWithTheWholeText()
 {
     QFETCH(QByteArray, bytes);
     lornet::DecodedText whole = lornet::decodeLogText(bytes);
     lornet::TextLines expected(whole.text);
+    const auto compareLines = [&expected](lornet::LineSource &stream) {
+        qint64 index = 0;
+        for (; stream.hasLineAfter(index - 1); ++index)
+            QCOMPARE(stream.line(index).toString(), expected.line(index).toString());
+        QCOMPARE(index, expected.lineCount());
+    };
 
     QBuffer device(&bytes);
     QVERIFY(device.open(QIODevice::ReadOnly));
     lornet::LogTextStream stream(device);
-    qint64 index = 0;
-    for (; stream.hasLineAfter(index - 1); ++index)
-        QCOMPARE(stream.line(index).toString(), expected.line(index).toString());
-    QCOMPARE(index, expected.lineCount());
+    compareLines(stream);
     QCOMPARE(stream.encoding(), whole.encoding);
+
+    QVERIFY(device.seek(0));
+    lornet::PrefetchingLogTextStream prefetched(device);
+    compareLines(prefetched);
+    prefetched.finish();
+    QVERIFY(!prefetched.hadReadError());
 }
 
 void TestLineSources::linesAreCutAt4096Characters()

@@ -58,7 +58,12 @@ private:
 };
 
 // The text cutting rule: `length` characters from 1-based `start`, clamped to the text.
-QStringView cutText(QStringView text, qint64 start, qint64 length);
+inline QStringView cutText(QStringView text, qint64 start, qint64 length)
+{
+    // Clamped against what is left of the text, so no length can overflow the end position.
+    const qint64 begin = qBound<qint64>(1, start, text.size() + 1) - 1;
+    return text.sliced(begin, qBound<qint64>(0, length, text.size() - begin));
+}
 // Removes every character with a code of 32 or less from both ends.
 QStringView trimControls(QStringView text);
 

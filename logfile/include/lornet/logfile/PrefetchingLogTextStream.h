@@ -1,41 +1,46 @@
 #pragma once
 
 #include "lornet/analysis/LineSource.h"
+#include "lornet/logfile/LineBlock.h"
 
 #include <condition_variable>
 #include <deque>
 #include <exception>
 #include <memory>
 #include <mutex>
-#include <string>
 #include <thread>
 #include <vector>
 
+class QIODevice;
+
 namespace lornet {
 
-// Reads a streaming line source ahead on a worker thread, so that decoding the
-// input overlaps with cutting it. Lines travel in blocks; only a few blocks wait
-// at any time, so memory stays bounded. Lines are asked for in increasing
-// order, as of any streaming source; hasLineAfter() lets go of earlier lines.
+class LineBlockReader;
+
+// The lines of a log text, as LogTextStream gives them, read and decoded ahead
+// on a worker thread so that decoding the input overlaps with cutting it. Lines
+// travel in blocks; only a few blocks wait at any time, so memory stays
+// bounded. Lines are asked for in increasing order; hasLineAfter() lets go of
+// earlier lines.
 //
 // The worker starts at the first question and may block in a read of the
-// underlying input, so use this only over input that never blocks for long
-// (a regular file): stopping has to wait for the worker's current read.
-class PrefetchingLineSource final : public LineSource
+// device, so use this only over input that never blocks for long (a regular
+// file): stopping has to wait for the worker's current read.
+class PrefetchingLogTextStream final : public LineSource
 {
 public:
-    // `source` belongs to the worker thread until finish() or destruction.
-    explicit PrefetchingLineSource(LineSource &source);
-    ~PrefetchingLineSource() override;
-    PrefetchingLineSource(const PrefetchingLineSource &) = delete;
-    PrefetchingLineSource &operator=(const PrefetchingLineSource &) = delete;
+    // `device` belongs to the worker thread until finish() or destruction.
+    explicit PrefetchingLogTextStream(QIODevice &device);
+    ~PrefetchingLogTextStream() override;
+    PrefetchingLogTextStream(const PrefetchingLogTextStream &) = delete;
+    PrefetchingLogTextStream &operator=(const PrefetchingLogTextStream &) = delete;
 
     // Reads to the end of the input to count: use hasLineAfter() to stream.
     qint64 lineCount() const override;
     QStringView line(qint64 index) override
     {
         if (index >= m_frontFirst && index < m_frontEnd) [[likely]]
-            return lineIn(*m_held.front(), index);
+            return m_held.front()->line(index);
         return lineElsewhere(index);
     }
     bool hasLineAfter(qint64 index) override
@@ -46,25 +51,12 @@ public:
         return hasLineAfterElsewhere(index);
     }
 
-    // Stops the worker and waits for it; `source` is the caller's again.
+    // Stops the worker and waits for it; `device` is the caller's again.
     void finish();
+    // A read from the device failed; the text ends there. Known after finish().
+    bool hadReadError() const;
 
 private:
-    struct Block
-    {
-        qint64 first = 0;
-        std::u16string text;
-        std::vector<qsizetype> ends; // end of each line in `text`
-
-        qint64 end() const { return first + qint64(ends.size()); }
-    };
-
-    static QStringView lineIn(const Block &block, qint64 index)
-    {
-        const size_t at = size_t(index - block.first);
-        const qsizetype start = at == 0 ? 0 : block.ends[at - 1];
-        return QStringView(block.text.data() + start, block.ends[at] - start);
-    }
     QStringView lineElsewhere(qint64 index);
     bool hasLineAfterElsewhere(qint64 index);
     void noteFront();
@@ -75,16 +67,17 @@ private:
     // Waits until line `index` has arrived or the input has ended; true when it exists.
     bool arrived(qint64 index);
     bool takeNextBlock();
-    void recycle(std::unique_ptr<Block> block);
+    void recycle(std::unique_ptr<LineBlock> block);
     qint64 heldEnd() const { return m_held.empty() ? m_releasedEnd : m_held.back()->end(); }
 
-    LineSource &m_source;
+    // The worker's own while it runs.
+    std::unique_ptr<LineBlockReader> m_reader;
 
     // Shared with the worker, under m_mutex.
     std::mutex m_mutex;
     std::condition_variable m_changed;
-    std::deque<std::unique_ptr<Block>> m_ready;
-    std::vector<std::unique_ptr<Block>> m_spare;
+    std::deque<std::unique_ptr<LineBlock>> m_ready;
+    std::vector<std::unique_ptr<LineBlock>> m_spare;
     bool m_ended = false;
     bool m_stopping = false;
     std::exception_ptr m_failure;
@@ -93,7 +86,7 @@ private:
     std::thread m_worker;
     bool m_started = false;
     bool m_allTaken = false;
-    std::deque<std::unique_ptr<Block>> m_held;
+    std::deque<std::unique_ptr<LineBlock>> m_held;
     qint64 m_releasedEnd = 0;
     // The lines of m_held.front(); an empty range when nothing is held.
     qint64 m_frontFirst = 0;

@@ -1,0 +1,93 @@
+#include "LineBlockReader.h"
+
+#include "lornet/analysis/LineSource.h"
+
+#include <QIODevice>
+#include <QtAlgorithms>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+namespace lornet {
+
+namespace {
+
+// Large enough that reads and hand-overs between threads cost little; small
+// enough that the few blocks in flight stay in the cache. (Measured with
+// lornet-cut on 1,000,000 records: 64 KB and 1 MB were both slower.)
+constexpr qint64 ReadSize = 256 * 1024;
+
+// Notes the lines of the block's text that end in a break; returns where the
+// rest, a line not yet ended, begins. The decoder puts every break out as
+// CR LF, never split between two reads, so each CR ends a line.
+qsizetype findLines(LineBlock &block)
+{
+    const auto *const text = reinterpret_cast<const char16_t *>(block.text.constData());
+    const qsizetype size = block.text.size();
+    qsizetype start = 0;
+    const auto endLineAt = [&](qsizetype cr) {
+        block.lines.push_back({start, qMin(cr - start, MaxLineLength)});
+        start = cr + 2;
+    };
+    qsizetype at = 0;
+#ifdef __SSE2__
+    // Sixteen units a step, one bit for each CR.
+    const __m128i cr = _mm_set1_epi16(u'\r');
+    for (; size - at >= 16; at += 16) {
+        const __m128i low = _mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i *>(text + at)), cr);
+        const __m128i high = _mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i *>(text + at + 8)), cr);
+        for (quint32 crs = quint32(_mm_movemask_epi8(_mm_packs_epi16(low, high))); crs != 0; crs &= crs - 1)
+            endLineAt(at + qCountTrailingZeroBits(crs));
+    }
+#endif
+    for (; at < size; ++at) {
+        if (text[at] == u'\r')
+            endLineAt(at);
+    }
+    return start;
+}
+
+} // namespace
+
+LineBlockReader::LineBlockReader(QIODevice &device)
+    : m_device(device)
+{
+    m_buffer.resize(ReadSize);
+}
+
+bool LineBlockReader::readBlock(LineBlock &block)
+{
+    block.first = m_nextLine;
+    block.lines.clear();
+    while (block.lines.empty()) {
+        if (m_atEnd)
+            return false;
+        block.text.resize(0);
+        block.text.append(QStringView(m_carry));
+        const qint64 got = m_device.read(m_buffer.data(), ReadSize);
+        if (got > 0) {
+            m_decoder.feed(QByteArrayView(m_buffer.constData(), got), block.text);
+        } else {
+            m_readError = got < 0;
+            m_atEnd = true;
+            m_decoder.finish(block.text);
+        }
+
+        const qsizetype start = findLines(block);
+        const QStringView rest = QStringView(block.text).sliced(start);
+        if (m_atEnd) {
+            if (!rest.isEmpty())
+                block.lines.push_back({start, qMin(rest.size(), MaxLineLength)});
+            m_carry.clear();
+        } else {
+            // Assigned in place, so the carry's buffer is reused from read to read.
+            m_carry.resize(0);
+            m_carry.append(rest.left(MaxLineLength));
+        }
+    }
+    m_nextLine = block.end();
+    return true;
+}
+
+} // namespace lornet

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "LogTextDecoder.h"
+
+#include "lornet/logfile/LineBlock.h"
+
+class QIODevice;
+
+namespace lornet {
+
+// Reads a log text from a device in blocks of whole lines: each read is decoded
+// straight into a block and its lines are found in place, so the text is
+// copied once. The part of a line that a read leaves unfinished goes to the
+// front of the next block, cut to MaxLineLength characters: a line of any
+// length costs no more memory than one read.
+class LineBlockReader
+{
+public:
+    explicit LineBlockReader(QIODevice &device);
+
+    // Fills `block` with the next lines, at least one; false at the end of the input.
+    bool readBlock(LineBlock &block);
+
+    bool atEnd() const { return m_atEnd && m_carry.isEmpty(); }
+    const LogTextDecoder &decoder() const { return m_decoder; }
+    bool hadReadError() const { return m_readError; }
+
+private:
+    QIODevice &m_device;
+    LogTextDecoder m_decoder;
+    QByteArray m_buffer;
+    // The start of a line not yet ended, cut to MaxLineLength characters.
+    QString m_carry;
+    qint64 m_nextLine = 0;
+    bool m_atEnd = false;
+    bool m_readError = false;
+};
+
+} // namespace lornet
