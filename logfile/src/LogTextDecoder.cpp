@@ -134,21 +134,29 @@ void LogTextDecoder::decodeWindows1252(QByteArrayView bytes, char16_t *&out)
     bool afterCr = m_afterCr;
     while (p < end) {
 #ifdef __SSE2__
-        // Sixteen bytes at a time up to the first CR, LF or byte of 0x80-0x9F:
-        // every other byte maps to the character of the same code. Room for two
-        // units a byte was made up front, so all sixteen units may be stored.
+        // Sixteen bytes at a time up to the first byte that does not map to
+        // the character of the same code: one of 0x80-0x9F, or a CR or LF
+        // that is not part of a CR LF pair (CR LF is put out as it stands).
+        // Room for two units a byte was made up front, so all sixteen units
+        // may be stored.
         const __m128i zero = _mm_setzero_si128();
         const __m128i cr = _mm_set1_epi8('\r');
         const __m128i lf = _mm_set1_epi8('\n');
         const __m128i firstPlainHighByte = _mm_set1_epi8(char(0xA0)); // signed: 0x80-0x9F lie below it
         while (end - p >= 16) {
             const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
-            const __m128i special = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)),
-                                                 _mm_cmplt_epi8(v, firstPlainHighByte));
-            const int mask = _mm_movemask_epi8(special);
+            const quint32 crs = quint32(_mm_movemask_epi8(_mm_cmpeq_epi8(v, cr)));
+            const quint32 lfs = quint32(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf)));
+            const quint32 high = quint32(_mm_movemask_epi8(_mm_cmplt_epi8(v, firstPlainHighByte)));
+            // A CR whose LF is the next byte of these sixteen, an LF whose CR is the
+            // byte before among them; a CR last or an LF first is left to the
+            // byte-by-byte path, which knows about the neighbouring bytes.
+            const quint32 pairedCrs = crs & (lfs >> 1);
+            const quint32 pairedLfs = lfs & (crs << 1);
+            const quint32 mask = high | (crs ^ pairedCrs) | (lfs ^ pairedLfs);
             _mm_storeu_si128(reinterpret_cast<__m128i *>(o), _mm_unpacklo_epi8(v, zero));
             _mm_storeu_si128(reinterpret_cast<__m128i *>(o + 8), _mm_unpackhi_epi8(v, zero));
-            const int plain = mask ? qCountTrailingZeroBits(quint32(mask)) : 16;
+            const int plain = mask ? qCountTrailingZeroBits(mask) : 16;
             if (plain > 0)
                 afterCr = false;
             o += plain;

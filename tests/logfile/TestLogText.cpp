@@ -68,6 +68,14 @@ void TestLogText::lineBreaksBecomeCrLf_data()
     QTest::newRow("lf cr is two breaks") << QByteArray("a\n\rb") << u"a\r\n\r\nb"_s;
     QTest::newRow("cr cr lf") << QByteArray("a\r\r\nb") << u"a\r\n\r\nb"_s;
     QTest::newRow("utf-16le lf") << QByteArray("\xFF\xFEx\0\n\0", 6) << u"x\r\n"_s;
+
+    // Long enough to be read sixteen bytes at a time, with pairs and lone
+    // breaks on both sides of the sixteen-byte edges.
+    const QByteArray mixed = QByteArray(15, 'a') + "\r\n" + QByteArray(14, 'b') + "\n\rc\r\r\nd\n\ne"
+                             + QByteArray(7, 'f') + "\r" + QByteArray(15, 'g') + "\n\x80\r\n" + QByteArray(20, 'h');
+    QString expected = QString::fromLatin1(mixed);
+    expected.replace(u"\r\n"_s, u"\n"_s).replace(u'\r', u'\n').replace(u"\n"_s, u"\r\n"_s).replace(QChar(0x80), QChar(0x20AC));
+    QTest::newRow("breaks at sixteen-byte edges") << mixed << expected;
 }
 
 void TestLogText::lineBreaksBecomeCrLf()
