@@ -5,6 +5,7 @@
 #include "lornet/analysis/Messages.h"
 #include "lornet/cli/FileDescriptorSink.h"
 #include "lornet/cli/RowWriter.h"
+#include "lornet/logfile/InputFile.h"
 #include "lornet/logfile/LogTextStream.h"
 #include "lornet/logfile/OutputFile.h"
 #include "lornet/logfile/PrefetchingLogTextStream.h"
@@ -12,9 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <exception>
 #include <unistd.h>
 
@@ -50,12 +49,7 @@ void openInput(QFile &file, const CutOptions &options)
             throw Error(messages::cannotOpenFile(inputName(options), file.errorString()));
         return;
     }
-    // Opening a folder for reading succeeds on Linux; reading it then fails.
-    if (QFileInfo(options.inputPath).isDir())
-        throw Error(messages::cannotOpenFile(inputName(options), QString::fromLocal8Bit(std::strerror(EISDIR))));
-    file.setFileName(options.inputPath);
-    if (!file.open(mode))
-        throw Error(messages::cannotOpenFile(inputName(options), file.errorString()));
+    openForReading(file, options.inputPath, mode);
 }
 
 } // namespace

@@ -3,14 +3,11 @@
 #include "LogTextDecoder.h"
 #include "lornet/analysis/Error.h"
 #include "lornet/analysis/Messages.h"
+#include "lornet/logfile/InputFile.h"
 #include "lornet/logfile/OutputFile.h"
 
-#include <QFile>
-#include <QFileInfo>
 
 #include <array>
-#include <cerrno>
-#include <cstring>
 
 namespace lornet {
 
@@ -161,17 +158,7 @@ QByteArray encodeLogText(QStringView text, TextEncoding encoding)
 
 DecodedText readLogTextFile(const QString &path)
 {
-    const QString absolutePath = QFileInfo(path).absoluteFilePath();
-    // Opening a folder for reading succeeds on Linux; reading it then fails.
-    if (QFileInfo(path).isDir())
-        throw Error(messages::cannotOpenFile(absolutePath, QString::fromLocal8Bit(std::strerror(EISDIR))));
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw Error(messages::cannotOpenFile(absolutePath, file.errorString()));
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw Error(messages::cannotOpenFile(absolutePath, file.errorString()));
-    return decodeLogText(bytes);
+    return decodeLogText(readWholeFile(path));
 }
 
 void writeLogTextFile(const QString &path, QStringView text, TextEncoding encoding)

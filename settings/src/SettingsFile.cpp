@@ -1,17 +1,14 @@
 #include "lornet/settings/SettingsFile.h"
 
 #include "lornet/analysis/Messages.h"
+#include "lornet/logfile/InputFile.h"
 #include "lornet/logfile/OutputFile.h"
 
 #include <QDomDocument>
-#include <QFile>
-#include <QFileInfo>
 #include <QStringConverter>
 #include <QXmlStreamReader>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 
 using namespace Qt::StringLiterals;
 
@@ -274,16 +271,7 @@ void loadSettingsBytes(const QByteArray &bytes, SettingsValues &inOut)
 void loadSettingsFile(const QString &path, SettingsValues &inOut)
 {
     // A file that cannot be read is said so plainly, like a log file that cannot be opened.
-    const QFileInfo info(path);
-    if (info.isDir())
-        throw Error(messages::cannotOpenFile(info.absoluteFilePath(), QString::fromLocal8Bit(std::strerror(EISDIR))));
-    QFile file(path);
-    QByteArray bytes;
-    if (file.open(QIODevice::ReadOnly))
-        bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw Error(messages::cannotOpenFile(info.absoluteFilePath(), file.errorString()));
-    loadSettingsBytes(bytes, inOut);
+    loadSettingsBytes(readWholeFile(path), inOut);
 }
 
 } // namespace lornet
