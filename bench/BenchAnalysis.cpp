@@ -1,4 +1,5 @@
 // Records per second through the analysis run, on a generated log held in memory.
+#include "CountingPresentation.h"
 #include "LogGenerator.h"
 
 #include "lornet/analysis/AnalysisRun.h"
@@ -48,24 +49,6 @@ private:
     std::vector<QStringView> m_lines;
 };
 
-// Touches every cell but keeps nothing: the cost of the run alone.
-class CountingList final : public lornet::ResultPresentation
-{
-public:
-    void suspendDrawing() override {}
-    void resumeDrawing() override {}
-    int columnMinWidth(int) const override { return 0; }
-    void setColumnWidth(int, int) override {}
-    void setColumnCaption(int, const QString &) override {}
-    void clear() override {}
-    void addRow() override { ++rows; }
-    void setRowCaption(QStringView text) override { characters += text.size(); }
-    void addSubItem(QStringView text) override { characters += text.size(); }
-
-    qint64 rows = 0;
-    qint64 characters = 0;
-};
-
 // Keeps every cell as a string, as a list model would.
 class StoringList final : public lornet::ResultPresentation
 {
@@ -107,7 +90,7 @@ void runAnalysis(benchmark::State &state)
 
 void BM_AnalysisRun(benchmark::State &state)
 {
-    runAnalysis<CountingList>(state);
+    runAnalysis<lornet::CountingPresentation>(state);
 }
 
 void BM_AnalysisRunStoringRows(benchmark::State &state)

@@ -5,6 +5,7 @@
 // file reading alone.
 //
 // Usage: bench_gui [records...]   (default: 10000 100000)
+#include "CountingPresentation.h"
 #include "ErrorDisplay.h"
 #include "LogGenerator.h"
 #include "LogPane.h"
@@ -24,7 +25,6 @@
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
-#include <QTextBlock>
 #include <QTextBlock>
 
 #include <algorithm>
@@ -48,22 +48,6 @@ public:
     }
     void showMessage(const QString &title, const QString &text) override { showError(title, text); }
     int count = 0;
-};
-
-// Takes the run's rows and drops them: the core's own cost.
-class NullPresentation final : public lornet::ResultPresentation
-{
-public:
-    void suspendDrawing() override {}
-    void resumeDrawing() override {}
-    int columnMinWidth(int) const override { return 0; }
-    void setColumnWidth(int, int) override {}
-    void setColumnCaption(int, const QString &) override {}
-    void clear() override {}
-    void addRow() override { ++rows; }
-    void setRowCaption(QStringView) override {}
-    void addSubItem(QStringView) override {}
-    qint64 rows = 0;
 };
 
 double milliseconds(const std::function<void()> &work)
@@ -149,7 +133,7 @@ bool measure(qint64 records, const QTemporaryDir &folder)
         }
         {
             lornet::TextLines lines(text);
-            NullPresentation presentation;
+            lornet::CountingPresentation presentation;
             lornet::AnalysisRun run;
             const lornet::TColumnLayout layout = lornet::TColumnLayout::withDefaultRows();
             core.push_back(milliseconds([&] { run.run({u"3"_s, u"3"_s, layout}, lines, presentation); }));
