@@ -45,7 +45,8 @@ DecodedText decodeLogText(QByteArrayView bytes)
     QString text;
     // Most logs grow only by the CR of each LF. Decoding a piece first makes room
     // for two units a byte, so the reserve covers that too: no piece reallocates.
-    text.reserve(bytes.size() + bytes.size() / 16 + 2 * Piece + 16);
+    // (Sized by the input, not the piece: a short text gets no 4 MB buffer.)
+    text.reserve(bytes.size() + bytes.size() / 16 + 2 * qMin(Piece, bytes.size()) + 16);
     for (qsizetype at = 0; at < bytes.size(); at += Piece)
         decoder.feed(bytes.sliced(at, qMin(Piece, bytes.size() - at)), text);
     decoder.finish(text);

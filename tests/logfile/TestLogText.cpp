@@ -55,6 +55,8 @@ void TestLogText::decodesByMark()
     const lornet::DecodedText decoded = lornet::decodeLogText(bytes);
     QCOMPARE(decoded.text, text);
     QCOMPARE(decoded.encoding, encoding);
+    // Room is made by the size of the input: a short file costs little memory.
+    QVERIFY2(decoded.text.capacity() <= 4 * bytes.size() + 64, qPrintable(QString::number(decoded.text.capacity())));
 }
 
 void TestLogText::lineBreaksBecomeCrLf_data()
