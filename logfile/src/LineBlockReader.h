@@ -21,7 +21,6 @@ public:
     // Fills `block` with the next lines, at least one; false at the end of the input.
     bool readBlock(LineBlock &block);
 
-    bool atEnd() const { return m_atEnd && m_carry.isEmpty(); }
     const LogTextDecoder &decoder() const { return m_decoder; }
     bool hadReadError() const { return m_readError; }
 
