@@ -28,7 +28,7 @@ qint64 CharWidthCache::measure(QStringView text, qsizetype &index)
     }
     const qint64 advance = qint64(std::ceil(m_metrics.horizontalAdvance(c) * Units));
     // Surrogates are measured with their partner each time; the rest once.
-    if (!c.isSurrogate() && advance < Unknown)
+    if (!c.isSurrogate() && advance < CachedLimit)
         m_advances[c.unicode()] = quint16(advance);
     return advance;
 }
@@ -39,9 +39,21 @@ int CharWidthCache::textWidth(QStringView text)
     const quint16 *advances = m_advances.data();
     const qsizetype size = text.size();
     qint64 width = 0;
-    for (qsizetype i = 0; i < size; ++i) {
+    qsizetype i = 0;
+    // Four at a time while all four are known: a known advance never has the
+    // top bit set, Unknown has.
+    for (; i + 4 <= size; i += 4) {
+        const quint32 a0 = advances[characters[i]];
+        const quint32 a1 = advances[characters[i + 1]];
+        const quint32 a2 = advances[characters[i + 2]];
+        const quint32 a3 = advances[characters[i + 3]];
+        if ((a0 | a1 | a2 | a3) & CachedLimit)
+            break;
+        width += a0 + a1 + a2 + a3;
+    }
+    for (; i < size; ++i) {
         const quint16 advance = advances[characters[i]];
-        if (advance != Unknown) [[likely]]
+        if (advance < CachedLimit) [[likely]]
             width += advance;
         else
             width += measure(text, i);

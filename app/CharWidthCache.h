@@ -25,6 +25,8 @@ private:
     qint64 measure(QStringView text, qsizetype &index);
 
     static constexpr quint16 Unknown = 0xFFFF;
+    // Advances from this on (512 pixels) are not kept: a kept one never has the top bit set.
+    static constexpr quint16 CachedLimit = 0x8000;
 
     QFontMetricsF m_metrics;
     std::vector<quint16> m_advances;
