@@ -3,9 +3,6 @@
 #include "lornet/analysis/LineSource.h"
 #include "lornet/logfile/LogText.h"
 
-#include <QString>
-
-#include <deque>
 #include <memory>
 
 class QIODevice;
