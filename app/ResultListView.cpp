@@ -302,7 +302,7 @@ void ResultListView::exportTable()
         dialog.setFileName(u"table.csv"_s);
         dialog.setFilter(u"CSV file (*.csv)|*.csv|All Files (*.*)|*.*"_s);
         dialog.prepareDialog().setWindowTitle(u"Export Table"_s);
-        if (!dialog.Execute())
+        if (!dialog.exec())
             return;
         const WaitCursor waiting(m_model->rowCount());
         exportRowsAsCsv(*m_model, usedColumnCount(), dialog.fileName());

@@ -3,7 +3,7 @@
 #include "AppIcons.h"
 #include "ApplicationTitle.h"
 #include "ErrorDisplay.h"
-#include "PageControl.h"
+#include "FixedTabWidget.h"
 #include "ResultListView.h"
 #include "ShortcutRouter.h"
 #include "TextFileDialog.h"
@@ -133,7 +133,7 @@ void TForm5::createMenus()
 
 void TForm5::createPages()
 {
-    PageControl1 = new PageControl(TabWidth, this);
+    PageControl1 = new FixedTabWidget(TabWidth, this);
     PageControl1->setObjectName(u"PageControl1"_s);
     tabAnalyze = createAnalyzePage();
     tabSettings = createSettingsPage();

@@ -23,14 +23,14 @@ namespace lornet {
 
 class ErrorDisplay;
 class LogPane;
-class PageControl;
-class PaneSplitter;
-class PopupMenu;
+class FixedTabWidget;
+class CollapsingSplitter;
+class AnchoredMenu;
 class ResultListView;
 class ShortcutRouter;
 class TextFileDialog;
-class UpDown;
-class ValueListEditor;
+class StepButtons;
+class ColumnLayoutGrid;
 
 // The program's one window: the Analyze, Settings and Info pages, the main
 // menu and the toolbars. Each handler reads the controls, hands the work to
@@ -118,7 +118,7 @@ private:
     QMenu *File1 = nullptr;
     QMenu *Edit1 = nullptr;
 
-    PageControl *PageControl1 = nullptr;
+    FixedTabWidget *PageControl1 = nullptr;
     QStatusBar *StatusBar2 = nullptr;
     QWidget *tabAnalyze = nullptr;
     QWidget *tabSettings = nullptr;
@@ -137,16 +137,16 @@ private:
     QToolButton *ToolButton3 = nullptr;
     QToolButton *ToolButton4 = nullptr;
     QWidget *Panel1 = nullptr;
-    ValueListEditor *lstSettings = nullptr;
-    PaneSplitter *Splitter2 = nullptr;
+    ColumnLayoutGrid *lstSettings = nullptr;
+    CollapsingSplitter *Splitter2 = nullptr;
     QWidget *Panel4 = nullptr;
     QGroupBox *GroupBox1 = nullptr;
     QLineEdit *edtSkipLines = nullptr;
     QLineEdit *edtDataLines = nullptr;
-    UpDown *UpDown1 = nullptr;
-    UpDown *UpDown2 = nullptr;
+    StepButtons *UpDown1 = nullptr;
+    StepButtons *UpDown2 = nullptr;
     QPlainTextEdit *Memo1 = nullptr;
-    PopupMenu *PopupMenu1 = nullptr;
+    AnchoredMenu *PopupMenu1 = nullptr;
     QAction *AddRow1 = nullptr;
 
     QWidget *Panel3 = nullptr;

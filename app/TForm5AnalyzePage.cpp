@@ -5,7 +5,7 @@
 #include "LogPane.h"
 #include "ResultListView.h"
 #include "TextFileDialog.h"
-#include "ValueListEditor.h"
+#include "ColumnLayoutGrid.h"
 
 #include "lornet/analysis/Error.h"
 #include "lornet/analysis/Messages.h"
@@ -245,7 +245,7 @@ void TForm5::Open1Click()
         dialog.setDefaultExtension(u"txt"_s);
         dialog.setFileName(u"datafile.txt"_s);
         dialog.setFilter(logFileFilter());
-        if (!dialog.Execute())
+        if (!dialog.exec())
             return;
         const RepaintSuspension suspension(mmoLogfile);
         mmoLogfile->loadText(readLogTextFile(dialog.fileName()));
@@ -259,7 +259,7 @@ void TForm5::Save1Click()
         dialog.setDefaultExtension(u"txt"_s);
         dialog.setFileName(u"datafile.txt"_s);
         dialog.setFilter(logFileFilter());
-        if (!dialog.Execute())
+        if (!dialog.exec())
             return;
         writeLogTextFile(dialog.fileName(), mmoLogfile->text(), mmoLogfile->fileEncoding());
     });

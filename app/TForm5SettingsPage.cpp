@@ -5,11 +5,11 @@
 #include "AppIcons.h"
 #include "ApplicationTitle.h"
 #include "ErrorDisplay.h"
-#include "PaneSplitter.h"
-#include "PopupMenu.h"
+#include "CollapsingSplitter.h"
+#include "AnchoredMenu.h"
 #include "TextFileDialog.h"
-#include "UpDown.h"
-#include "ValueListEditor.h"
+#include "StepButtons.h"
+#include "ColumnLayoutGrid.h"
 
 #include "lornet/settings/SettingsFile.h"
 
@@ -58,9 +58,9 @@ QLineEdit *createCountEdit(QWidget *parent, const QString &objectName, QRect geo
     return edit;
 }
 
-UpDown *createUpDown(QLineEdit *associate, QWidget *parent, const QString &objectName, QRect geometry)
+StepButtons *createStepButtons(QLineEdit *associate, QWidget *parent, const QString &objectName, QRect geometry)
 {
-    auto *upDown = new UpDown(associate, parent);
+    auto *upDown = new StepButtons(associate, parent);
     upDown->setObjectName(objectName);
     upDown->setGeometry(geometry);
     upDown->setRange(0, 100);
@@ -118,7 +118,7 @@ QWidget *TForm5::createSettingsPage()
     panelLayout->setContentsMargins(0, 0, 0, 0);
     pageLayout->addWidget(Panel1, 1);
 
-    lstSettings = new ValueListEditor;
+    lstSettings = new ColumnLayoutGrid;
     auto *gridHolder = new QWidget;
     auto *gridLayout = new QVBoxLayout(gridHolder);
     gridLayout->setContentsMargins(GridMarginLeft, 10, GridMarginRight, 10);
@@ -130,7 +130,7 @@ QWidget *TForm5::createSettingsPage()
     Panel4 = new QWidget;
     Panel4->setObjectName(u"Panel4"_s);
 
-    Splitter2 = new PaneSplitter(GridCollapseWidth + GridMargins, Panel1);
+    Splitter2 = new CollapsingSplitter(GridCollapseWidth + GridMargins, Panel1);
     Splitter2->setObjectName(u"Splitter2"_s);
     Splitter2->setHandleWidth(3);
     Splitter2->addWidget(gridHolder);
@@ -148,11 +148,11 @@ QWidget *TForm5::createSettingsPage()
     createLabel(GroupBox1, u"Label5"_s, u"(see Info on how the Logfile is expected)"_s, {8, 16});
     createLabel(GroupBox1, u"Label1"_s, u"Skip first "_s, {16, 44});
     edtSkipLines = createCountEdit(GroupBox1, u"edtSkipLines"_s, {96, 41, 33, 21});
-    UpDown1 = createUpDown(edtSkipLines, GroupBox1, u"UpDown1"_s, {129, 41, 16, 21});
+    UpDown1 = createStepButtons(edtSkipLines, GroupBox1, u"UpDown1"_s, {129, 41, 16, 21});
     createLabel(GroupBox1, u"Label3"_s, u"Lines"_s, {153, 44});
     createLabel(GroupBox1, u"Label2"_s, u"Data Record is"_s, {16, 71});
     edtDataLines = createCountEdit(GroupBox1, u"edtDataLines"_s, {96, 68, 33, 21});
-    UpDown2 = createUpDown(edtDataLines, GroupBox1, u"UpDown2"_s, {129, 68, 16, 21});
+    UpDown2 = createStepButtons(edtDataLines, GroupBox1, u"UpDown2"_s, {129, 68, 16, 21});
     createLabel(GroupBox1, u"Label4"_s, u"Lines"_s, {153, 71});
 
     Memo1 = new QPlainTextEdit(Panel4);
@@ -169,7 +169,7 @@ QWidget *TForm5::createSettingsPage()
     Memo1->document()->setDocumentMargin(1);
     Memo1->setPlainText(settingsHint());
 
-    PopupMenu1 = new PopupMenu(this);
+    PopupMenu1 = new AnchoredMenu(this);
     PopupMenu1->setObjectName(u"PopupMenu1"_s);
     PopupMenu1->setFont(font());
     AddRow1 = PopupMenu1->addAction(u"Add Row"_s);
@@ -181,8 +181,8 @@ void TForm5::connectSettingsPage()
 {
     connect(ToolButton3, &QToolButton::clicked, this, &TForm5::ToolButton3Click);
     connect(ToolButton4, &QToolButton::clicked, this, &TForm5::ToolButton4Click);
-    connect(lstSettings, &ValueListEditor::editRefused, this, &TForm5::showError);
-    connect(lstSettings, &ValueListEditor::mouseDown, this, &TForm5::lstSettingsMouseDown);
+    connect(lstSettings, &ColumnLayoutGrid::editRefused, this, &TForm5::showError);
+    connect(lstSettings, &ColumnLayoutGrid::mouseDown, this, &TForm5::lstSettingsMouseDown);
     connect(AddRow1, &QAction::triggered, this, &TForm5::AddRow1Click);
 }
 
@@ -202,7 +202,7 @@ void TForm5::lstSettingsMouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers,
         return;
     // Fixed offsets from the frame's corner, whatever the grid's place in the window.
     const QPoint frame = frameGeometry().topLeft();
-    PopupMenu1->Popup(QPoint(frame.x() + X + 10, frame.y() + Y + 100));
+    PopupMenu1->openAt(QPoint(frame.x() + X + 10, frame.y() + Y + 100));
 }
 
 void TForm5::AddRow1Click()
@@ -215,7 +215,7 @@ void TForm5::SaveSettings()
     guarded([this] {
         const SettingsValues values{lstSettings->layout(), edtSkipLines->text(), edtDataLines->text()};
         prepareSettingsDialog(*SaveTextFileDialog1);
-        if (!SaveTextFileDialog1->Execute())
+        if (!SaveTextFileDialog1->exec())
             return;
         saveSettingsFile(SaveTextFileDialog1->fileName(), values);
     });
@@ -225,7 +225,7 @@ void TForm5::LoadSettings()
 {
     guarded([this] {
         prepareSettingsDialog(*OpenTextFileDialog1);
-        if (!OpenTextFileDialog1->Execute())
+        if (!OpenTextFileDialog1->exec())
             return;
         // Read into a copy: a failed load leaves the page as it was.
         SettingsValues values{lstSettings->layout(), edtSkipLines->text(), edtDataLines->text()};

@@ -42,7 +42,7 @@ QFileDialog &TextFileDialog::prepareDialog()
     return dialog;
 }
 
-bool TextFileDialog::Execute()
+bool TextFileDialog::exec()
 {
     QFileDialog &dialog = prepareDialog();
     if (m_answerer) {

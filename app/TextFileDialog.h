@@ -37,9 +37,9 @@ public:
     int filterIndex() const { return m_filterIndex; }
 
     // Shows the dialog modally. True when the user chose a file with OK.
-    bool Execute();
+    bool exec();
 
-    // The Qt dialog configured as Execute shows it.
+    // The Qt dialog configured as exec() shows it.
     QFileDialog &prepareDialog();
 
     // Answers in place of the user, for tests, which must not enter a modal

@@ -14,7 +14,7 @@ build=${1:-$repo/build/release}
 records=${RECORDS:-1000000}
 runs=${RUNS:-3}
 cut=$build/cli/lornet-cut
-loggen=$build/bench/lornet-loggen
+loggen=$build/tools/lornet-loggen
 
 for program in "$cut" "$loggen"; do
   if [ ! -x "$program" ]; then

@@ -17,7 +17,7 @@ cmake --build --preset release --target lornet-screenshot lornet-loggen
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-build/release/bench/lornet-loggen 300 "$work/mail-log.txt"
+build/release/tools/lornet-loggen 300 "$work/mail-log.txt"
 
 run_in_xvfb() {
   xvfb-run --auto-servernum --server-args="-screen 0 1280x800x24" \

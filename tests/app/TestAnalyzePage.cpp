@@ -3,7 +3,7 @@
 #include "WindowFixture.h"
 
 #include "ApplicationTitle.h"
-#include "ValueListEditor.h"
+#include "ColumnLayoutGrid.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -289,7 +289,7 @@ void TestAnalyzePage::failingRunIsShown()
     pasteLog(sampleLog(2));
     QCOMPARE(m_fixture.rowCount(), 2);
 
-    auto *grid = m_fixture.child<lornet::ValueListEditor>(u"lstSettings"_s);
+    auto *grid = m_fixture.child<lornet::ColumnLayoutGrid>(u"lstSettings"_s);
     const lornet::TColumnLayout defaults = grid->layout();
     if (tenLayoutRows) {
         lornet::TColumnLayout layout = defaults;

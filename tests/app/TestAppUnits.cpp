@@ -5,7 +5,7 @@
 #include "InfoText.h"
 #include "ResultListView.h"
 #include "ResultTableModel.h"
-#include "UpDown.h"
+#include "StepButtons.h"
 
 #include "lornet/analysis/Error.h"
 
@@ -158,7 +158,7 @@ void TestAppUnits::steppedPosition()
     QFETCH(int, lastPosition);
     QFETCH(int, steps);
     QFETCH(int, position);
-    QCOMPARE(lornet::UpDown::steppedPosition(text, lastPosition, steps, 0, 100), position);
+    QCOMPARE(lornet::StepButtons::steppedPosition(text, lastPosition, steps, 0, 100), position);
 }
 
 void TestAppUnits::linesFromText_data()

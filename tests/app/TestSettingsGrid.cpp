@@ -3,8 +3,8 @@
 // the "Add Row" menu and the splitter beside the grid.
 #include "WindowFixture.h"
 
-#include "PaneSplitter.h"
-#include "PopupMenu.h"
+#include "CollapsingSplitter.h"
+#include "AnchoredMenu.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -122,7 +122,7 @@ void TestSettingsGrid::play(const QStringList &steps)
 
 void TestSettingsGrid::answerMenu(QAction *choice)
 {
-    m_fixture.child<lornet::PopupMenu>(u"PopupMenu1"_s)->setAnswerer([this, choice](const lornet::PopupMenu &, QPoint point) {
+    m_fixture.child<lornet::AnchoredMenu>(u"PopupMenu1"_s)->setAnswerer([this, choice](const lornet::AnchoredMenu &, QPoint point) {
         m_menuPoints.append(point);
         return choice;
     });
@@ -253,7 +253,7 @@ void TestSettingsGrid::rowKeys()
     QCOMPARE(m_fixture.grid()->cursorRow(), cursorRow);
     QCOMPARE(m_fixture.grid()->model()->rowCount(), entries.size());
     // The editor sits on the cursor's cell and shows what the layout holds there.
-    lornet::ValueListEditor *grid = m_fixture.grid();
+    lornet::ColumnLayoutGrid *grid = m_fixture.grid();
     QCOMPARE(m_fixture.cellEditor()->geometry(), grid->visualRect(grid->currentIndex()));
     if (!steps.last().startsWith(u'\''))
         QCOMPARE(m_fixture.cellEditor()->text(), grid->layout().Cells(grid->cursorColumn(), cursorRow));
@@ -366,7 +366,7 @@ void TestSettingsGrid::popupOpensForTheRightButtonOnly()
     QFETCH(bool, opens);
     answerMenu(nullptr);
     m_fixture.window().move(40, 30);
-    lornet::ValueListEditor *grid = m_fixture.grid();
+    lornet::ColumnLayoutGrid *grid = m_fixture.grid();
     QWidget *target = onTitleRow ? grid->horizontalHeader()->viewport() : grid->viewport();
     const QPoint pressed = onTitleRow ? QPoint(200, 5) : grid->visualRect(grid->model()->index(4, 0)).center();
     QTest::mouseClick(target, Qt::MouseButton(button), {}, pressed);
@@ -388,13 +388,13 @@ void TestSettingsGrid::popupOpensForTheRightButtonOnly()
 void TestSettingsGrid::menuIsCentredUnderThePoint()
 {
     m_fixture.window().move(40, 30);
-    auto *menu = m_fixture.child<lornet::PopupMenu>(u"PopupMenu1"_s);
+    auto *menu = m_fixture.child<lornet::AnchoredMenu>(u"PopupMenu1"_s);
     QTest::mouseClick(m_fixture.grid()->viewport(), Qt::RightButton, {}, QPoint(60, 20));
     QVERIFY(QTest::qWaitForWindowExposed(menu));
     QCOMPARE(menu->actions(), QList<QAction *>{m_fixture.action(u"AddRow1"_s)});
     QCOMPARE(menu->actions().first()->text(), u"Add Row"_s);
 
-    lornet::ValueListEditor *grid = m_fixture.grid();
+    lornet::ColumnLayoutGrid *grid = m_fixture.grid();
     const QPoint client = grid->viewport()->mapTo(grid, QPoint(60, 20)) - grid->contentsRect().topLeft();
     const QPoint point = m_fixture.window().frameGeometry().topLeft() + client + QPoint(10, 100);
     QCOMPARE(menu->geometry().top(), point.y());
@@ -440,7 +440,7 @@ void TestSettingsGrid::refusedCommitKeepsTheMenuClosed()
 
 void TestSettingsGrid::dragGridTo(int width)
 {
-    auto *splitter = m_fixture.child<lornet::PaneSplitter>(u"Splitter2"_s);
+    auto *splitter = m_fixture.child<lornet::CollapsingSplitter>(u"Splitter2"_s);
     QSplitterHandle *handle = splitter->handle(1);
     const QList<int> before = splitter->sizes();
     // The grid's pane holds its margins of 10 and 5 pixels.
@@ -458,7 +458,7 @@ void TestSettingsGrid::dragGridTo(int width)
 
 int TestSettingsGrid::gridWidth() const
 {
-    lornet::ValueListEditor *grid = m_fixture.grid();
+    lornet::ColumnLayoutGrid *grid = m_fixture.grid();
     // A collapsed pane is moved out of sight; the grid inside keeps its own minimum width.
     return grid->visibleRegion().boundingRect().width();
 }
@@ -480,7 +480,7 @@ void TestSettingsGrid::splitterCollapsesTheGrid()
     QCOMPARE(gridWidth(), 307);
     dragGridTo(newWidth);
     QCOMPARE(gridWidth(), expected);
-    auto *splitter = m_fixture.child<lornet::PaneSplitter>(u"Splitter2"_s);
+    auto *splitter = m_fixture.child<lornet::CollapsingSplitter>(u"Splitter2"_s);
     QCOMPARE(splitter->sizes().first() == 0, expected == 0);
 
     // Dragged back out, the grid comes back.

@@ -3,7 +3,7 @@
 #include "WindowFixture.h"
 
 #include "TextFileDialog.h"
-#include "ValueListEditor.h"
+#include "ColumnLayoutGrid.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -59,7 +59,7 @@ QWidget *TestShortcuts::focusTarget(const QString &target)
         edit->selectAll();
         return edit;
     }
-    auto *grid = m_fixture.child<lornet::ValueListEditor>(u"lstSettings"_s);
+    auto *grid = m_fixture.child<lornet::ColumnLayoutGrid>(u"lstSettings"_s);
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(0, 0)).center());
     auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
     if (editor)

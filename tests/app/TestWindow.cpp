@@ -4,8 +4,8 @@
 #include "ApplicationTitle.h"
 #include "ErrorDisplay.h"
 #include "InfoText.h"
-#include "UpDown.h"
-#include "ValueListEditor.h"
+#include "StepButtons.h"
+#include "ColumnLayoutGrid.h"
 
 #include <QGroupBox>
 #include <QHeaderView>
@@ -183,7 +183,7 @@ void TestWindow::showStepResetsPageListAndCaptions()
 void TestWindow::settingsPageShowsTheLayout()
 {
     m_fixture.showPage(1);
-    auto *grid = m_fixture.child<lornet::ValueListEditor>(u"lstSettings"_s);
+    auto *grid = m_fixture.child<lornet::ColumnLayoutGrid>(u"lstSettings"_s);
     QAbstractItemModel *model = grid->model();
     QCOMPARE(model->headerData(0, Qt::Horizontal).toString(), u"Column Header"_s);
     QCOMPARE(model->headerData(1, Qt::Horizontal).toString(), u"Startposition of Item"_s);
@@ -233,7 +233,7 @@ void TestWindow::spinButtonsStepTheCounts()
         QTest::keyClick(skipLines, Qt::Key_Down);
     QCOMPARE(skipLines->text(), u"0"_s); // stops at 0, no wrap
 
-    auto *upDown = m_fixture.child<lornet::UpDown>(u"UpDown2"_s);
+    auto *upDown = m_fixture.child<lornet::StepButtons>(u"UpDown2"_s);
     QTest::mouseClick(upDown->findChild<QToolButton *>(u"up"_s), Qt::LeftButton);
     QCOMPARE(dataLines->text(), u"4"_s);
     QTest::mouseClick(upDown->findChild<QToolButton *>(u"down"_s), Qt::LeftButton);

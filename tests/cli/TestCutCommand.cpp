@@ -1,5 +1,6 @@
 // lornet-cut end to end: the program is started as a process on small logs.
 #include "LogGenerator.h"
+#include "TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -65,24 +66,6 @@ QByteArray tsvOf(const std::vector<QStringList> &rows)
     return tsv;
 }
 
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
-}
-
-bool isFifo(const QString &path)
-{
-    struct stat status{};
-    return ::stat(QFile::encodeName(path).constData(), &status) == 0 && S_ISFIFO(status.st_mode);
-}
-
 } // namespace
 
 class TestCutCommand : public QObject
@@ -131,7 +114,7 @@ void TestCutCommand::initTestCase()
     QCOMPARE(lines[1].size(), 96 + 1);
     QCOMPARE(lines[2].size(), 60 + 1);
     m_example = m_dir.filePath(u"example.log"_s);
-    QVERIFY(writeFile(m_example, withHeaderAndTrailer(workedExampleRecord())));
+    QVERIFY(writeContent(m_example, withHeaderAndTrailer(workedExampleRecord())));
 }
 
 void TestCutCommand::cutsTheWorkedExample_data()
@@ -180,7 +163,7 @@ void TestCutCommand::cutsAGeneratedLog()
     options.seed = 7;
     const QByteArray log = lornet::generateLog(options);
     const QString path = m_dir.filePath(u"generated.log"_s);
-    QVERIFY(writeFile(path, log));
+    QVERIFY(writeContent(path, log));
 
     const Outcome outcome = fromStandardInput ? runCut({u"--format"_s, u"tsv"_s}, log)
                                               : runCut({u"--format"_s, u"tsv"_s, path});
@@ -219,7 +202,7 @@ void TestCutCommand::readsAFileLikeAStream()
     QFETCH(int, rows);
 
     const QString path = m_dir.filePath(u"same.log"_s);
-    QVERIFY(writeFile(path, input));
+    QVERIFY(writeContent(path, input));
     const Outcome fromFile = runCut(arguments + QStringList{u"--format=tsv"_s, path});
     const Outcome fromStream = runCut(arguments + QStringList{u"--format=tsv"_s}, input);
     QCOMPARE(fromFile.err, QByteArray());
@@ -348,12 +331,12 @@ void TestCutCommand::failsWithTheWindowsMessageAndNoRows_data()
                                      << u"Cannot open file \"%1\". Is a directory."_s.arg(m_dir.path());
 
     const QString repeated = m_dir.filePath(u"repeated.xml"_s);
-    QVERIFY(writeFile(repeated, "<S><Data><R><Caption>A</Caption><Startposition>1</Startposition></R>"
+    QVERIFY(writeContent(repeated, "<S><Data><R><Caption>A</Caption><Startposition>1</Startposition></R>"
                                 "<R><Caption>a</Caption><Startposition>2</Startposition></R></Data></S>"));
     QTest::newRow("settings file with a repeated caption")
         << QStringList{u"--settings"_s, repeated, m_example} << u"There was an Error when parsing the XML-File."_s;
     const QString broken = m_dir.filePath(u"broken.xml"_s);
-    QVERIFY(writeFile(broken, "<S>\n<Data></S>\n"));
+    QVERIFY(writeContent(broken, "<S>\n<Data></S>\n"));
     QTest::newRow("settings file not well-formed")
         << QStringList{u"--settings"_s, broken, m_example}
         << u"Opening and ending tag mismatch.\nLine: 2\n<Data></S>."_s;
@@ -380,7 +363,7 @@ void TestCutCommand::takesTheLayoutFromASettingsFile()
     QFETCH(QStringList, options);
     QFETCH(QByteArray, tsv);
     const QString settings = m_dir.filePath(u"two-columns.xml"_s);
-    QVERIFY(writeFile(settings, "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<LornetSettings>\n  <Header>\n"
+    QVERIFY(writeContent(settings, "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<LornetSettings>\n  <Header>\n"
                                 "    <ProgrammVersion>1.0</ProgrammVersion>\n    <SkipLines>1</SkipLines>\n"
                                 "    <DataLines>1</DataLines>\n  </Header>\n  <Data>\n    <DataRow>\n"
                                 "      <Caption>Key</Caption>\n      <Startposition>1</Startposition>\n"
@@ -388,7 +371,7 @@ void TestCutCommand::takesTheLayoutFromASettingsFile()
                                 "      <Startposition>7</Startposition>\n    </DataRow>\n  </Data>\n"
                                 "</LornetSettings>\n"));
     const QString log = m_dir.filePath(u"pairs.log"_s);
-    QVERIFY(writeFile(log, "header\nalpha  1\nbeta   2\nEnd of Logs\n"));
+    QVERIFY(writeContent(log, "header\nalpha  1\nbeta   2\nEnd of Logs\n"));
     const Outcome outcome = runCut(QStringList{u"--settings"_s, settings, u"--format=tsv"_s} + options + QStringList{log});
     QCOMPARE(QString::fromUtf8(outcome.err), QString());
     QCOMPARE(outcome.exitCode, 0);
@@ -458,18 +441,18 @@ void TestCutCommand::replacesAnOutputFileOnlyOnSuccess()
     Outcome outcome = runCut({u"-o"_s, target, m_example});
     QCOMPARE(outcome.exitCode, 0);
     QCOMPARE(outcome.out, QByteArray());
-    QCOMPARE(readFile(target), workedExampleCsv);
+    QCOMPARE(contentOf(target), workedExampleCsv);
 
-    QVERIFY(writeFile(target, "old rows\n"));
+    QVERIFY(writeContent(target, "old rows\n"));
     outcome = runCut({u"--output"_s, target, u"--column"_s, u"A=1"_s, m_example});
     QCOMPARE(outcome.exitCode, 1);
-    QCOMPARE(readFile(target), QByteArray("old rows\n"));
+    QCOMPARE(contentOf(target), QByteArray("old rows\n"));
     // No temporary file is left behind.
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"rows.csv"_s});
 
     outcome = runCut({u"--output="_s + target, u"--format=tsv"_s, m_example});
     QCOMPARE(outcome.exitCode, 0);
-    QVERIFY(readFile(target).startsWith("No.\tDate\t"));
+    QVERIFY(contentOf(target).startsWith("No.\tDate\t"));
 }
 
 void TestCutCommand::reportsAnOutputThatCannotBeCreated()

@@ -1,6 +1,7 @@
 // lornet-cut -o when the disk fills up part-way: run in-process, so the
 // output file's write limit for tests reaches the command.
 #include "LogGenerator.h"
+#include "TestFiles.h"
 
 #include "lornet/cli/CutCommand.h"
 #include "lornet/logfile/OutputFile.h"
@@ -16,12 +17,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QByteArray contentOf(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
 
 // Runs the command with standard error sent to `errorPath`.
 int runWithErrorsTo(const QString &errorPath, const QStringList &arguments)

@@ -1,6 +1,7 @@
 // A line of 100 MB without a break, through the in-memory path (decode, line
 // view, analysis run) and through lornet-cut, which reads it as a stream.
 #include "AnalysisFakes.h"
+#include "TestFiles.h"
 
 #include "lornet/analysis/AnalysisRun.h"
 #include "lornet/logfile/LogText.h"
@@ -37,18 +38,6 @@ QByteArray hugeLine()
     for (qsizetype i = head; i < line.size(); ++i)
         line[i] = char('a' + i % 26);
     return line;
-}
-
-qint64 peakKilobytesOfThisProcess()
-{
-    QFile status(u"/proc/self/status"_s);
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toLongLong();
-    }
-    return -1;
 }
 
 // Hands out the lines of another source and remembers the longest.

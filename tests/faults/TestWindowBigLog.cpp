@@ -1,6 +1,7 @@
 // A log of 1,000,000 records opened in the window: it loads, runs, and the
 // window stays usable. Prints the time and the memory it took.
 #include "WindowFixture.h"
+#include "TestFiles.h"
 
 #include "LogGenerator.h"
 #include "TextFileDialog.h"
@@ -17,18 +18,6 @@ using lornet::TextFileDialog;
 namespace {
 
 constexpr qint64 Records = 1000000;
-
-qint64 peakMegabytes()
-{
-    QFile status(u"/proc/self/status"_s);
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toLongLong() / 1024;
-    }
-    return -1;
-}
 
 } // namespace
 
@@ -64,7 +53,7 @@ void TestWindowBigLog::millionRecords()
 
     WindowFixture fixture;
     QVERIFY(fixture.open());
-    const qint64 peakBefore = peakMegabytes();
+    const qint64 peakBefore = peakKilobytesOfThisProcess() / 1024;
     fixture.child<TextFileDialog>(u"OpenTextFileDialog1"_s)->setAnswerer([path](const QFileDialog &) {
         return std::optional(TextFileDialog::Answer{path, -1});
     });
@@ -73,7 +62,7 @@ void TestWindowBigLog::millionRecords()
     fixture.action(u"Open1"_s)->trigger();
     QCoreApplication::processEvents();
     const qint64 loadTime = timer.restart();
-    const qint64 peakAfter = peakMegabytes();
+    const qint64 peakAfter = peakKilobytesOfThisProcess() / 1024;
 
     QVERIFY(fixture.errors().texts.isEmpty());
     QCOMPARE(fixture.rowCount(), Records);

@@ -1,6 +1,7 @@
 // Saving from the window when the write fails part-way, or when the chosen
 // path is no regular file: what the user is told and what stands afterwards.
 #include "WindowFixture.h"
+#include "TestFiles.h"
 
 #include "TextFileDialog.h"
 
@@ -22,18 +23,6 @@ using namespace Qt::StringLiterals;
 using lornet::TextFileDialog;
 
 namespace {
-
-QByteArray contentOf(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-bool isFifo(const QString &path)
-{
-    struct stat status {};
-    return ::stat(QFile::encodeName(path).constData(), &status) == 0 && S_ISFIFO(status.st_mode);
-}
 
 } // namespace
 

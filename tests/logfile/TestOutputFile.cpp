@@ -1,5 +1,6 @@
 #include "lornet/analysis/Error.h"
 #include "lornet/logfile/OutputFile.h"
+#include "TestFiles.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -14,19 +15,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QByteArray contentOf(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-void writeContent(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 
 QString messageOf(const std::function<void()> &action)
 {
@@ -63,7 +51,7 @@ void TestOutputFile::replacesARegularFileWhole()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(u"out.txt"_s);
-    writeContent(path, "a much longer old content");
+    QVERIFY(writeContent(path, "a much longer old content"));
     lornet::writeFileSafely(path, "new");
     QCOMPARE(contentOf(path), QByteArray("new"));
 }
@@ -84,7 +72,7 @@ void TestOutputFile::aFailedWriteLeavesTheOldFileIntact()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(u"keep.txt"_s);
-    writeContent(path, "old content");
+    QVERIFY(writeContent(path, "old content"));
     lornet::OutputFile::setTemporaryWriteLimitForTesting(4);
     QCOMPARE(messageOf([&] { lornet::writeFileSafely(path, "new content that does not fit"); }),
              u"Stream write error"_s);
@@ -96,7 +84,7 @@ void TestOutputFile::anUncommittedFileLeavesTheOldFileIntact()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(u"keep.txt"_s);
-    writeContent(path, "old");
+    QVERIFY(writeContent(path, "old"));
     {
         lornet::OutputFile file(path);
         file.write("half");
@@ -109,7 +97,7 @@ void TestOutputFile::writesThroughALinkToARegularFile()
     QTemporaryDir dir;
     const QString target = dir.filePath(u"target.txt"_s);
     const QString link = dir.filePath(u"link.txt"_s);
-    writeContent(target, "old");
+    QVERIFY(writeContent(target, "old"));
     QVERIFY(QFile::link(target, link));
     lornet::writeFileSafely(link, "new");
     QVERIFY(QFileInfo(link).isSymLink());

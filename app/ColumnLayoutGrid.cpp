@@ -1,4 +1,4 @@
-#include "ValueListEditor.h"
+#include "ColumnLayoutGrid.h"
 
 #include "ColumnLayoutModel.h"
 
@@ -37,7 +37,7 @@ bool caretAtEnd(const QLineEdit &editor)
 
 } // namespace
 
-ValueListEditor::ValueListEditor(QWidget *parent)
+ColumnLayoutGrid::ColumnLayoutGrid(QWidget *parent)
     : QTableView(parent)
     , m_model(new ColumnLayoutModel(this))
     , m_editor(new QLineEdit(viewport()))
@@ -80,45 +80,45 @@ ValueListEditor::ValueListEditor(QWidget *parent)
     m_editor->setFrame(false);
     m_editor->hide();
     m_editor->installEventFilter(this);
-    connect(m_editor, &QLineEdit::textEdited, this, &ValueListEditor::writeThrough);
+    connect(m_editor, &QLineEdit::textEdited, this, &ColumnLayoutGrid::writeThrough);
 
     setCurrentIndex(m_model->index(0, 1));
 }
 
-const TColumnLayout &ValueListEditor::layout() const
+const TColumnLayout &ColumnLayoutGrid::layout() const
 {
     return m_model->layout();
 }
 
-void ValueListEditor::setLayout(const TColumnLayout &layout)
+void ColumnLayoutGrid::setLayout(const TColumnLayout &layout)
 {
     const int column = cursorColumn();
     m_model->setLayout(layout);
     placeCursor(1, column);
 }
 
-int ValueListEditor::cursorRow() const
+int ColumnLayoutGrid::cursorRow() const
 {
     return qMax(0, currentIndex().row()) + 1;
 }
 
-int ValueListEditor::cursorColumn() const
+int ColumnLayoutGrid::cursorColumn() const
 {
     return currentIndex().isValid() ? currentIndex().column() : 1;
 }
 
-int ValueListEditor::lastRow() const
+int ColumnLayoutGrid::lastRow() const
 {
     return m_model->rowCount();
 }
 
-void ValueListEditor::appendEmptyRow()
+void ColumnLayoutGrid::appendEmptyRow()
 {
     m_model->setCurrentRow(cursorRow());
     m_model->insertEmptyRow(InsertPlacement::AtEnd);
 }
 
-bool ValueListEditor::commit()
+bool ColumnLayoutGrid::commit()
 {
     if (m_editor->isHidden())
         return true;
@@ -131,7 +131,7 @@ bool ValueListEditor::commit()
     return true;
 }
 
-void ValueListEditor::writeThrough(const QString &text)
+void ColumnLayoutGrid::writeThrough(const QString &text)
 {
     try {
         m_model->writeEditText(cursorColumn(), cursorRow(), text);
@@ -141,7 +141,7 @@ void ValueListEditor::writeThrough(const QString &text)
     }
 }
 
-void ValueListEditor::moveCursorTo(int row, int column)
+void ColumnLayoutGrid::moveCursorTo(int row, int column)
 {
     int target = qBound(1, row, lastRow());
     const int left = cursorRow();
@@ -153,7 +153,7 @@ void ValueListEditor::moveCursorTo(int row, int column)
     placeCursor(target, column);
 }
 
-void ValueListEditor::placeCursor(int row, int column)
+void ColumnLayoutGrid::placeCursor(int row, int column)
 {
     const QModelIndex index = m_model->index(qBound(1, row, lastRow()) - 1, column);
     setCurrentIndex(index);
@@ -161,7 +161,7 @@ void ValueListEditor::placeCursor(int row, int column)
     loadEditor();
 }
 
-void ValueListEditor::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+void ColumnLayoutGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)
 {
     QTableView::currentChanged(current, previous);
     if (!current.isValid())
@@ -170,7 +170,7 @@ void ValueListEditor::currentChanged(const QModelIndex &current, const QModelInd
     loadEditor();
 }
 
-void ValueListEditor::loadEditor()
+void ColumnLayoutGrid::loadEditor()
 {
     if (m_editor->isHidden() || !currentIndex().isValid())
         return;
@@ -181,7 +181,7 @@ void ValueListEditor::loadEditor()
     positionEditor();
 }
 
-void ValueListEditor::openEditor(Qt::FocusReason reason)
+void ColumnLayoutGrid::openEditor(Qt::FocusReason reason)
 {
     if (!currentIndex().isValid())
         setCurrentIndex(m_model->index(0, 1));
@@ -192,7 +192,7 @@ void ValueListEditor::openEditor(Qt::FocusReason reason)
     m_editor->setFocus(reason);
 }
 
-void ValueListEditor::positionEditor()
+void ColumnLayoutGrid::positionEditor()
 {
     if (m_editor->isHidden())
         return;
@@ -201,37 +201,37 @@ void ValueListEditor::positionEditor()
         m_editor->setGeometry(cell);
 }
 
-void ValueListEditor::fitStartColumn()
+void ColumnLayoutGrid::fitStartColumn()
 {
     QHeaderView *header = horizontalHeader();
     header->resizeSection(1, qMax(header->minimumSectionSize(), viewport()->width() - header->sectionSize(0)));
 }
 
-void ValueListEditor::resizeEvent(QResizeEvent *event)
+void ColumnLayoutGrid::resizeEvent(QResizeEvent *event)
 {
     QTableView::resizeEvent(event);
     fitStartColumn();
 }
 
-void ValueListEditor::updateGeometries()
+void ColumnLayoutGrid::updateGeometries()
 {
     QTableView::updateGeometries();
     positionEditor();
 }
 
-void ValueListEditor::scrollContentsBy(int dx, int dy)
+void ColumnLayoutGrid::scrollContentsBy(int dx, int dy)
 {
     QTableView::scrollContentsBy(dx, dy);
     positionEditor();
 }
 
-void ValueListEditor::focusInEvent(QFocusEvent *event)
+void ColumnLayoutGrid::focusInEvent(QFocusEvent *event)
 {
     QTableView::focusInEvent(event);
     openEditor(event->reason());
 }
 
-bool ValueListEditor::handleEditorFocusOut(const QFocusEvent &event)
+bool ColumnLayoutGrid::handleEditorFocusOut(const QFocusEvent &event)
 {
     // Another window or a pop-up menu taking the focus is no commit point:
     // the focus comes back to the editor.
@@ -245,7 +245,7 @@ bool ValueListEditor::handleEditorFocusOut(const QFocusEvent &event)
     return false;
 }
 
-bool ValueListEditor::eventFilter(QObject *watched, QEvent *event)
+bool ColumnLayoutGrid::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_editor) {
         if (event->type() == QEvent::KeyPress)
@@ -263,7 +263,7 @@ bool ValueListEditor::eventFilter(QObject *watched, QEvent *event)
     return QTableView::eventFilter(watched, event);
 }
 
-void ValueListEditor::keyPressEvent(QKeyEvent *event)
+void ColumnLayoutGrid::keyPressEvent(QKeyEvent *event)
 {
     if (m_editor->isHidden())
         openEditor(Qt::OtherFocusReason);
@@ -271,7 +271,7 @@ void ValueListEditor::keyPressEvent(QKeyEvent *event)
         event->ignore();
 }
 
-bool ValueListEditor::handleKey(const QKeyEvent &event)
+bool ColumnLayoutGrid::handleKey(const QKeyEvent &event)
 {
     const Qt::KeyboardModifiers modifiers = event.modifiers() & ~Qt::KeypadModifier;
     const int row = cursorRow();
@@ -354,14 +354,14 @@ bool ValueListEditor::handleKey(const QKeyEvent &event)
     }
 }
 
-void ValueListEditor::insertRowAtCursor(InsertPlacement placement)
+void ColumnLayoutGrid::insertRowAtCursor(InsertPlacement placement)
 {
     m_model->setCurrentRow(cursorRow());
     const int row = m_model->insertEmptyRow(placement);
     placeCursor(row, cursorColumn());
 }
 
-void ValueListEditor::deleteCursorRow()
+void ColumnLayoutGrid::deleteCursorRow()
 {
     if (!m_model->hasEntries())
         return;
@@ -370,7 +370,7 @@ void ValueListEditor::deleteCursorRow()
     placeCursor(qMin(row, lastRow()), cursorColumn());
 }
 
-void ValueListEditor::escape()
+void ColumnLayoutGrid::escape()
 {
     if (m_editor->text() != m_arrivalText) {
         m_editor->setText(m_arrivalText);
@@ -382,7 +382,7 @@ void ValueListEditor::escape()
         deleteCursorRow();
 }
 
-void ValueListEditor::leaveGrid(bool forward)
+void ColumnLayoutGrid::leaveGrid(bool forward)
 {
     QWidget *next = this;
     do {
@@ -394,19 +394,19 @@ void ValueListEditor::leaveGrid(bool forward)
         next->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
 }
 
-void ValueListEditor::mousePressEvent(QMouseEvent *event)
+void ColumnLayoutGrid::mousePressEvent(QMouseEvent *event)
 {
     if (!commit())
         return;
     handleMousePress(viewport(), *event);
 }
 
-void ValueListEditor::mouseDoubleClickEvent(QMouseEvent *event)
+void ColumnLayoutGrid::mouseDoubleClickEvent(QMouseEvent *event)
 {
     mousePressEvent(event);
 }
 
-void ValueListEditor::handleMousePress(QWidget *source, const QMouseEvent &event)
+void ColumnLayoutGrid::handleMousePress(QWidget *source, const QMouseEvent &event)
 {
     const QPoint position = event.position().toPoint();
     if (source == viewport() && event.button() == Qt::LeftButton) {
@@ -420,13 +420,13 @@ void ValueListEditor::handleMousePress(QWidget *source, const QMouseEvent &event
     emit mouseDown(event.button(), event.modifiers(), client.x(), client.y());
 }
 
-void ValueListEditor::mouseMoveEvent(QMouseEvent *event)
+void ColumnLayoutGrid::mouseMoveEvent(QMouseEvent *event)
 {
     // Dragging selects nothing: the cursor is one cell.
     event->accept();
 }
 
-void ValueListEditor::mouseReleaseEvent(QMouseEvent *event)
+void ColumnLayoutGrid::mouseReleaseEvent(QMouseEvent *event)
 {
     event->accept();
 }

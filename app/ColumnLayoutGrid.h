@@ -23,12 +23,12 @@ class ColumnLayoutModel;
 // editor). A commit that the caption rules refuse is reported by
 // editRefused() and stops the move or press that caused it. When the cursor
 // leaves an empty row for another row, that row is deleted.
-class ValueListEditor final : public QTableView
+class ColumnLayoutGrid final : public QTableView
 {
     Q_OBJECT
 
 public:
-    explicit ValueListEditor(QWidget *parent = nullptr);
+    explicit ColumnLayoutGrid(QWidget *parent = nullptr);
 
     const TColumnLayout &layout() const;
     // Shows another layout; the cursor goes to row 1, keeping its column.

@@ -8,12 +8,12 @@ namespace lornet {
 // follows the mouse; the panes take their new widths when the button is
 // released. A drop that would leave the first pane at most collapseWidth
 // wide collapses it to nothing; dragging the handle back out restores it.
-class PaneSplitter final : public QSplitter
+class CollapsingSplitter final : public QSplitter
 {
     Q_OBJECT
 
 public:
-    explicit PaneSplitter(int collapseWidth, QWidget *parent = nullptr);
+    explicit CollapsingSplitter(int collapseWidth, QWidget *parent = nullptr);
 
     int collapseWidth() const { return m_collapseWidth; }
 

@@ -1,4 +1,4 @@
-#include "UpDown.h"
+#include "StepButtons.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -9,7 +9,7 @@ using namespace Qt::StringLiterals;
 
 namespace lornet {
 
-UpDown::UpDown(QLineEdit *associate, QWidget *parent)
+StepButtons::StepButtons(QLineEdit *associate, QWidget *parent)
     : QWidget(parent)
     , m_associate(associate)
     , m_up(new QToolButton(this))
@@ -33,25 +33,25 @@ UpDown::UpDown(QLineEdit *associate, QWidget *parent)
     m_associate->installEventFilter(this);
 }
 
-void UpDown::setRange(int minimum, int maximum)
+void StepButtons::setRange(int minimum, int maximum)
 {
     m_minimum = minimum;
     m_maximum = qMax(minimum, maximum);
     m_position = qBound(m_minimum, m_position, m_maximum);
 }
 
-void UpDown::setPosition(int position)
+void StepButtons::setPosition(int position)
 {
     m_position = qBound(m_minimum, position, m_maximum);
     m_associate->setText(QString::number(m_position));
 }
 
-void UpDown::stepBy(int steps)
+void StepButtons::stepBy(int steps)
 {
     setPosition(steppedPosition(m_associate->text(), m_position, steps, m_minimum, m_maximum));
 }
 
-int UpDown::steppedPosition(QStringView text, int lastPosition, int steps, int minimum, int maximum)
+int StepButtons::steppedPosition(QStringView text, int lastPosition, int steps, int minimum, int maximum)
 {
     bool isNumber = false;
     const int typed = text.trimmed().toInt(&isNumber, 10);
@@ -59,7 +59,7 @@ int UpDown::steppedPosition(QStringView text, int lastPosition, int steps, int m
     return int(qBound(qint64(minimum), from + steps, qint64(maximum)));
 }
 
-bool UpDown::eventFilter(QObject *watched, QEvent *event)
+bool StepButtons::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_associate && event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);

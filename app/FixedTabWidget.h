@@ -6,12 +6,12 @@ namespace lornet {
 
 // The window's tabbed pages, every tab of one fixed width (or as wide as its
 // caption needs, if that is more).
-class PageControl final : public QTabWidget
+class FixedTabWidget final : public QTabWidget
 {
     Q_OBJECT
 
 public:
-    explicit PageControl(int tabWidth, QWidget *parent = nullptr);
+    explicit FixedTabWidget(int tabWidth, QWidget *parent = nullptr);
 };
 
 } // namespace lornet

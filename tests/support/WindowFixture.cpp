@@ -61,9 +61,9 @@ void WindowFixture::showPage(int index)
     child<QTabWidget>(u"PageControl1"_s)->setCurrentIndex(index);
 }
 
-lornet::ValueListEditor *WindowFixture::grid() const
+lornet::ColumnLayoutGrid *WindowFixture::grid() const
 {
-    return child<lornet::ValueListEditor>(u"lstSettings"_s);
+    return child<lornet::ColumnLayoutGrid>(u"lstSettings"_s);
 }
 
 QLineEdit *WindowFixture::cellEditor() const
@@ -78,7 +78,7 @@ QStringList WindowFixture::entries() const
 
 void WindowFixture::clickCell(int row, int column, Qt::MouseButton button)
 {
-    lornet::ValueListEditor *view = grid();
+    lornet::ColumnLayoutGrid *view = grid();
     const QPoint centre = view->visualRect(view->model()->index(row - 1, column)).center();
     QTest::mouseClick(view->viewport(), button, {}, centre);
 }

@@ -5,7 +5,7 @@
 #include "ResultListView.h"
 #include "ResultTableModel.h"
 #include "TForm5.h"
-#include "ValueListEditor.h"
+#include "ColumnLayoutGrid.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -63,7 +63,7 @@ public:
     void showPage(int index);
 
     // The Settings page's grid, its cell editor and the layout's entries ("caption=start").
-    lornet::ValueListEditor *grid() const;
+    lornet::ColumnLayoutGrid *grid() const;
     QLineEdit *cellEditor() const;
     QStringList entries() const;
     // A press and release on a grid cell (layout row from 1, column 0 or 1).

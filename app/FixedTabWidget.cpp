@@ -1,4 +1,4 @@
-#include "PageControl.h"
+#include "FixedTabWidget.h"
 
 #include <QTabBar>
 
@@ -32,7 +32,7 @@ private:
 
 } // namespace
 
-PageControl::PageControl(int tabWidth, QWidget *parent)
+FixedTabWidget::FixedTabWidget(int tabWidth, QWidget *parent)
     : QTabWidget(parent)
 {
     setTabBar(new FixedWidthTabBar(tabWidth, this));

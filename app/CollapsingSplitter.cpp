@@ -1,4 +1,4 @@
-#include "PaneSplitter.h"
+#include "CollapsingSplitter.h"
 
 #include <QMouseEvent>
 
@@ -9,7 +9,7 @@ namespace {
 class DragLineHandle final : public QSplitterHandle
 {
 public:
-    explicit DragLineHandle(PaneSplitter *parent)
+    explicit DragLineHandle(CollapsingSplitter *parent)
         : QSplitterHandle(Qt::Horizontal, parent)
         , m_splitter(parent)
     {
@@ -47,26 +47,26 @@ private:
         return m_splitter->mapFromGlobal(event.globalPosition().toPoint()).x() - m_grabOffset + contentsMargins().left();
     }
 
-    PaneSplitter *m_splitter;
+    CollapsingSplitter *m_splitter;
     int m_grabOffset = 0;
     bool m_dragging = false;
 };
 
 } // namespace
 
-PaneSplitter::PaneSplitter(int collapseWidth, QWidget *parent)
+CollapsingSplitter::CollapsingSplitter(int collapseWidth, QWidget *parent)
     : QSplitter(Qt::Horizontal, parent)
     , m_collapseWidth(collapseWidth)
 {
     setOpaqueResize(false);
 }
 
-QSplitterHandle *PaneSplitter::createHandle()
+QSplitterHandle *CollapsingSplitter::createHandle()
 {
     return new DragLineHandle(this);
 }
 
-int PaneSplitter::boundedPosition(int handlePosition) const
+int CollapsingSplitter::boundedPosition(int handlePosition) const
 {
     const int left = contentsRect().left();
     const int right = contentsRect().right() + 1 - handleWidth();
@@ -76,12 +76,12 @@ int PaneSplitter::boundedPosition(int handlePosition) const
     return position;
 }
 
-void PaneSplitter::showDragLine(int handlePosition)
+void CollapsingSplitter::showDragLine(int handlePosition)
 {
     setRubberBand(handlePosition < 0 ? -1 : boundedPosition(handlePosition));
 }
 
-void PaneSplitter::dropHandle(int handlePosition)
+void CollapsingSplitter::dropHandle(int handlePosition)
 {
     if (count() != 2)
         return;

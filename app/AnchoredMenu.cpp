@@ -1,20 +1,20 @@
-#include "PopupMenu.h"
+#include "AnchoredMenu.h"
 
 #include <QApplication>
 
 namespace lornet {
 
-PopupMenu::PopupMenu(QWidget *parent)
+AnchoredMenu::AnchoredMenu(QWidget *parent)
     : QMenu(parent)
 {
 }
 
-QPoint PopupMenu::topLeftFor(QPoint screenPoint, int menuWidth)
+QPoint AnchoredMenu::topLeftFor(QPoint screenPoint, int menuWidth)
 {
     return {screenPoint.x() - menuWidth / 2, screenPoint.y()};
 }
 
-void PopupMenu::Popup(QPoint screenPoint)
+void AnchoredMenu::openAt(QPoint screenPoint)
 {
     if (m_answerer) {
         if (QAction *chosen = m_answerer(*this, screenPoint))

@@ -11,12 +11,12 @@ namespace lornet {
 // or the Up or Down key in the edit, steps the number in the edit by one
 // within the range, without wrapping, and writes it back as decimal digits.
 // The edit itself accepts any text.
-class UpDown final : public QWidget
+class StepButtons final : public QWidget
 {
     Q_OBJECT
 
 public:
-    UpDown(QLineEdit *associate, QWidget *parent = nullptr);
+    StepButtons(QLineEdit *associate, QWidget *parent = nullptr);
 
     void setRange(int minimum, int maximum);
     int minimum() const { return m_minimum; }

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Small file helpers that many tests share.
+
+// The whole content of a file, or "<unreadable>" when it cannot be read.
+QByteArray contentOf(const QString &path);
+// Creates or replaces a file with these bytes; false when that failed.
+[[nodiscard]] bool writeContent(const QString &path, const QByteArray &bytes);
+bool isFifo(const QString &path);
+// The peak resident memory of this process so far (VmHWM), -1 when unknown.
+qint64 peakKilobytesOfThisProcess();
