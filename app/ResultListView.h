@@ -3,6 +3,7 @@
 #include "CharWidthCache.h"
 
 #include "lornet/analysis/ResultPresentation.h"
+#include "lornet/analysis/RowSink.h"
 
 #include <QTableView>
 
@@ -29,7 +30,7 @@ class TextFileDialog;
 // Table...", and a click on a column header sorts the rows by that column:
 // ascending, then descending, then back in log order. Clearing the rows, as
 // every run does, returns to log order.
-class ResultListView final : public QTableView, public ResultPresentation
+class ResultListView final : public QTableView, public ResultPresentation, public RowSink
 {
     Q_OBJECT
 
@@ -40,7 +41,7 @@ public:
     ResultTableModel &resultModel() { return *m_model; }
     const ResultTableModel &resultModel() const { return *m_model; }
 
-    // ResultPresentation. Columns outside 0..8 throw "Argument out of range".
+    // ResultPresentation and RowSink. Columns outside 0..8 throw "Argument out of range".
     void suspendDrawing() override;
     void resumeDrawing() override;
     int columnMinWidth(int column) const override;

@@ -2,9 +2,9 @@
 
 #include "ResultTableModel.h"
 
-#include "lornet/cli/ByteSink.h"
-#include "lornet/cli/RowWriter.h"
 #include "lornet/logfile/OutputFile.h"
+#include "lornet/logfile/OutputFileSink.h"
+#include "lornet/tableformat/RowWriter.h"
 
 #include <QStringList>
 

@@ -150,7 +150,7 @@ void TForm5::connectAnalyzePage()
 
 void TForm5::runAnalysis()
 {
-    m_run.run({edtSkipLines->text(), edtDataLines->text(), lstSettings->layout()}, *mmoLogfile, *lstResult);
+    m_run.run({edtSkipLines->text(), edtDataLines->text(), lstSettings->layout()}, *mmoLogfile, *lstResult, *lstResult);
 }
 
 void TForm5::Analyze1Click()

@@ -1,11 +1,11 @@
 // Records per second through the analysis run, on a generated log held in memory.
-#include "CountingPresentation.h"
+#include "CountingRowSink.h"
 #include "LogGenerator.h"
 
 #include "lornet/analysis/AnalysisRun.h"
 #include "lornet/analysis/ColumnLayout.h"
 #include "lornet/analysis/LineSource.h"
-#include "lornet/analysis/ResultPresentation.h"
+#include "lornet/analysis/RowSink.h"
 
 #include <benchmark/benchmark.h>
 
@@ -50,14 +50,9 @@ private:
 };
 
 // Keeps every cell as a string, as a list model would.
-class StoringList final : public lornet::ResultPresentation
+class StoringList final : public lornet::RowSink
 {
 public:
-    void suspendDrawing() override {}
-    void resumeDrawing() override {}
-    int columnMinWidth(int) const override { return 0; }
-    void setColumnWidth(int, int) override {}
-    void setColumnCaption(int, const QString &) override {}
     void clear() override { rows.clear(); }
     void addRow() override { rows.emplace_back(); }
     void setRowCaption(QStringView text) override { rows.back().push_back(text.toString()); }
@@ -90,7 +85,7 @@ void runAnalysis(benchmark::State &state)
 
 void BM_AnalysisRun(benchmark::State &state)
 {
-    runAnalysis<lornet::CountingPresentation>(state);
+    runAnalysis<lornet::CountingRowSink>(state);
 }
 
 void BM_AnalysisRunStoringRows(benchmark::State &state)

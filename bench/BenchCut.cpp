@@ -4,9 +4,9 @@
 #include "LogGenerator.h"
 
 #include "lornet/analysis/AnalysisRun.h"
-#include "lornet/cli/ByteSink.h"
+#include "lornet/tableformat/ByteSink.h"
 #include "lornet/cli/CutCommand.h"
-#include "lornet/cli/RowWriter.h"
+#include "lornet/tableformat/RowWriter.h"
 #include "lornet/logfile/LogText.h"
 #include "lornet/logfile/LogTextStream.h"
 #include "lornet/logfile/PrefetchingLogTextStream.h"

@@ -5,7 +5,7 @@
 // file reading alone.
 //
 // Usage: bench_gui [records...]   (default: 10000 100000)
-#include "CountingPresentation.h"
+#include "CountingRowSink.h"
 #include "ErrorDisplay.h"
 #include "LogGenerator.h"
 #include "LogPane.h"
@@ -133,7 +133,7 @@ bool measure(qint64 records, const QTemporaryDir &folder)
         }
         {
             lornet::TextLines lines(text);
-            lornet::CountingPresentation presentation;
+            lornet::CountingRowSink presentation;
             lornet::AnalysisRun run;
             const lornet::TColumnLayout layout = lornet::TColumnLayout::withDefaultRows();
             core.push_back(milliseconds([&] { run.run({u"3"_s, u"3"_s, layout}, lines, presentation); }));

@@ -14,6 +14,7 @@
 #include "lornet/analysis/ColumnLayout.h"
 #include "lornet/analysis/Error.h"
 #include "lornet/analysis/ResultPresentation.h"
+#include "lornet/analysis/RowSink.h"
 #include "lornet/logfile/LogText.h"
 #include "lornet/logfile/LogTextStream.h"
 #include "lornet/logfile/PrefetchingLogTextStream.h"
@@ -291,7 +292,7 @@ Reference referenceRun(const NumberText &skip, const NumberText &data, const std
 }
 
 // A list of nine columns, as the window's: any other column is out of range.
-class Presentation : public lornet::ResultPresentation
+class Presentation : public lornet::ResultPresentation, public lornet::RowSink
 {
 public:
     Presentation()
@@ -346,7 +347,7 @@ RunResult runAnalysis(const NumberText &skip, const NumberText &data, const lorn
     Presentation list;
     RunResult out;
     try {
-        run.run({skip.text, data.text, layout}, lines, list);
+        run.run({skip.text, data.text, layout}, lines, list, list);
     } catch (const lornet::Error &error) {
         out.failure = error.message();
     }

@@ -110,9 +110,26 @@ private:
     bool m_suspended = true;
 };
 
+// Columns of rows that nothing shows: no drawing, no widths, any number of columns.
+class NoPresentation final : public ResultPresentation
+{
+public:
+    void suspendDrawing() override {}
+    void resumeDrawing() override {}
+    int columnMinWidth(int) const override { return 0; }
+    void setColumnWidth(int, int) override {}
+    void setColumnCaption(int, const QString &) override {}
+};
+
 } // namespace
 
-void AnalysisRun::run(const Inputs &inputs, LineSource &lines, ResultPresentation &list)
+void AnalysisRun::run(const Inputs &inputs, LineSource &lines, RowSink &rows)
+{
+    NoPresentation noList;
+    run(inputs, lines, rows, noList);
+}
+
+void AnalysisRun::run(const Inputs &inputs, LineSource &lines, RowSink &rows, ResultPresentation &list)
 {
     m_skipLines = toInteger(inputs.skipLinesText);
     m_dataLines = toInteger(inputs.dataLinesText);
@@ -126,7 +143,7 @@ void AnalysisRun::run(const Inputs &inputs, LineSource &lines, ResultPresentatio
     DrawingSuspension suspension(list);
     for (int column = 1; column < columns; ++column)
         list.setColumnWidth(column, list.columnMinWidth(column));
-    list.clear();
+    rows.clear();
 
     m_startsKnown = false;
     const qint64 dataLines = m_dataLines;
@@ -143,7 +160,7 @@ void AnalysisRun::run(const Inputs &inputs, LineSource &lines, ResultPresentatio
             if (!lines.hasLineAfter(index))
                 break; // lines past the end add nothing
         }
-        examineRecord(record, layout, list);
+        examineRecord(record, layout, rows);
     }
 
     for (int column = 0; column < columns; ++column)
@@ -159,10 +176,10 @@ void AnalysisRun::RI_AutoSizeListviewColumnWidth(ResultPresentation &list, int c
     list.setColumnWidth(column, ResultPresentation::FitToContent);
 }
 
-void AnalysisRun::RI_examineLine(QStringView aLine, const TColumnLayout &layout, ResultPresentation &list)
+void AnalysisRun::RI_examineLine(QStringView aLine, const TColumnLayout &layout, RowSink &rows)
 {
     m_startsKnown = false;
-    examineRecord(aLine, layout, list);
+    examineRecord(aLine, layout, rows);
 }
 
 void AnalysisRun::computeStartPositions(const TColumnLayout &layout)
@@ -187,26 +204,26 @@ void AnalysisRun::computeStartPositions(const TColumnLayout &layout)
     m_startsKnown = true;
 }
 
-void AnalysisRun::examineRecord(QStringView aLine, const TColumnLayout &layout, ResultPresentation &list)
+void AnalysisRun::examineRecord(QStringView aLine, const TColumnLayout &layout, RowSink &rows)
 {
     if (aLine.isEmpty())
         return;
-    list.addRow();
+    rows.addRow();
     if (!m_startsKnown)
         computeStartPositions(layout);
-    cutRecord(aLine, list);
+    cutRecord(aLine, rows);
     if (m_badStartText)
         throw Error(messages::notAValidInteger(*m_badStartText));
 }
 
-void AnalysisRun::cutRecord(QStringView aLine, ResultPresentation &list) const
+void AnalysisRun::cutRecord(QStringView aLine, RowSink &rows) const
 {
     const int known = int(m_starts.size());
     if (known == 0)
         return;
     // Column 1 always starts at position 1 and is S(2) characters long.
     const auto start = [this](int row) -> qint64 { return m_starts[row - 2]; };
-    list.setRowCaption(trimControls(cutText(aLine, 1, start(2))));
+    rows.setRowCaption(trimControls(cutText(aLine, 1, start(2))));
 
     // Cell k < n needs S(k + 1), the last cell only S(n). When a start is missing the
     // cells stop before the first one that needs it, where a cut that converts each
@@ -215,7 +232,7 @@ void AnalysisRun::cutRecord(QStringView aLine, ResultPresentation &list) const
     const int lastCell = known >= n - 1 ? n : known;
     for (int k = 2; k <= lastCell; ++k) {
         const qint64 length = k < n ? start(k + 1) - start(k) : aLine.size() - start(k) + 1;
-        list.addSubItem(trimControls(cutText(aLine, start(k), length)));
+        rows.addSubItem(trimControls(cutText(aLine, start(k), length)));
     }
 }
 

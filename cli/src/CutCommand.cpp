@@ -4,11 +4,12 @@
 #include "lornet/analysis/Error.h"
 #include "lornet/analysis/Messages.h"
 #include "lornet/cli/FileDescriptorSink.h"
-#include "lornet/cli/RowWriter.h"
 #include "lornet/logfile/InputFile.h"
 #include "lornet/logfile/LogTextStream.h"
 #include "lornet/logfile/OutputFile.h"
+#include "lornet/logfile/OutputFileSink.h"
 #include "lornet/logfile/PrefetchingLogTextStream.h"
+#include "lornet/tableformat/RowWriter.h"
 
 #include <QFile>
 #include <QFileInfo>

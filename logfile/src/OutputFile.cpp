@@ -7,15 +7,12 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
-#include <atomic>
 #include <cerrno>
 #include <cstring>
 
 namespace lornet {
 
 namespace {
-
-std::atomic<qint64> temporaryWriteLimit{-1};
 
 QString reasonText(int errorNumber)
 {
@@ -30,7 +27,6 @@ public:
     QString absolutePath;
     std::unique_ptr<QSaveFile> atomicFile;
     std::unique_ptr<QFile> directFile;
-    qint64 written = 0;
     bool committed = false;
 
     QFileDevice &device() { return atomicFile ? static_cast<QFileDevice &>(*atomicFile) : *directFile; }
@@ -75,16 +71,11 @@ void OutputFile::write(QByteArrayView bytes)
     const char *data = bytes.data();
     qint64 remaining = bytes.size();
     while (remaining > 0) {
-        qint64 chunk = remaining;
-        const qint64 limit = temporaryWriteLimit.load();
-        if (d->atomicFile && limit >= 0)
-            chunk = qMin(chunk, qMax<qint64>(0, limit - d->written));
-        const qint64 written = chunk > 0 ? d->device().write(data, chunk) : 0;
+        const qint64 written = d->device().write(data, remaining);
         if (written <= 0)
             throw Error(messages::streamWriteError());
         data += written;
         remaining -= written;
-        d->written += written;
     }
 }
 
@@ -104,11 +95,6 @@ void OutputFile::commit()
             throw Error(messages::streamWriteError());
         throw Error(messages::cannotCreateFile(d->absolutePath, d->atomicFile->errorString()));
     }
-}
-
-void OutputFile::setTemporaryWriteLimitForTesting(qint64 bytes)
-{
-    temporaryWriteLimit.store(bytes);
 }
 
 void writeFileSafely(const QString &path, QByteArrayView bytes)

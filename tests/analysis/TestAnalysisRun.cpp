@@ -155,7 +155,7 @@ void TestAnalysisRun::workedExample()
     RecordingPresentation list;
     AnalysisRun run;
 
-    run.run({u"3"_s, u"3"_s, layout}, lines, list);
+    run.run({u"3"_s, u"3"_s, layout}, lines, list, list);
 
     QCOMPARE(list.rows, Rows{workedExampleRow()});
     QCOMPARE(list.captions, defaultCaptions());
@@ -230,7 +230,7 @@ void TestAnalysisRun::recordLoop()
     list.rows = {{u"previous run"_s}};
     AnalysisRun run;
 
-    run.run({skip, data, layout}, lines, list);
+    run.run({skip, data, layout}, lines, list, list);
 
     QCOMPARE(list.rows, rows);
     QCOMPARE(list.captions.first(2), (QStringList{u"Record"_s, u"Rest"_s}));
@@ -272,7 +272,7 @@ void TestAnalysisRun::cutting()
     RecordingPresentation list;
     AnalysisRun run;
 
-    run.run({u"0"_s, u"1"_s, layoutOf(layout)}, lines, list);
+    run.run({u"0"_s, u"1"_s, layoutOf(layout)}, lines, list, list);
 
     QCOMPARE(list.rows, Rows{row});
 }
@@ -320,7 +320,7 @@ void TestAnalysisRun::presentationSteps()
     list.widths.fill(200);
     AnalysisRun run;
 
-    run.run({u"0"_s, u"1"_s, layoutOf(layout)}, lines, list);
+    run.run({u"0"_s, u"1"_s, layoutOf(layout)}, lines, list, list);
 
     QCOMPARE(list.calls, calls);
     QCOMPARE(list.captions, captions);
@@ -390,7 +390,7 @@ void TestAnalysisRun::failures()
     AnalysisRun run;
     RecordingPresentation list;
     VectorLineSource noLines({});
-    run.run({u"7"_s, u"8"_s, TColumnLayout::withDefaultRows()}, noLines, list);
+    run.run({u"7"_s, u"8"_s, TColumnLayout::withDefaultRows()}, noLines, list, list);
     const QStringList captionsBefore{u"#"_s,        u"Date"_s,     u"Time"_s, u"Source"_s,  u"Destination"_s,
                                      u"Priority"_s, u"Category"_s, u"Note"_s, u"Message"_s};
     list.captions = captionsBefore;
@@ -399,7 +399,7 @@ void TestAnalysisRun::failures()
 
     VectorLineSource lines(text);
     const TColumnLayout columnLayout = layoutOf(layout);
-    QCOMPARE(failureOf([&] { run.run({skip, data, columnLayout}, lines, list); }), failure);
+    QCOMPARE(failureOf([&] { run.run({skip, data, columnLayout}, lines, list, list); }), failure);
 
     QCOMPARE((QList<int>{run.SkipLines(), run.DataLines(), run.ArraySize()}), counts);
     QCOMPARE(list.rows, rows);
@@ -429,7 +429,7 @@ void TestAnalysisRun::dataLinesBelowOne()
     list.rows = {{u"old"_s}};
     VectorLineSource lines(headerLines() + workedExampleRecord());
 
-    QCOMPARE(failureOf([&] { run.run({u"2"_s, data, TColumnLayout::withDefaultRows()}, lines, list); }),
+    QCOMPARE(failureOf([&] { run.run({u"2"_s, data, TColumnLayout::withDefaultRows()}, lines, list, list); }),
              u"Data Record must be at least 1 Line"_s);
     QCOMPARE(run.SkipLines(), 2);
     QCOMPARE(run.DataLines(), dataLines);
@@ -451,7 +451,7 @@ void TestAnalysisRun::examineLineReadsArraySize()
     QCOMPARE(run.ArraySize(), 0);
 
     VectorLineSource noLines({});
-    run.run({u"0"_s, u"1"_s, layoutOf(layout.Strings().first(3))}, noLines, list);
+    run.run({u"0"_s, u"1"_s, layoutOf(layout.Strings().first(3))}, noLines, list, list);
     run.RI_examineLine(record, layout, list);
     run.RI_examineLine(QString(), layout, list);
     QCOMPARE(list.rows, (Rows{workedExampleRow().first(2) << record.mid(16).trimmed()}));

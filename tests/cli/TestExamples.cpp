@@ -2,7 +2,7 @@
 // cuts both logs as the README shows.
 #include "LogGenerator.h"
 
-#include "lornet/cli/RowWriter.h"
+#include "lornet/tableformat/RowWriter.h"
 
 #include <QDir>
 #include <QFile>

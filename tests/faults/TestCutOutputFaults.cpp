@@ -1,5 +1,6 @@
-// lornet-cut -o when the disk fills up part-way: run in-process, so the
-// output file's write limit for tests reaches the command.
+// lornet-cut -o when the disk fills up part-way: run in-process under a
+// file size limit, which makes writes fail as a full disk does.
+#include "FileSizeLimit.h"
 #include "LogGenerator.h"
 #include "TestFiles.h"
 
@@ -18,20 +19,27 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Runs the command with standard error sent to `errorPath`.
-int runWithErrorsTo(const QString &errorPath, const QStringList &arguments)
+// Runs the command and returns its exit status; what it wrote to standard
+// error goes to `errors`. A pipe takes it, which no file size limit reaches.
+int runCapturingErrors(const QStringList &arguments, QByteArray &errors)
 {
     std::fflush(stderr);
+    int pipeEnds[2];
     const int saved = ::dup(STDERR_FILENO);
-    FILE *errors = std::fopen(QFile::encodeName(errorPath).constData(), "w");
-    if (saved < 0 || !errors)
+    if (saved < 0 || ::pipe(pipeEnds) != 0)
         qFatal("cannot redirect standard error");
-    ::dup2(::fileno(errors), STDERR_FILENO);
+    ::dup2(pipeEnds[1], STDERR_FILENO);
+    ::close(pipeEnds[1]);
     const int status = lornet::runCutCommand(arguments);
     std::fflush(stderr);
     ::dup2(saved, STDERR_FILENO);
     ::close(saved);
-    std::fclose(errors);
+    // The messages are short, well within what a pipe holds without a reader.
+    errors.clear();
+    char buffer[4096];
+    for (ssize_t got; (got = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
+        errors.append(buffer, got);
+    ::close(pipeEnds[0]);
     return status;
 }
 
@@ -42,7 +50,6 @@ class TestCutOutputFaults : public QObject
     Q_OBJECT
 
 private slots:
-    void cleanup() { lornet::OutputFile::setTemporaryWriteLimitForTesting(-1); }
     void diskFullKeepsTheOldOutput_data();
     void diskFullKeepsTheOldOutput();
 };
@@ -70,16 +77,17 @@ void TestCutOutputFaults::diskFullKeepsTheOldOutput()
     QVERIFY(old.open(QIODevice::WriteOnly) && old.write("old rows\n") == 9);
     old.close();
 
-    lornet::OutputFile::setTemporaryWriteLimitForTesting(limit);
-    const QString errors = work.filePath(u"stderr.txt"_s);
-    QCOMPARE(runWithErrorsTo(errors, {u"-o"_s, target, log}), 1);
-    QCOMPARE(contentOf(errors), QByteArray("lornet-cut: Stream write error.\n"));
+    QByteArray errors;
+    {
+        const FileSizeLimit full(limit);
+        QCOMPARE(runCapturingErrors({u"-o"_s, target, log}, errors), 1);
+    }
+    QCOMPARE(errors, QByteArray("lornet-cut: Stream write error.\n"));
     QCOMPARE(contentOf(target), QByteArray("old rows\n"));
     QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"rows.csv"_s});
 
-    lornet::OutputFile::setTemporaryWriteLimitForTesting(-1);
-    QCOMPARE(runWithErrorsTo(errors, {u"-o"_s, target, log}), 0);
-    QCOMPARE(contentOf(errors), QByteArray());
+    QCOMPARE(runCapturingErrors({u"-o"_s, target, log}, errors), 0);
+    QCOMPARE(errors, QByteArray());
     QCOMPARE(contentOf(target).count('\n'), 5001);
 }
 

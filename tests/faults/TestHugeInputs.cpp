@@ -68,7 +68,7 @@ QList<QStringList> rowsOf(lornet::LineSource &lines)
     const lornet::TColumnLayout layout = lornet::TColumnLayout::withDefaultRows();
     RecordingPresentation list;
     lornet::AnalysisRun run;
-    run.run({u"0"_s, u"1"_s, layout}, lines, list);
+    run.run({u"0"_s, u"1"_s, layout}, lines, list, list);
     return list.rows;
 }
 

@@ -1,6 +1,7 @@
 // Saving from the window when the write fails part-way, or when the chosen
 // path is no regular file: what the user is told and what stands afterwards.
 #include "WindowFixture.h"
+#include "FileSizeLimit.h"
 #include "TestFiles.h"
 
 #include "TextFileDialog.h"
@@ -63,7 +64,6 @@ void TestWindowWriteFaults::init()
 
 void TestWindowWriteFaults::cleanup()
 {
-    lornet::OutputFile::setTemporaryWriteLimitForTesting(-1);
     m_fixture.close();
     m_folder.reset();
 }
@@ -102,15 +102,16 @@ void TestWindowWriteFaults::diskFullDuringSaveKeepsTheOldFile()
     old.close();
 
     // The disk fills after 100 bytes: well inside either file.
-    lornet::OutputFile::setTemporaryWriteLimitForTesting(100);
-    save(settings, path);
+    {
+        const FileSizeLimit full(100);
+        save(settings, path);
+    }
     QCOMPARE(m_fixture.errors().texts, QStringList{u"Stream write error."_s});
     QCOMPARE(contentOf(path), QByteArray("old content\r\n"));
     QCOMPARE(QDir(m_folder->path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"kept.txt"_s});
 
     // Once there is room again the same save goes through, and the window
     // was left as it was by the failure.
-    lornet::OutputFile::setTemporaryWriteLimitForTesting(-1);
     save(settings, path);
     QCOMPARE(m_fixture.errors().texts.size(), 1);
     const QByteArray saved = contentOf(path);

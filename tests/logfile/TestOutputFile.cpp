@@ -1,5 +1,6 @@
 #include "lornet/analysis/Error.h"
 #include "lornet/logfile/OutputFile.h"
+#include "FileSizeLimit.h"
 #include "TestFiles.h"
 
 #include <QFile>
@@ -33,7 +34,6 @@ class TestOutputFile : public QObject
     Q_OBJECT
 
 private slots:
-    void cleanup() { lornet::OutputFile::setTemporaryWriteLimitForTesting(-1); }
 
     void replacesARegularFileWhole();
     void createsANewFile();
@@ -73,9 +73,11 @@ void TestOutputFile::aFailedWriteLeavesTheOldFileIntact()
     QTemporaryDir dir;
     const QString path = dir.filePath(u"keep.txt"_s);
     QVERIFY(writeContent(path, "old content"));
-    lornet::OutputFile::setTemporaryWriteLimitForTesting(4);
-    QCOMPARE(messageOf([&] { lornet::writeFileSafely(path, "new content that does not fit"); }),
-             u"Stream write error"_s);
+    {
+        const FileSizeLimit full(4);
+        QCOMPARE(messageOf([&] { lornet::writeFileSafely(path, "new content that does not fit"); }),
+                 u"Stream write error"_s);
+    }
     QCOMPARE(contentOf(path), QByteArray("old content"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{u"keep.txt"_s});
 }

@@ -1,3 +1,5 @@
+#include "FileSizeLimit.h"
+
 #include "lornet/analysis/Messages.h"
 #include "lornet/logfile/OutputFile.h"
 #include "lornet/settings/SettingsFile.h"
@@ -351,10 +353,11 @@ void TestSettingsFile::failedSaveKeepsTheExistingFile()
         QCOMPARE(file.write(old), old.size());
     }
 
-    lornet::OutputFile::setTemporaryWriteLimitForTesting(100);
-    const auto noLimit = qScopeGuard([] { lornet::OutputFile::setTemporaryWriteLimitForTesting(-1); });
-    QVERIFY_THROWS_EXCEPTION(lornet::Error,
-                             lornet::saveSettingsFile(path, {TColumnLayout::withDefaultRows(), u"5"_s, u"4"_s}));
+    {
+        const FileSizeLimit full(100);
+        QVERIFY_THROWS_EXCEPTION(lornet::Error,
+                                 lornet::saveSettingsFile(path, {TColumnLayout::withDefaultRows(), u"5"_s, u"4"_s}));
+    }
 
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));

@@ -4,6 +4,7 @@
 #include "lornet/analysis/Error.h"
 #include "lornet/analysis/LineSource.h"
 #include "lornet/analysis/ResultPresentation.h"
+#include "lornet/analysis/RowSink.h"
 
 #include <QList>
 #include <QString>
@@ -79,7 +80,7 @@ private:
 
 // A result list of nine columns, as the window's list: it throws "Argument out
 // of range" for any other column and records every call except the cell texts.
-class RecordingPresentation : public lornet::ResultPresentation
+class RecordingPresentation : public lornet::ResultPresentation, public lornet::RowSink
 {
 public:
     static constexpr int ColumnCount = 9;

@@ -3,6 +3,7 @@
 #include "lornet/analysis/ColumnLayout.h"
 #include "lornet/analysis/LineSource.h"
 #include "lornet/analysis/ResultPresentation.h"
+#include "lornet/analysis/RowSink.h"
 
 #include <QString>
 #include <QStringView>
@@ -28,7 +29,9 @@ public:
 
     // Throws lornet::Error on the first failure; what was done before it stays
     // done, and drawing of the list is resumed on every path.
-    void run(const Inputs &inputs, LineSource &lines, ResultPresentation &list);
+    void run(const Inputs &inputs, LineSource &lines, RowSink &rows, ResultPresentation &list);
+    // The same for rows that nothing draws, such as a file being written.
+    void run(const Inputs &inputs, LineSource &lines, RowSink &rows);
 
     qint32 SkipLines() const { return m_skipLines; }
     qint32 DataLines() const { return m_dataLines; }
@@ -36,15 +39,15 @@ public:
 
     // Appends one row for a joined record, or nothing when it is empty. Cuts it into
     // ArraySize() columns as the last run set them; ArraySize() itself is left alone.
-    void RI_examineLine(QStringView aLine, const TColumnLayout &layout, ResultPresentation &list);
+    void RI_examineLine(QStringView aLine, const TColumnLayout &layout, RowSink &rows);
     // Fits one column of the list to its content.
     static void RI_AutoSizeListviewColumnWidth(ResultPresentation &list, int column);
 
 private:
     void computeStartPositions(const TColumnLayout &layout);
-    void examineRecord(QStringView aLine, const TColumnLayout &layout, ResultPresentation &list);
+    void examineRecord(QStringView aLine, const TColumnLayout &layout, RowSink &rows);
     // Fills the row added last from the known start positions.
-    void cutRecord(QStringView aLine, ResultPresentation &list) const;
+    void cutRecord(QStringView aLine, RowSink &rows) const;
 
     qint32 m_skipLines = 0;
     qint32 m_dataLines = 0;

@@ -1,13 +1,12 @@
 #pragma once
 
 #include <QString>
-#include <QStringView>
 
 namespace lornet {
 
-// What the analysis run does to the result list. Columns are 0-based; a list
-// that shows a fixed number of columns throws lornet::Error "Argument out of
-// range" for any column it does not have.
+// What the analysis run does to the columns of a list that shows its rows.
+// Columns are 0-based; a list that shows a fixed number of columns throws
+// lornet::Error "Argument out of range" for any column it does not have.
 class ResultPresentation
 {
 public:
@@ -24,12 +23,6 @@ public:
     static constexpr int FitToContent = -1;
     virtual void setColumnWidth(int column, int width) = 0;
     virtual void setColumnCaption(int column, const QString &caption) = 0;
-
-    virtual void clear() = 0;
-    // Appends an empty row; the two calls below fill the row added last.
-    virtual void addRow() = 0;
-    virtual void setRowCaption(QStringView text) = 0;
-    virtual void addSubItem(QStringView text) = 0;
 };
 
 } // namespace lornet

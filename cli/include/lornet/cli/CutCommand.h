@@ -1,6 +1,6 @@
 #pragma once
 
-#include "lornet/cli/ByteSink.h"
+#include "lornet/tableformat/ByteSink.h"
 #include "lornet/cli/CutOptions.h"
 
 #include <QStringList>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "lornet/analysis/ColumnLayout.h"
-#include "lornet/cli/OutputFormat.h"
+#include "lornet/tableformat/OutputFormat.h"
 #include "lornet/settings/SettingsFile.h"
 
 #include <QString>

@@ -33,10 +33,6 @@ public:
 
     bool writesDirectly() const;
 
-    // For tests: makes the temporary file's writes fail after `bytes` bytes,
-    // as a disk that fills up would. Negative: no limit.
-    static void setTemporaryWriteLimitForTesting(qint64 bytes);
-
 private:
     class Private;
     std::unique_ptr<Private> d;

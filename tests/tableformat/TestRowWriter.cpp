@@ -1,7 +1,7 @@
 // The row writers in-process: cell encoding of each format, and the streaming
 // rule that nothing reaches the output before a row is complete.
-#include "lornet/cli/ByteSink.h"
-#include "lornet/cli/RowWriter.h"
+#include "lornet/tableformat/ByteSink.h"
+#include "lornet/tableformat/RowWriter.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -161,12 +161,10 @@ void TestRowWriter::writesNothingBeforeARowIsComplete()
     RecordingSink sink;
     {
         lornet::RowWriter writer(OutputFormat::Csv, {u"A"_s, u"B"_s}, sink);
-        writer.suspendDrawing();
         writer.clear();
         writeRow(writer, {u"1"_s, u"2"_s});
         QVERIFY(sink.pieces.isEmpty());
         // A run that fails leaves its first row open and never calls finish().
-        writer.resumeDrawing();
     }
     QVERIFY(sink.pieces.isEmpty());
 

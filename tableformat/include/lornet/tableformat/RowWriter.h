@@ -1,8 +1,8 @@
 #pragma once
 
-#include "lornet/analysis/ResultPresentation.h"
-#include "lornet/cli/ByteSink.h"
-#include "lornet/cli/OutputFormat.h"
+#include "lornet/analysis/RowSink.h"
+#include "lornet/tableformat/ByteSink.h"
+#include "lornet/tableformat/OutputFormat.h"
 
 #include <QStringList>
 
@@ -10,16 +10,17 @@
 
 namespace lornet {
 
-// A result list that streams its rows to a byte sink in one of the output
+// A row sink that streams the rows to a byte sink in one of the output
 // formats, with no limit on the number of columns. A row is written only once
 // it is complete (when the next row begins, or at finish()); the header row of
 // captions goes just before the first row, or at finish() when there is none.
 // So a run that fails before finishing its first row writes nothing at all.
 // Rows are gathered in a large block that is handed to the sink whenever it
 // fills.
-class RowWriter final : public ResultPresentation
+class RowWriter final : public RowSink
 {
 public:
+    // The captions are known up front: the header row must precede the rows.
     RowWriter(OutputFormat format, const QStringList &captions, ByteSink &sink);
     ~RowWriter() override;
     RowWriter(const RowWriter &) = delete;
@@ -28,13 +29,6 @@ public:
     // Completes the last row and hands everything still held to the sink.
     void finish();
     qint64 rowsWritten() const { return m_rows; }
-
-    void suspendDrawing() override {}
-    void resumeDrawing() override {}
-    int columnMinWidth(int) const override { return 0; }
-    void setColumnWidth(int, int) override {}
-    // The captions are known up front: the header row must precede the rows.
-    void setColumnCaption(int, const QString &) override {}
 
     // Drops a row that is not complete; rows already handed on stay written.
     void clear() override;

@@ -3,11 +3,9 @@
 #include <QByteArray>
 #include <QByteArrayView>
 
-#include "lornet/logfile/OutputFile.h"
-
 namespace lornet {
 
-// Where the cutter's output bytes go. write() takes all of `bytes` or throws
+// Where written rows go. write() takes all of `bytes` or throws
 // lornet::Error.
 class ByteSink
 {
@@ -25,20 +23,6 @@ public:
 
 private:
     QByteArray m_bytes;
-};
-
-// Writes into a file opened by the save rule; the caller commits it.
-class OutputFileSink final : public ByteSink
-{
-public:
-    explicit OutputFileSink(OutputFile &file)
-        : m_file(file)
-    {
-    }
-    void write(QByteArrayView bytes) override { m_file.write(bytes); }
-
-private:
-    OutputFile &m_file;
 };
 
 } // namespace lornet

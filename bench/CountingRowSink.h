@@ -1,19 +1,14 @@
 #pragma once
 
-#include "lornet/analysis/ResultPresentation.h"
+#include "lornet/analysis/RowSink.h"
 
 namespace lornet {
 
 // Takes the run's rows, counts them and their characters, and keeps nothing:
 // what remains is the cost of the run itself.
-class CountingPresentation final : public ResultPresentation
+class CountingRowSink final : public RowSink
 {
 public:
-    void suspendDrawing() override {}
-    void resumeDrawing() override {}
-    int columnMinWidth(int) const override { return 0; }
-    void setColumnWidth(int, int) override {}
-    void setColumnCaption(int, const QString &) override {}
     void clear() override {}
     void addRow() override { ++rows; }
     void setRowCaption(QStringView text) override { characters += text.size(); }

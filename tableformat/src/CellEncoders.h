@@ -1,5 +1,13 @@
-#include "lornet/cli/RowWriter.h"
+#pragma once
 
+// The cell encoders of the row writer: each writes one cell's UTF-16 text as
+// UTF-8 in an output format, quoted or escaped as that format needs, into
+// room the caller has made (MaxBytesPerUnit bytes a unit plus CellFrame).
+// Plain ASCII runs are copied sixteen units at a time.
+
+#include "lornet/tableformat/OutputFormat.h"
+
+#include <QStringView>
 #include <QtAlgorithms>
 
 #include <cstring>
@@ -8,12 +16,7 @@
 #include <emmintrin.h>
 #endif
 
-namespace lornet {
-
-namespace {
-
-// Rows are handed to the sink in blocks of about this size.
-constexpr qsizetype FlushThreshold = 512 * 1024;
+namespace lornet::cells {
 
 // The most bytes one UTF-16 code unit can take in any format: "\u001f" in JSON.
 constexpr qsizetype MaxBytesPerUnit = 6;
@@ -147,7 +150,7 @@ inline const char16_t *copyPlainAscii(const char16_t *p, const char16_t *const e
     return p;
 }
 
-char *encodeCsvCellQuoting(QStringView text, char *out)
+inline char *encodeCsvCellQuoting(QStringView text, char *out)
 {
     const char16_t *p = text.utf16();
     const char16_t *const end = p + text.size();
@@ -176,7 +179,7 @@ char *encodeCsvCellQuoting(QStringView text, char *out)
     return out;
 }
 
-char *encodeCsvCell(QStringView text, char *out)
+inline char *encodeCsvCell(QStringView text, char *out)
 {
     // Most cells are plain ASCII without a comma or quote: copy them straight.
     const char16_t *const begin = text.utf16();
@@ -187,7 +190,7 @@ char *encodeCsvCell(QStringView text, char *out)
     return encodeCsvCellQuoting(text, cellStart);
 }
 
-char *encodeTsvCell(QStringView text, char *out)
+inline char *encodeTsvCell(QStringView text, char *out)
 {
     const char16_t *p = text.utf16();
     const char16_t *const end = p + text.size();
@@ -210,7 +213,7 @@ char *encodeTsvCell(QStringView text, char *out)
     return out;
 }
 
-char *encodeJsonCell(QStringView text, char *out)
+inline char *encodeJsonCell(QStringView text, char *out)
 {
     static constexpr char hex[] = "0123456789abcdef";
     const char16_t *p = text.utf16();
@@ -247,12 +250,12 @@ char *encodeJsonCell(QStringView text, char *out)
     return out;
 }
 
-char separatorOf(OutputFormat format)
+inline char separatorOf(OutputFormat format)
 {
     return format == OutputFormat::Tsv ? '\t' : ',';
 }
 
-const char *rowEndOf(OutputFormat format)
+inline const char *rowEndOf(OutputFormat format)
 {
     switch (format) {
     case OutputFormat::Csv: return "\r\n";
@@ -262,7 +265,7 @@ const char *rowEndOf(OutputFormat format)
     return "\n";
 }
 
-char *encodeCell(OutputFormat format, QStringView text, char *out)
+inline char *encodeCell(OutputFormat format, QStringView text, char *out)
 {
     switch (format) {
     case OutputFormat::Csv: return encodeCsvCell(text, out);
@@ -272,126 +275,4 @@ char *encodeCell(OutputFormat format, QStringView text, char *out)
     return out;
 }
 
-} // namespace
-
-QByteArray encodeRow(OutputFormat format, const QStringList &cells)
-{
-    QByteArray out;
-    if (format == OutputFormat::Json)
-        out += '[';
-    for (qsizetype i = 0; i < cells.size(); ++i) {
-        const qsizetype used = out.size();
-        out.resize(used + cells[i].size() * MaxBytesPerUnit + CellFrame);
-        char *p = out.data() + used;
-        if (i > 0)
-            *p++ = separatorOf(format);
-        p = encodeCell(format, cells[i], p);
-        out.truncate(p - out.constData());
-    }
-    out += rowEndOf(format);
-    return out;
-}
-
-RowWriter::RowWriter(OutputFormat format, const QStringList &captions, ByteSink &sink)
-    : m_format(format)
-    , m_sink(sink)
-    , m_header(encodeRow(format, captions))
-{
-}
-
-RowWriter::~RowWriter() = default;
-
-void RowWriter::grow(qsizetype bytes)
-{
-    const qsizetype capacity = qMax(qMax(2 * m_capacity, m_size + bytes), FlushThreshold + 64 * 1024);
-    auto grown = std::make_unique_for_overwrite<char[]>(size_t(capacity));
-    if (m_size > 0)
-        std::memcpy(grown.get(), m_buffer.get(), size_t(m_size));
-    m_buffer = std::move(grown);
-    m_capacity = capacity;
-}
-
-void RowWriter::appendCell(QStringView text)
-{
-    char *out = reserve(text.size() * MaxBytesPerUnit + CellFrame);
-    if (m_cellsInRow > 0)
-        *out++ = separatorOf(m_format);
-    out = encodeCell(m_format, text, out);
-    m_size = out - m_buffer.get();
-    ++m_cellsInRow;
-}
-
-void RowWriter::addRow()
-{
-    if (m_rowOpen)
-        completeRow();
-    m_rowOpen = true;
-    m_cellsInRow = 0;
-    if (m_format == OutputFormat::Json) {
-        *reserve(1) = '[';
-        ++m_size;
-    }
-}
-
-void RowWriter::setRowCaption(QStringView text)
-{
-    // The run sets a row's caption before its further cells.
-    Q_ASSERT(m_rowOpen && m_cellsInRow == 0);
-    appendCell(text);
-}
-
-void RowWriter::addSubItem(QStringView text)
-{
-    Q_ASSERT(m_rowOpen && m_cellsInRow > 0);
-    appendCell(text);
-}
-
-void RowWriter::completeRow()
-{
-    const char *rowEnd = rowEndOf(m_format);
-    const qsizetype rowEndLength = qsizetype(std::strlen(rowEnd));
-    std::memcpy(reserve(rowEndLength), rowEnd, size_t(rowEndLength));
-    m_size += rowEndLength;
-    m_rowOpen = false;
-    if (!m_headerWritten) {
-        // Nothing has gone to the sink yet, so the header still comes first.
-        m_sink.write(m_header);
-        m_headerWritten = true;
-    }
-    m_rowStart = m_size;
-    ++m_rows;
-    if (m_size >= FlushThreshold)
-        flush();
-}
-
-void RowWriter::flush()
-{
-    if (m_rowStart == 0)
-        return;
-    m_sink.write(QByteArrayView(m_buffer.get(), m_rowStart));
-    const qsizetype open = m_size - m_rowStart;
-    if (open > 0)
-        std::memmove(m_buffer.get(), m_buffer.get() + m_rowStart, size_t(open));
-    m_size = open;
-    m_rowStart = 0;
-}
-
-void RowWriter::clear()
-{
-    m_size = m_rowStart;
-    m_rowOpen = false;
-    m_cellsInRow = 0;
-}
-
-void RowWriter::finish()
-{
-    if (m_rowOpen)
-        completeRow();
-    if (!m_headerWritten) {
-        m_sink.write(m_header);
-        m_headerWritten = true;
-    }
-    flush();
-}
-
-} // namespace lornet
+} // namespace lornet::cells
