@@ -1,0 +1,141 @@
+#include "lornet/logfile/LogCombination.h"
+
+#include "lornet/analysis/IntegerConversion.h"
+
+using namespace Qt::StringLiterals;
+
+namespace lornet {
+
+std::optional<LogLineCounts> logLineCounts(QStringView skipLinesText, QStringView dataLinesText)
+{
+    const std::optional<qint32> skip = parseInteger(skipLinesText);
+    const std::optional<qint32> data = parseInteger(dataLinesText);
+    if (!skip || !data || *data < 1)
+        return std::nullopt;
+    // A negative skip reads from the first line, as the run does.
+    return LogLineCounts{qMax<qint64>(*skip, 0), *data};
+}
+
+CombinedPartLines combinedPartLines(qint64 lineCount, std::optional<LogLineCounts> counts, bool isFirst, bool isLast)
+{
+    if (!counts)
+        return {0, lineCount, 0};
+    CombinedPartLines taken{isFirst ? 0 : qMin(counts->skipLines, lineCount), lineCount, 0};
+    if (isLast)
+        return taken;
+    const qint64 recordLines = qMax<qint64>(lineCount - counts->skipLines, 0);
+    const qint64 rest = recordLines % counts->dataLines;
+    if (rest == 1)
+        taken.end -= 1;
+    else if (rest > 1)
+        taken.padding = counts->dataLines - rest;
+    return taken;
+}
+
+QString combineLogTexts(const std::vector<QString> &texts, std::optional<LogLineCounts> counts)
+{
+    if (texts.size() == 1)
+        return texts.front();
+    QString combined;
+    qsizetype size = 0;
+    for (const QString &text : texts)
+        size += text.size() + 2;
+    combined.reserve(size);
+    for (size_t i = 0; i < texts.size(); ++i) {
+        TextLines lines(texts[i]);
+        const CombinedPartLines taken = combinedPartLines(lines.lineCount(), counts, i == 0, i + 1 == texts.size());
+        for (qint64 line = taken.first; line < taken.end; ++line) {
+            combined += lines.fullLine(line);
+            combined += u"\r\n"_s;
+        }
+        for (qint64 pad = 0; pad < taken.padding; ++pad)
+            combined += u"\r\n"_s;
+    }
+    return combined;
+}
+
+CombinedLineSource::CombinedLineSource(NextLog nextLog, std::optional<LogLineCounts> counts)
+    : m_nextLog(std::move(nextLog))
+    , m_counts(counts)
+{
+}
+
+std::optional<QString> CombinedLineSource::fetch()
+{
+    std::optional<QString> text = m_nextLog();
+    if (text)
+        ++m_logsRead;
+    return text;
+}
+
+bool CombinedLineSource::loadNext()
+{
+    for (;;) {
+        std::optional<QString> text;
+        if (m_pendingKnown) {
+            text = std::move(m_pending);
+            m_pending.reset();
+        } else {
+            text = fetch();
+        }
+        if (!text) {
+            m_pendingKnown = true;
+            return false;
+        }
+        m_pending = fetch();
+        m_pendingKnown = true;
+        const bool isFirst = !m_started;
+        m_started = true;
+        Part part;
+        part.lines.setText(std::move(*text));
+        part.taken = combinedPartLines(part.lines.lineCount(), m_counts, isFirst, !m_pending);
+        if (part.taken.size() == 0)
+            continue;
+        part.start = m_end;
+        m_end += part.taken.size();
+        m_parts.push_back(std::move(part));
+        return true;
+    }
+}
+
+bool CombinedLineSource::reach(qint64 index)
+{
+    while (index >= m_end) {
+        if (!loadNext())
+            return false;
+    }
+    return true;
+}
+
+qint64 CombinedLineSource::lineCount() const
+{
+    auto *self = const_cast<CombinedLineSource *>(this);
+    while (self->loadNext()) {
+    }
+    return m_end;
+}
+
+QStringView CombinedLineSource::line(qint64 index)
+{
+    if (index < 0 || !reach(index))
+        return {};
+    for (Part &part : m_parts) {
+        if (index < part.start + part.taken.size()) {
+            const qint64 local = index - part.start;
+            if (local >= part.taken.end - part.taken.first)
+                return {}; // a line that fills up an incomplete record
+            return part.lines.line(part.taken.first + local);
+        }
+    }
+    return {};
+}
+
+bool CombinedLineSource::hasLineAfter(qint64 index)
+{
+    // Lines before `index` are not asked for again: let go of the logs that hold only those.
+    while (m_parts.size() > 1 && m_parts.front().start + m_parts.front().taken.size() <= index)
+        m_parts.pop_front();
+    return index + 1 < 0 || reach(index + 1);
+}
+
+} // namespace lornet

@@ -1,0 +1,187 @@
+// Several logs combined into one: the line rule, the whole-text form and the
+// streaming line source, which must agree; and the rows of the combined log
+// are the rows of every log in order.
+#include "AnalysisFakes.h"
+
+#include "lornet/analysis/AnalysisRun.h"
+#include "lornet/logfile/LogCombination.h"
+#include "lornet/logfile/TextLines.h"
+
+#include <QTest>
+
+#include <deque>
+
+using namespace Qt::StringLiterals;
+using lornet::LogLineCounts;
+
+namespace {
+
+// A log of `skip` header lines, `records` records of `dataLines` lines and
+// the given trailer lines, with texts that say where they come from.
+QString logText(const QString &name, int skip, int records, int dataLines, int trailer)
+{
+    QString text;
+    for (int i = 0; i < skip; ++i)
+        text += u"%1 header %2\r\n"_s.arg(name).arg(i);
+    for (int r = 0; r < records; ++r) {
+        for (int l = 0; l < dataLines; ++l)
+            text += u"%1 record %2 line %3\r\n"_s.arg(name).arg(r).arg(l);
+    }
+    for (int i = 0; i < trailer; ++i)
+        text += u"%1 trailer %2\r\n"_s.arg(name).arg(i);
+    return text;
+}
+
+QStringList linesOf(lornet::LineSource &source)
+{
+    QStringList lines;
+    for (qint64 i = 0; i == 0 ? source.hasLineAfter(-1) : source.hasLineAfter(i - 1); ++i)
+        lines << source.line(i).toString();
+    return lines;
+}
+
+QStringList streamedLines(const std::vector<QString> &texts, std::optional<LogLineCounts> counts)
+{
+    std::deque<QString> queue(texts.begin(), texts.end());
+    lornet::CombinedLineSource source(
+        [&queue]() -> std::optional<QString> {
+            if (queue.empty())
+                return std::nullopt;
+            QString text = queue.front();
+            queue.pop_front();
+            return text;
+        },
+        counts);
+    return linesOf(source);
+}
+
+QList<QStringList> rowsOf(const QString &text, int skip, int dataLines)
+{
+    lornet::TextLines lines(text);
+    lornet::AnalysisRun run;
+    RecordingPresentation list;
+    run.run({QString::number(skip), QString::number(dataLines), layoutOf({u"A=1"_s, u"B=3"_s})}, lines, list);
+    return list.rows;
+}
+
+} // namespace
+
+class TestLogCombination : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void counts_data();
+    void counts();
+    void combines_data();
+    void combines();
+    void rowsOfEveryLogInOrder();
+    void oneLogIsLeftAsItIs();
+    void streamingHoldsFewLogs();
+};
+
+void TestLogCombination::counts_data()
+{
+    QTest::addColumn<QString>("skip");
+    QTest::addColumn<QString>("data");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<qint64>("skipLines");
+    QTest::newRow("defaults") << u"3"_s << u"3"_s << true << qint64(3);
+    QTest::newRow("hexadecimal") << u" $A"_s << u"2"_s << true << qint64(10);
+    QTest::newRow("negative skip reads from the start") << u"-4"_s << u"2"_s << true << qint64(0);
+    QTest::newRow("no number") << u"x"_s << u"3"_s << false << qint64(0);
+    QTest::newRow("no record lines") << u"3"_s << u"0"_s << false << qint64(0);
+}
+
+void TestLogCombination::counts()
+{
+    QFETCH(QString, skip);
+    QFETCH(QString, data);
+    QFETCH(bool, valid);
+    QFETCH(qint64, skipLines);
+    const std::optional<LogLineCounts> counts = lornet::logLineCounts(skip, data);
+    QCOMPARE(counts.has_value(), valid);
+    if (valid)
+        QCOMPARE(counts->skipLines, skipLines);
+}
+
+void TestLogCombination::combines_data()
+{
+    QTest::addColumn<QList<QList<int>>>("logs"); // per log: skip, records, trailer lines
+    QTest::addColumn<int>("dataLines");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("headers and trailers between logs go")
+        << QList<QList<int>>{{2, 1, 1}, {2, 1, 1}} << 2
+        << QStringList{u"a header 0"_s, u"a header 1"_s, u"a record 0 line 0"_s, u"a record 0 line 1"_s,
+                       u"b record 0 line 0"_s, u"b record 0 line 1"_s, u"b trailer 0"_s};
+    QTest::newRow("an incomplete record is filled up")
+        << QList<QList<int>>{{1, 1, 2}, {1, 1, 0}} << 3
+        << QStringList{u"a header 0"_s, u"a record 0 line 0"_s, u"a record 0 line 1"_s, u"a record 0 line 2"_s,
+                       u"a trailer 0"_s, u"a trailer 1"_s, QString(),
+                       u"b record 0 line 0"_s, u"b record 0 line 1"_s, u"b record 0 line 2"_s};
+    QTest::newRow("a log shorter than its header gives nothing")
+        << QList<QList<int>>{{1, 1, 0}, {1, 0, 0}, {1, 1, 0}} << 1
+        << QStringList{u"a header 0"_s, u"a record 0 line 0"_s, u"c record 0 line 0"_s};
+}
+
+void TestLogCombination::combines()
+{
+    QFETCH(QList<QList<int>>, logs);
+    QFETCH(int, dataLines);
+    QFETCH(QStringList, expected);
+    std::vector<QString> texts;
+    for (qsizetype i = 0; i < logs.size(); ++i)
+        texts.push_back(logText(QString(QChar(char16_t(u'a' + i))), logs[i][0], logs[i][1], dataLines, logs[i][2]));
+    const LogLineCounts counts{logs[0][0], dataLines};
+
+    lornet::TextLines whole(lornet::combineLogTexts(texts, counts));
+    QCOMPARE(linesOf(whole), expected);
+    QCOMPARE(streamedLines(texts, counts), expected);
+}
+
+void TestLogCombination::rowsOfEveryLogInOrder()
+{
+    const std::vector<QString> texts{logText(u"a"_s, 3, 4, 3, 1), logText(u"b"_s, 3, 2, 3, 2),
+                                     logText(u"c"_s, 3, 5, 3, 1)};
+    QList<QStringList> expected;
+    for (const QString &text : texts)
+        expected += rowsOf(text, 3, 3);
+    QCOMPARE(expected.size(), 4 + 3 + 5); // b's two trailer lines are read as an incomplete record
+    QCOMPARE(rowsOf(lornet::combineLogTexts(texts, LogLineCounts{3, 3}), 3, 3), expected);
+}
+
+void TestLogCombination::oneLogIsLeftAsItIs()
+{
+    // Saved back, a single opened file must give its own bytes.
+    const QString text = u"h\r\nr1\nr2\rEnd"_s;
+    QCOMPARE(lornet::combineLogTexts({text}, LogLineCounts{1, 1}), text);
+    QCOMPARE(streamedLines({text}, LogLineCounts{1, 1}), (QStringList{u"h"_s, u"r1"_s, u"r2"_s, u"End"_s}));
+    QCOMPARE(streamedLines({}, LogLineCounts{1, 1}), QStringList());
+}
+
+void TestLogCombination::streamingHoldsFewLogs()
+{
+    // Without counts every line of every log is taken; a thousand logs
+    // stream through while the source asks for them one at a time.
+    int handedOut = 0;
+    lornet::CombinedLineSource source(
+        [&handedOut]() -> std::optional<QString> {
+            if (handedOut == 1000)
+                return std::nullopt;
+            return u"log %1\r\nsecond line\r\n"_s.arg(handedOut++);
+        },
+        std::nullopt);
+    qint64 lines = 0;
+    for (qint64 i = -1; source.hasLineAfter(i); ++i) {
+        ++lines;
+        if (i + 1 == 1001)
+            QCOMPARE(source.line(i + 1), u"second line"_s);
+        QVERIFY(handedOut <= (i + 1) / 2 + 3);
+    }
+    QCOMPARE(lines, 2000);
+    QCOMPARE(source.logsRead(), 1000);
+}
+
+QTEST_GUILESS_MAIN(TestLogCombination)
+#include "TestLogCombination.moc"
