@@ -6,7 +6,6 @@
 #include "lornet/logfile/InputFile.h"
 #include "lornet/logfile/OutputFile.h"
 
-
 #include <array>
 
 namespace lornet {
@@ -33,6 +32,7 @@ QByteArray byteOrderMark(TextEncoding encoding)
         return QByteArray("\xFE\xFF");
     case TextEncoding::None:
     case TextEncoding::SystemCodePage:
+    case TextEncoding::Utf8WithoutMark:
         break;
     }
     return QByteArray();
@@ -47,8 +47,17 @@ DecodedText decodeLogText(QByteArrayView bytes)
     // for two units a byte, so the reserve covers that too: no piece reallocates.
     // (Sized by the input, not the piece: a short text gets no 4 MB buffer.)
     text.reserve(bytes.size() + bytes.size() / 16 + 2 * qMin(Piece, bytes.size()) + 16);
-    for (qsizetype at = 0; at < bytes.size(); at += Piece)
-        decoder.feed(bytes.sliced(at, qMin(Piece, bytes.size() - at)), text);
+    qsizetype fed = 0;
+    // Without a mark, the bytes from the first non-ASCII one to the end decide.
+    decoder.setRestCheck([bytes, &fed](QByteArrayView fedFromFirstNonAscii) {
+        Utf8Validator validator;
+        return validator.feed(fedFromFirstNonAscii) && validator.feed(bytes.sliced(fed)) && validator.finish();
+    });
+    while (fed < bytes.size()) {
+        const QByteArrayView piece = bytes.sliced(fed, qMin(Piece, bytes.size() - fed));
+        fed += piece.size();
+        decoder.feed(piece, text);
+    }
     decoder.finish(text);
     return {std::move(text), decoder.encoding()};
 }
@@ -141,6 +150,7 @@ QByteArray encodeLogText(QStringView text, TextEncoding encoding)
     QByteArray out = byteOrderMark(encoding);
     switch (encoding) {
     case TextEncoding::Utf8:
+    case TextEncoding::Utf8WithoutMark:
         encodeUtf8(text, out);
         break;
     case TextEncoding::Utf16LittleEndian:
