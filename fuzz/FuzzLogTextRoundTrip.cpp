@@ -1,5 +1,6 @@
 // Log text files: decoding against plain reference decoders, and load -> save
-// -> load keeping text and encoding, for each byte-order mark and for none.
+// -> load keeping text and encoding, for each byte-order mark and for none;
+// which texts each encoding holds without loss.
 //
 // The input's bytes are the file after its mark. They are also read as UTF-16
 // code units (little-endian) to make a text that is saved in each encoding and
@@ -113,6 +114,16 @@ QString asWindows1252(QStringView text)
         }
     }
     return out;
+}
+
+// Windows-1252 holds every character of the text (a surrogate is none it holds).
+bool windows1252HoldsAll(QStringView text)
+{
+    for (const QChar c : text) {
+        if (!windows1252Holds(c.unicode()))
+            return false;
+    }
+    return true;
 }
 
 // Well-formed UTF-8 by Qt's strict decoder; `text` gets what it decodes.
@@ -235,6 +246,9 @@ void checkTextRoundTrip(QStringView text, TextEncoding encoding)
     const QByteArray saved = lornet::encodeLogText(text, encoding);
     const lornet::DecodedText loaded = lornet::decodeLogText(saved);
     const QString name = encodingName(encoding);
+    const bool holdsAll = encoding != TextEncoding::SystemCodePage || windows1252HoldsAll(text);
+    FUZZ_REQUIRE(lornet::canEncodeWithoutLoss(text, encoding) == holdsAll,
+                 u"%1: text %2 said to be held: %3"_s.arg(name, shown(text)).arg(!holdsAll));
     // A text whose bytes begin like a mark reads back as marked: no file
     // without a mark can hold it.
     if ((encoding == TextEncoding::SystemCodePage || encoding == TextEncoding::Utf8WithoutMark)

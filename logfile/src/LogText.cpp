@@ -76,10 +76,18 @@ std::array<unsigned char, 0x2200> makeWindows1252EncodeTable()
     return table;
 }
 
-void encodeWindows1252(QStringView text, QByteArray &out)
+bool windows1252Holds(char16_t unit)
+{
+    static const auto table = makeWindows1252EncodeTable();
+    return unit < 0x80 || (unit >= 0xA0 && unit < 0x100) || (unit < table.size() && table[unit] != 0);
+}
+
+// Returns false when a character had to be written as "?".
+bool encodeWindows1252(QStringView text, QByteArray &out)
 {
     static const auto table = makeWindows1252EncodeTable();
     out.reserve(out.size() + text.size());
+    bool complete = true;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t unit = text[i].unicode();
         if (unit < 0x80 || (unit >= 0xA0 && unit < 0x100)) {
@@ -95,7 +103,9 @@ void encodeWindows1252(QStringView text, QByteArray &out)
         if (QChar::isHighSurrogate(unit) && i + 1 < text.size() && text[i + 1].isLowSurrogate())
             ++i;
         out.append('?');
+        complete = false;
     }
+    return complete;
 }
 
 void encodeUtf8(QStringView text, QByteArray &out)
@@ -145,6 +155,17 @@ void encodeUtf16(QStringView text, bool littleEndian, QByteArray &out)
 
 } // namespace
 
+bool canEncodeWithoutLoss(QStringView text, TextEncoding encoding)
+{
+    if (encoding != TextEncoding::None && encoding != TextEncoding::SystemCodePage)
+        return true;
+    for (const QChar c : text) {
+        if (!windows1252Holds(c.unicode()))
+            return false;
+    }
+    return true;
+}
+
 QByteArray encodeLogText(QStringView text, TextEncoding encoding)
 {
     QByteArray out = byteOrderMark(encoding);
@@ -175,6 +196,21 @@ DecodedText readLogTextFile(const QString &path)
 void writeLogTextFile(const QString &path, QStringView text, TextEncoding encoding)
 {
     writeFileSafely(path, encodeLogText(text, encoding));
+}
+
+TextEncoding writeLogTextFileWithoutLoss(const QString &path, QStringView text, TextEncoding encoding)
+{
+    if (encoding == TextEncoding::None || encoding == TextEncoding::SystemCodePage) {
+        // Encoded once; only a text the code page cannot hold is encoded again.
+        QByteArray bytes;
+        if (encodeWindows1252(text, bytes)) {
+            writeFileSafely(path, bytes);
+            return encoding;
+        }
+        encoding = TextEncoding::Utf8;
+    }
+    writeFileSafely(path, encodeLogText(text, encoding));
+    return encoding;
 }
 
 } // namespace lornet

@@ -27,6 +27,8 @@ private slots:
     void encodes();
     void roundTripsThroughFiles_data();
     void roundTripsThroughFiles();
+    void savesWithoutLoss_data();
+    void savesWithoutLoss();
     void readFailuresNameTheFile();
     void windows1252AgreesWithAPlainDecoder();
 };
@@ -224,6 +226,51 @@ void TestLogText::roundTripsThroughFiles()
     QFile saved(second);
     QVERIFY(saved.open(QIODevice::ReadOnly));
     QCOMPARE(saved.readAll(), original);
+}
+
+void TestLogText::savesWithoutLoss_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<TextEncoding>("encoding");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<TextEncoding>("written");
+
+    const QByteArray mark("\xEF\xBB\xBF");
+    QTest::newRow("Ω in windows-1252 becomes utf-8 with mark")
+        << u"Ω\r\n"_s << TextEncoding::SystemCodePage << mark + "\xCE\xA9\r\n" << TextEncoding::Utf8;
+    QTest::newRow("no file loaded yet, text beyond the code page")
+        << u"a中"_s << TextEncoding::None << mark + "a\xE4\xB8\xAD" << TextEncoding::Utf8;
+    QTest::newRow("one character beyond the plane")
+        << u"é\U0001F600"_s << TextEncoding::SystemCodePage << mark + "\xC3\xA9\xF0\x9F\x98\x80" << TextEncoding::Utf8;
+    QTest::newRow("a text that fits is unchanged")
+        << u"é€\r\n\u0081"_s << TextEncoding::SystemCodePage << QByteArray("\xE9\x80\r\n\x81")
+        << TextEncoding::SystemCodePage;
+    QTest::newRow("no file loaded yet, text that fits") << u"abc"_s << TextEncoding::None << QByteArray("abc")
+                                                          << TextEncoding::None;
+    QTest::newRow("utf-8 without mark holds everything")
+        << u"Ω"_s << TextEncoding::Utf8WithoutMark << QByteArray("\xCE\xA9") << TextEncoding::Utf8WithoutMark;
+    QTest::newRow("utf-16 holds everything")
+        << u"Ω"_s << TextEncoding::Utf16LittleEndian << QByteArray("\xFF\xFE\xA9\x03") << TextEncoding::Utf16LittleEndian;
+    QTest::newRow("lone surrogate in utf-8 is written as before")
+        << u"a"_s + QChar(0xDC00) << TextEncoding::Utf8 << mark + "a\xEF\xBF\xBD" << TextEncoding::Utf8;
+}
+
+// A save never turns a character into "?": the file's encoding when it holds
+// the text, else UTF-8 with a mark.
+void TestLogText::savesWithoutLoss()
+{
+    QFETCH(QString, text);
+    QFETCH(TextEncoding, encoding);
+    QFETCH(QByteArray, bytes);
+    QFETCH(TextEncoding, written);
+    QCOMPARE(lornet::canEncodeWithoutLoss(text, encoding), written == encoding);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"saved.txt"_s);
+    QCOMPARE(lornet::writeLogTextFileWithoutLoss(path, text, encoding), written);
+    QFile saved(path);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QCOMPARE(saved.readAll(), bytes);
 }
 
 void TestLogText::readFailuresNameTheFile()

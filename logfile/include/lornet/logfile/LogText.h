@@ -39,6 +39,11 @@ QByteArray byteOrderMark(TextEncoding encoding);
 // break (CR LF, lone CR, lone LF) becomes CR LF.
 DecodedText decodeLogText(QByteArrayView bytes);
 
+// Whether `encoding` holds every character of `text`. Only Windows-1252
+// (SystemCodePage, None) can lack characters; in UTF-8 and UTF-16 a lone
+// surrogate is not counted as lost (it is written as encodeLogText says).
+bool canEncodeWithoutLoss(QStringView text, TextEncoding encoding);
+
 // The bytes of a file: the encoding's mark, then the text as it stands (no
 // line break added). A character Windows-1252 cannot hold is written as "?";
 // a lone surrogate in UTF-8 as U+FFFD.
@@ -48,7 +53,14 @@ QByteArray encodeLogText(QStringView text, TextEncoding encoding);
 // "Cannot open file "PATH". REASON" with the absolute path.
 DecodedText readLogTextFile(const QString &path);
 
-// Writes a log text file by the save rule of writeFileSafely.
+// Writes a log text file in exactly `encoding` (losing what Windows-1252
+// cannot hold) by the save rule of writeFileSafely.
 void writeLogTextFile(const QString &path, QStringView text, TextEncoding encoding);
+
+// Writes a log text file by the save rule of writeFileSafely without losing a
+// character: in `encoding` when it holds the whole text, else as UTF-8 with a
+// byte-order mark. Returns the encoding written: `encoding`, or Utf8.
+[[nodiscard]] TextEncoding writeLogTextFileWithoutLoss(const QString &path, QStringView text,
+                                                       TextEncoding encoding);
 
 } // namespace lornet
