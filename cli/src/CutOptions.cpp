@@ -14,9 +14,19 @@ SettingsValues CutOptions::settings() const
     if (dataLinesText)
         values.dataLinesText = *dataLinesText;
     if (!columns.empty()) {
+        // Each column its own row, in order. InsertRow fills an empty current
+        // row in place, so an empty column goes in with a placeholder start
+        // that is cleared once every row is in.
         values.layout = TColumnLayout();
-        for (const auto &[caption, startText] : columns)
-            values.layout.InsertRow(caption, startText, InsertPlacement::AtEnd);
+        std::vector<int> emptyRows;
+        for (const auto &[caption, startText] : columns) {
+            const bool empty = caption.isEmpty() && startText.isEmpty();
+            const int row = values.layout.InsertRow(caption, empty ? u"-"_s : startText, InsertPlacement::AtEnd);
+            if (empty)
+                emptyRows.push_back(row);
+        }
+        for (const int row : emptyRows)
+            values.layout.setCells(1, row, QString());
     }
     return values;
 }
