@@ -111,7 +111,7 @@ void TestLineSources::streamAgreesWithTheWholeText_data()
     QTest::newRow("cut off at the end") << QByteArray("a\nb\xC3") << false;
     QTest::newRow("invalid after a valid sequence") << QByteArray("\xC3\xA8\n\xE8\n") << true;
     QTest::newRow("valid, then cut off at the end") << QByteArray("\xC3\xA8\n\xE2\x82") << true;
-    // Past the first read of a stream (256 KB), of the pipe (4 KB), of decodeLogText (1 MB).
+    // Past the first read of a stream (256 KB) and of the pipe (4 KB).
     QTest::newRow("first non-ascii beyond the first reads") << big + "\xC3\xA8\n" + big << false;
     QTest::newRow("windows-1252 beyond the first reads") << big + "\xE8\n" + big << false;
     QTest::newRow("invalid far beyond the first valid sequence") << "\xC3\xA8\n" + big + big + "\xE8\n" << true;
