@@ -4,8 +4,8 @@
 // Input: byte 0 and byte 1 choose the texts of the two line counts, byte 2 the
 // number of layout rows (0 to 11), byte 3 a long run of one character to put
 // into the log (so lines pass the 4,096-character cut) and byte 4 where, byte 5
-// how many bytes the streaming reader's device hands out per read (1 to 7, or
-// all); then
+// how many bytes the streaming reader's device hands out per read (bits 0-2: 1
+// to 7, or 0 for all) and whether it can seek (bit 3); then
 // three bytes per layout row (flags, start); the rest is the log file.
 
 #include "FuzzSupport.h"
@@ -22,6 +22,7 @@
 
 #include <QIODevice>
 #include <QList>
+#include <QStringDecoder>
 #include <QStringList>
 
 #include <limits>
@@ -29,6 +30,7 @@
 #include <vector>
 
 using namespace Qt::StringLiterals;
+using lornet::TextEncoding;
 using lornet::fuzz::shown;
 
 namespace {
@@ -399,19 +401,28 @@ void compareRuns(const char *source, const RunResult &got, const Reference &ref)
                  u"%1: captions %2, expected %3"_s.arg(where, shown(got.captions), shown(want.captions)));
 }
 
-// A device that hands out at most `piece` bytes per read, as a pipe might.
-// Each input makes only two streams: a stream's read buffer is large, and
-// costly to allocate under AddressSanitizer.
+// A device that hands out at most `piece` bytes per read, as a pipe might;
+// or one that can also seek, as a file. Each input makes only a few streams:
+// a stream's read buffer is large, and costly to allocate under AddressSanitizer.
 class PieceDevice : public QIODevice
 {
 public:
-    PieceDevice(QByteArray bytes, qint64 piece)
+    PieceDevice(QByteArray bytes, qint64 piece, bool seekable)
         : m_bytes(std::move(bytes))
         , m_piece(piece)
+        , m_seekable(seekable)
     {
         open(QIODevice::ReadOnly | QIODevice::Unbuffered);
     }
-    bool isSequential() const override { return true; }
+    bool isSequential() const override { return !m_seekable; }
+    qint64 size() const override { return m_seekable ? m_bytes.size() : QIODevice::size(); }
+    bool seek(qint64 pos) override
+    {
+        if (!m_seekable || pos > m_bytes.size() || !QIODevice::seek(pos))
+            return false;
+        m_at = pos;
+        return true;
+    }
     qint64 bytesAvailable() const override { return m_bytes.size() - m_at + QIODevice::bytesAvailable(); }
 
 protected:
@@ -427,8 +438,28 @@ protected:
 private:
     QByteArray m_bytes;
     qint64 m_piece;
+    bool m_seekable;
     qint64 m_at = 0;
 };
+
+// Whether a stream that cannot look ahead reads `bytes` as UTF-8 without a
+// mark: when the first non-ASCII byte begins a well-formed sequence, whatever
+// follows.
+bool pipeReadsUtf8(QByteArrayView bytes)
+{
+    if (lornet::detectByteOrderMark(bytes).length > 0)
+        return false;
+    qsizetype first = 0;
+    while (first < bytes.size() && static_cast<unsigned char>(bytes[first]) < 0x80)
+        ++first;
+    for (qsizetype length = 2; length <= 4 && first + length <= bytes.size(); ++length) {
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QString sequence = decoder.decode(bytes.sliced(first, length));
+        if (!decoder.hasError())
+            return true;
+    }
+    return false;
+}
 
 void compareStreamLines(const QString &where, lornet::LineSource &stream, lornet::TextLines &lines)
 {
@@ -457,8 +488,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const int rowCount = input.take() % 12;
     const uint8_t widen = input.take();
     const uint8_t widenAt = input.take();
-    const uint8_t pieceSelector = input.take() % 8;
+    const uint8_t deviceSelector = input.take();
+    const uint8_t pieceSelector = deviceSelector % 8;
     const qint64 piece = pieceSelector == 0 ? std::numeric_limits<qint64>::max() : pieceSelector;
+    const bool seekable = (deviceSelector & 8) != 0;
     std::vector<LayoutRow> rows;
     for (int i = 0; i < rowCount; ++i) {
         const uint8_t flags = input.take();
@@ -497,27 +530,35 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
 
     // The streaming reader gives the same lines, also when its device hands
-    // out the bytes in small pieces.
+    // out the bytes in small pieces. Over a device that cannot seek, a text
+    // without a mark is decided by its first non-ASCII sequence alone.
+    const bool pipeDiffers = !seekable && pipeReadsUtf8(bytes) && decoded.encoding != TextEncoding::Utf8WithoutMark;
+    lornet::TextLines pipeLines;
+    if (pipeDiffers)
+        pipeLines.setText(lornet::decodeLogText("\xEF\xBB\xBF" + bytes).text);
+    lornet::TextLines &streamLines = pipeDiffers ? pipeLines : lines;
+    const TextEncoding streamEncoding = pipeDiffers ? TextEncoding::Utf8WithoutMark : decoded.encoding;
+    const QString kind = seekable ? u"seekable"_s : u"sequential"_s;
     {
-        PieceDevice device(bytes, piece);
+        PieceDevice device(bytes, piece, seekable);
         lornet::LogTextStream stream(device);
-        compareStreamLines(u"stream"_s, stream, lines);
-        FUZZ_REQUIRE(stream.encoding() == decoded.encoding, u"stream: encoding differs"_s);
-        FUZZ_REQUIRE(!stream.hadReadError(), u"stream: read error"_s);
+        compareStreamLines(kind + u" stream"_s, stream, streamLines);
+        FUZZ_REQUIRE(stream.encoding() == streamEncoding, u"%1 stream: encoding differs"_s.arg(kind));
+        FUZZ_REQUIRE(!stream.hadReadError(), u"%1 stream: read error"_s.arg(kind));
     }
     {
-        PieceDevice device(bytes, piece);
+        PieceDevice device(bytes, piece, seekable);
         lornet::PrefetchingLogTextStream stream(device);
-        compareStreamLines(u"prefetching stream"_s, stream, lines);
+        compareStreamLines(kind + u" prefetching stream"_s, stream, streamLines);
         stream.finish();
-        FUZZ_REQUIRE(!stream.hadReadError(), u"prefetching stream: read error"_s);
+        FUZZ_REQUIRE(!stream.hadReadError(), u"%1 prefetching stream: read error"_s.arg(kind));
     }
 
     // The run, on the line view and on the stream, against the reference.
     const Reference reference = referenceRun(skip, dataLines, rows, expectedLines);
     compareRuns("line view", runAnalysis(skip, dataLines, layout, lines), reference);
     {
-        PieceDevice device(bytes, piece);
+        PieceDevice device(bytes, piece, true);
         lornet::LogTextStream stream(device);
         compareRuns("stream", runAnalysis(skip, dataLines, layout, stream), reference);
     }

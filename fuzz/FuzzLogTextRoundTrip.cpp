@@ -1,5 +1,6 @@
 // Log text files: decoding against plain reference decoders, and load -> save
-// -> load keeping text and encoding, for each byte-order mark and for none.
+// -> load keeping text and encoding, for each byte-order mark and for none;
+// which texts each encoding holds without loss.
 //
 // The input's bytes are the file after its mark. They are also read as UTF-16
 // code units (little-endian) to make a text that is saved in each encoding and
@@ -115,12 +116,42 @@ QString asWindows1252(QStringView text)
     return out;
 }
 
+// Windows-1252 holds every character of the text (a surrogate is none it holds).
+bool windows1252HoldsAll(QStringView text)
+{
+    for (const QChar c : text) {
+        if (!windows1252Holds(c.unicode()))
+            return false;
+    }
+    return true;
+}
+
+// Well-formed UTF-8 by Qt's strict decoder; `text` gets what it decodes.
+bool isWellFormedUtf8(QByteArrayView bytes, QString *text = nullptr)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    const QString decoded = decoder.decode(bytes);
+    if (text)
+        *text = decoded;
+    return !decoder.hasError();
+}
+
+bool hasNonAscii(QByteArrayView bytes)
+{
+    for (const char byte : bytes) {
+        if (static_cast<unsigned char>(byte) >= 0x80)
+            return true;
+    }
+    return false;
+}
+
 QString encodingName(TextEncoding encoding)
 {
     switch (encoding) {
     case TextEncoding::None: return u"none"_s;
     case TextEncoding::SystemCodePage: return u"Windows-1252"_s;
     case TextEncoding::Utf8: return u"UTF-8"_s;
+    case TextEncoding::Utf8WithoutMark: return u"UTF-8 without mark"_s;
     case TextEncoding::Utf16LittleEndian: return u"UTF-16LE"_s;
     case TextEncoding::Utf16BigEndian: return u"UTF-16BE"_s;
     }
@@ -154,19 +185,28 @@ void checkFileRoundTrip(QByteArrayView mark, QByteArrayView body)
     file += body;
     const lornet::DecodedText loaded = lornet::decodeLogText(file);
     const lornet::ByteOrderMark detected = lornet::detectByteOrderMark(file);
-    FUZZ_REQUIRE(loaded.encoding == detected.encoding, u"decoding and detection disagree"_s);
+    const QByteArrayView content = QByteArrayView(file).sliced(detected.length);
+    // Without a mark: UTF-8 when the bytes are well-formed UTF-8 and not all ASCII.
+    TextEncoding expectedEncoding = detected.encoding;
+    if (detected.length == 0 && hasNonAscii(content) && isWellFormedUtf8(content))
+        expectedEncoding = TextEncoding::Utf8WithoutMark;
+    FUZZ_REQUIRE(loaded.encoding == expectedEncoding,
+                 u"decoded as %1, expected %2"_s.arg(encodingName(loaded.encoding), encodingName(expectedEncoding)));
     const QString name = encodingName(loaded.encoding);
     checkWellFormed(loaded.text, loaded.encoding);
 
     // The decoders against the plain ones written here; UTF-8 only where the
     // bytes are valid, as ways to count invalid sequences differ.
-    const QByteArrayView content = QByteArrayView(file).sliced(detected.length);
     QString expected;
     bool known = true;
     switch (loaded.encoding) {
     case TextEncoding::None:
     case TextEncoding::SystemCodePage:
         expected = referenceWindows1252(content);
+        break;
+    case TextEncoding::Utf8WithoutMark:
+        isWellFormedUtf8(content, &expected);
+        expected = withCrLfBreaks(expected);
         break;
     case TextEncoding::Utf16LittleEndian:
     case TextEncoding::Utf16BigEndian:
@@ -206,11 +246,22 @@ void checkTextRoundTrip(QStringView text, TextEncoding encoding)
     const QByteArray saved = lornet::encodeLogText(text, encoding);
     const lornet::DecodedText loaded = lornet::decodeLogText(saved);
     const QString name = encodingName(encoding);
+    const bool holdsAll = encoding != TextEncoding::SystemCodePage || windows1252HoldsAll(text);
+    FUZZ_REQUIRE(lornet::canEncodeWithoutLoss(text, encoding) == holdsAll,
+                 u"%1: text %2 said to be held: %3"_s.arg(name, shown(text)).arg(!holdsAll));
+    // A text whose bytes begin like a mark reads back as marked: no file
+    // without a mark can hold it.
+    if ((encoding == TextEncoding::SystemCodePage || encoding == TextEncoding::Utf8WithoutMark)
+        && lornet::detectByteOrderMark(saved).length > 0)
+        return;
     if (encoding == TextEncoding::SystemCodePage) {
-        // A text that begins like a mark reads back as marked: no file without
-        // a mark can hold it.
-        if (lornet::detectByteOrderMark(saved).length > 0)
+        // Nor can one hold a Windows-1252 text whose bytes are well-formed UTF-8.
+        if (hasNonAscii(saved) && isWellFormedUtf8(saved)) {
+            FUZZ_REQUIRE(loaded.encoding == TextEncoding::Utf8WithoutMark,
+                         u"%1: text %2 read back as %3, not as UTF-8"_s.arg(name, shown(text),
+                                                                           encodingName(loaded.encoding)));
             return;
+        }
         const QString expected = withCrLfBreaks(asWindows1252(text));
         FUZZ_REQUIRE(loaded.encoding == encoding && loaded.text == expected,
                      u"%1: text %2 read back as %3, expected %4"_s.arg(name, shown(text), shown(loaded.text),
@@ -218,6 +269,9 @@ void checkTextRoundTrip(QStringView text, TextEncoding encoding)
         return;
     }
     const QString expected = withCrLfBreaks(withPairedSurrogates(text));
+    // UTF-8 without a mark of a text that is all ASCII reads back as Windows-1252.
+    if (encoding == TextEncoding::Utf8WithoutMark && !hasNonAscii(saved))
+        encoding = TextEncoding::SystemCodePage;
     FUZZ_REQUIRE(loaded.encoding == encoding && loaded.text == expected,
                  u"%1: text %2 read back as %3 in %4, expected %5"_s.arg(name, shown(text), shown(loaded.text),
                                                                          encodingName(loaded.encoding),
@@ -237,7 +291,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     QString text;
     for (size_t i = 0; i + 1 < size; i += 2)
         text += QChar(char16_t(data[i] | (data[i + 1] << 8)));
-    for (const TextEncoding encoding : {TextEncoding::SystemCodePage, TextEncoding::Utf8,
+    for (const TextEncoding encoding : {TextEncoding::SystemCodePage, TextEncoding::Utf8, TextEncoding::Utf8WithoutMark,
                                         TextEncoding::Utf16LittleEndian, TextEncoding::Utf16BigEndian})
         checkTextRoundTrip(text, encoding);
     return 0;

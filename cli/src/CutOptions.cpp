@@ -14,9 +14,19 @@ SettingsValues CutOptions::settings() const
     if (dataLinesText)
         values.dataLinesText = *dataLinesText;
     if (!columns.empty()) {
+        // Each column its own row, in order. InsertRow fills an empty current
+        // row in place, so an empty column goes in with a placeholder start
+        // that is cleared once every row is in.
         values.layout = TColumnLayout();
-        for (const auto &[caption, startText] : columns)
-            values.layout.InsertRow(caption, startText, InsertPlacement::AtEnd);
+        std::vector<int> emptyRows;
+        for (const auto &[caption, startText] : columns) {
+            const bool empty = caption.isEmpty() && startText.isEmpty();
+            const int row = values.layout.InsertRow(caption, empty ? u"-"_s : startText, InsertPlacement::AtEnd);
+            if (empty)
+                emptyRows.push_back(row);
+        }
+        for (const int row : emptyRows)
+            values.layout.setCells(1, row, QString());
     }
     return values;
 }
@@ -40,7 +50,9 @@ QString helpText()
     return usageLine() + u"\n\n"
         "Cuts a log of fixed-column, multi-line records into rows: skips the header\n"
         "lines, joins each record's lines and cuts the joined text at the columns'\n"
-        "start positions (1-based). Reads FILE, or standard input for \"-\" or none.\n"
+        "start positions (1-based). Reads FILE, or standard input for \"-\" or none:\n"
+        "UTF-8 or UTF-16 by its byte-order mark; without one, UTF-8 when its bytes\n"
+        "are UTF-8, else Windows-1252.\n"
         "\n"
         "  --settings FILE          take the columns and both counts from a settings\n"
         "                           file saved by the window; the options below\n"

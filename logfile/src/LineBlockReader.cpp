@@ -54,6 +54,36 @@ LineBlockReader::LineBlockReader(QIODevice &device)
     : m_device(device)
 {
     m_buffer.resize(ReadSize);
+    if (!m_device.isSequential()) {
+        m_decoder.setRestCheck(
+            [this](QByteArrayView fedFromFirstNonAscii) { return restOfDeviceIsUtf8(fedFromFirstNonAscii); });
+    }
+}
+
+bool LineBlockReader::restOfDeviceIsUtf8(QByteArrayView fedFromFirstNonAscii)
+{
+    Utf8Validator validator;
+    if (!validator.feed(fedFromFirstNonAscii))
+        return false;
+    // The bytes fed point into m_buffer: the rest is read into a buffer of its own.
+    const qint64 resumeAt = m_device.pos();
+    QByteArray rest(ReadSize, Qt::Uninitialized);
+    bool valid = true;
+    for (;;) {
+        const qint64 got = m_device.read(rest.data(), ReadSize);
+        if (got <= 0)
+            break; // a failed read fails again when the text gets there
+        if (!validator.feed(QByteArrayView(rest.constData(), got))) {
+            valid = false;
+            break;
+        }
+    }
+    if (!m_device.seek(resumeAt)) {
+        // The text cannot go on from where it was: it ends after this read.
+        m_readError = true;
+        m_atEnd = true;
+    }
+    return valid && validator.finish();
 }
 
 bool LineBlockReader::readBlock(LineBlock &block)

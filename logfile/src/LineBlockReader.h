@@ -13,6 +13,12 @@ namespace lornet {
 // copied once. The part of a line that a read leaves unfinished goes to the
 // front of the next block, cut to MaxLineLength characters: a line of any
 // length costs no more memory than one read.
+//
+// A text without a mark is decided at its first non-ASCII byte. On a device
+// that can seek (a regular file), the reader then reads on to the end to check
+// the rest and seeks back, so the text decodes as decodeLogText decodes the
+// whole file. On a sequential device (a pipe) the decoder decides by that
+// byte's sequence alone (see LogTextDecoder).
 class LineBlockReader
 {
 public:
@@ -25,6 +31,8 @@ public:
     bool hadReadError() const { return m_readError; }
 
 private:
+    bool restOfDeviceIsUtf8(QByteArrayView fedFromFirstNonAscii);
+
     QIODevice &m_device;
     LogTextDecoder m_decoder;
     QByteArray m_buffer;

@@ -6,7 +6,6 @@
 #include "lornet/logfile/InputFile.h"
 #include "lornet/logfile/OutputFile.h"
 
-
 #include <array>
 
 namespace lornet {
@@ -33,6 +32,7 @@ QByteArray byteOrderMark(TextEncoding encoding)
         return QByteArray("\xFE\xFF");
     case TextEncoding::None:
     case TextEncoding::SystemCodePage:
+    case TextEncoding::Utf8WithoutMark:
         break;
     }
     return QByteArray();
@@ -47,8 +47,17 @@ DecodedText decodeLogText(QByteArrayView bytes)
     // for two units a byte, so the reserve covers that too: no piece reallocates.
     // (Sized by the input, not the piece: a short text gets no 4 MB buffer.)
     text.reserve(bytes.size() + bytes.size() / 16 + 2 * qMin(Piece, bytes.size()) + 16);
-    for (qsizetype at = 0; at < bytes.size(); at += Piece)
-        decoder.feed(bytes.sliced(at, qMin(Piece, bytes.size() - at)), text);
+    qsizetype fed = 0;
+    // Without a mark, the bytes from the first non-ASCII one to the end decide.
+    decoder.setRestCheck([bytes, &fed](QByteArrayView fedFromFirstNonAscii) {
+        Utf8Validator validator;
+        return validator.feed(fedFromFirstNonAscii) && validator.feed(bytes.sliced(fed)) && validator.finish();
+    });
+    while (fed < bytes.size()) {
+        const QByteArrayView piece = bytes.sliced(fed, qMin(Piece, bytes.size() - fed));
+        fed += piece.size();
+        decoder.feed(piece, text);
+    }
     decoder.finish(text);
     return {std::move(text), decoder.encoding()};
 }
@@ -67,10 +76,18 @@ std::array<unsigned char, 0x2200> makeWindows1252EncodeTable()
     return table;
 }
 
-void encodeWindows1252(QStringView text, QByteArray &out)
+bool windows1252Holds(char16_t unit)
+{
+    static const auto table = makeWindows1252EncodeTable();
+    return unit < 0x80 || (unit >= 0xA0 && unit < 0x100) || (unit < table.size() && table[unit] != 0);
+}
+
+// Returns false when a character had to be written as "?".
+bool encodeWindows1252(QStringView text, QByteArray &out)
 {
     static const auto table = makeWindows1252EncodeTable();
     out.reserve(out.size() + text.size());
+    bool complete = true;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t unit = text[i].unicode();
         if (unit < 0x80 || (unit >= 0xA0 && unit < 0x100)) {
@@ -86,7 +103,9 @@ void encodeWindows1252(QStringView text, QByteArray &out)
         if (QChar::isHighSurrogate(unit) && i + 1 < text.size() && text[i + 1].isLowSurrogate())
             ++i;
         out.append('?');
+        complete = false;
     }
+    return complete;
 }
 
 void encodeUtf8(QStringView text, QByteArray &out)
@@ -136,11 +155,23 @@ void encodeUtf16(QStringView text, bool littleEndian, QByteArray &out)
 
 } // namespace
 
+bool canEncodeWithoutLoss(QStringView text, TextEncoding encoding)
+{
+    if (encoding != TextEncoding::None && encoding != TextEncoding::SystemCodePage)
+        return true;
+    for (const QChar c : text) {
+        if (!windows1252Holds(c.unicode()))
+            return false;
+    }
+    return true;
+}
+
 QByteArray encodeLogText(QStringView text, TextEncoding encoding)
 {
     QByteArray out = byteOrderMark(encoding);
     switch (encoding) {
     case TextEncoding::Utf8:
+    case TextEncoding::Utf8WithoutMark:
         encodeUtf8(text, out);
         break;
     case TextEncoding::Utf16LittleEndian:
@@ -165,6 +196,21 @@ DecodedText readLogTextFile(const QString &path)
 void writeLogTextFile(const QString &path, QStringView text, TextEncoding encoding)
 {
     writeFileSafely(path, encodeLogText(text, encoding));
+}
+
+TextEncoding writeLogTextFileWithoutLoss(const QString &path, QStringView text, TextEncoding encoding)
+{
+    if (encoding == TextEncoding::None || encoding == TextEncoding::SystemCodePage) {
+        // Encoded once; only a text the code page cannot hold is encoded again.
+        QByteArray bytes;
+        if (encodeWindows1252(text, bytes)) {
+            writeFileSafely(path, bytes);
+            return encoding;
+        }
+        encoding = TextEncoding::Utf8;
+    }
+    writeFileSafely(path, encodeLogText(text, encoding));
+    return encoding;
 }
 
 } // namespace lornet

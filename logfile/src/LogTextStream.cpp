@@ -92,7 +92,8 @@ bool LogTextStream::hasLineAfter(qint64 index)
 
 TextEncoding LogTextStream::encoding() const
 {
-    // The mark takes up to three bytes, which may come in more than one read.
+    // Decided by the mark (up to three bytes, maybe in more than one read), else
+    // by the first non-ASCII byte or the end of the input.
     while (!d->reader.decoder().encodingKnown() && d->readMore()) {
     }
     return d->reader.decoder().encoding();

@@ -1,7 +1,9 @@
 // The cutter's command line: options, values, and what is a usage error.
 #include "lornet/analysis/Error.h"
+#include "lornet/cli/CutCommand.h"
 #include "lornet/cli/CutOptions.h"
 
+#include <QBuffer>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -19,6 +21,9 @@ private slots:
     void rejectsBadUsage();
     void helpWins();
     void buildsTheLayout();
+    void takesColumnsAsGiven_data();
+    void takesColumnsAsGiven();
+    void cutsWithAnEmptyFirstColumn();
     void repeatedCaptionFailsWithTheTableMessage();
 };
 
@@ -135,6 +140,46 @@ void TestCutOptions::buildsTheLayout()
     const lornet::TColumnLayout layout = options.layout();
     QCOMPARE(layout.Strings(), (QStringList{u"B=5"_s, u"A= x"_s, u"=9"_s, u"=7"_s}));
     QCOMPARE(lornet::captionsOf(layout), (QStringList{u"B"_s, u"A"_s, QString(), QString()}));
+}
+
+void TestCutOptions::takesColumnsAsGiven_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("entries");
+
+    const QString column = u"--column"_s;
+    QTest::newRow("empty column first") << QStringList{column, u"="_s, column, u"B=3"_s}
+                                        << QStringList{u"="_s, u"B=3"_s};
+    QTest::newRow("empty columns in a row") << QStringList{column, u"="_s, u"--column=="_s, column, u"C=1"_s}
+                                            << QStringList{u"="_s, u"="_s, u"C=1"_s};
+    QTest::newRow("empty column between") << QStringList{column, u"A=1"_s, column, u"="_s, column, u"B=3"_s}
+                                          << QStringList{u"A=1"_s, u"="_s, u"B=3"_s};
+    QTest::newRow("empty column last") << QStringList{column, u"A=1"_s, column, u"="_s}
+                                       << QStringList{u"A=1"_s, u"="_s};
+    QTest::newRow("start without caption first") << QStringList{column, u"=5"_s, column, u"B=3"_s}
+                                                 << QStringList{u"=5"_s, u"B=3"_s};
+}
+
+// Every --column is a row of its own, in order, also an empty one.
+void TestCutOptions::takesColumnsAsGiven()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, entries);
+    const CommandLine commandLine = lornet::parseCommandLine(arguments);
+    QCOMPARE(commandLine.action, CommandLine::Action::Cut);
+    QCOMPARE(commandLine.options.layout().Strings(), entries);
+}
+
+void TestCutOptions::cutsWithAnEmptyFirstColumn()
+{
+    const CommandLine commandLine = lornet::parseCommandLine(
+        {u"--skip"_s, u"0"_s, u"--lines"_s, u"1"_s, u"--column"_s, u"="_s, u"--column"_s, u"B=3"_s});
+    QByteArray log("abcdef\n");
+    QBuffer input(&log);
+    QVERIFY(input.open(QIODevice::ReadOnly));
+    lornet::ByteArraySink output;
+    lornet::cutLog(commandLine.options, input, output);
+    QVERIFY2(output.bytes().startsWith(",B\r\n"), output.bytes().constData());
 }
 
 void TestCutOptions::repeatedCaptionFailsWithTheTableMessage()

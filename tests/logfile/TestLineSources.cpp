@@ -4,11 +4,47 @@
 #include "lornet/logfile/TextLines.h"
 
 #include <QBuffer>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <cstring>
 
 using namespace Qt::StringLiterals;
 
 Q_DECLARE_METATYPE(lornet::TextEncoding)
+
+namespace {
+
+// A pipe: cannot seek, and hands out at most PieceSize bytes a read.
+class PipeDevice : public QIODevice
+{
+public:
+    static constexpr qint64 PieceSize = 4096;
+
+    explicit PipeDevice(const QByteArray &bytes)
+        : m_bytes(bytes)
+    {
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        const qint64 count = qMin(qMin(maxSize, PieceSize), qint64(m_bytes.size()) - m_at);
+        std::memcpy(data, m_bytes.constData() + m_at, size_t(count));
+        m_at += count;
+        return count;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QByteArray m_bytes;
+    qint64 m_at = 0;
+};
+
+} // namespace
 
 class TestLineSources : public QObject
 {
@@ -51,44 +87,85 @@ void TestLineSources::countsAndLines()
 void TestLineSources::streamAgreesWithTheWholeText_data()
 {
     QTest::addColumn<QByteArray>("bytes");
+    // The first non-ASCII sequence is well-formed, a later one is not: a pipe,
+    // which cannot look ahead, reads UTF-8 where the whole file is Windows-1252.
+    QTest::addColumn<bool>("onlyPipeReadsUtf8");
 
     QByteArray big;
     for (int i = 0; i < 40000; ++i)
         big += "line " + QByteArray::number(i) + (i % 3 ? "\r\n" : "\n");
-    QTest::newRow("several pieces, mixed breaks") << big;
-    QTest::newRow("cr lf across a piece boundary") << QByteArray((1 << 20) - 1, 'x') + "\r\nnext";
-    QTest::newRow("utf-8 sequence across a piece boundary") << "\xEF\xBB\xBF" + QByteArray((1 << 20) - 4, 'x') + "\xE2\x82\xAC\nend\n";
-    QTest::newRow("long line across pieces") << QByteArray(600000, 'y') + "\nshort\n" + QByteArray(300000, 'z');
-    QTest::newRow("utf-16 with odd piece boundary") << "\xFF\xFE" + QByteArray("a\0\n\0", 4).repeated(300000);
-    QTest::newRow("no final break") << QByteArray("a\nb");
-    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("several pieces, mixed breaks") << big << false;
+    QTest::newRow("cr lf across a piece boundary") << QByteArray((1 << 20) - 1, 'x') + "\r\nnext" << false;
+    QTest::newRow("utf-8 sequence across a piece boundary")
+        << "\xEF\xBB\xBF" + QByteArray((1 << 20) - 4, 'x') + "\xE2\x82\xAC\nend\n" << false;
+    QTest::newRow("long line across pieces") << QByteArray(600000, 'y') + "\nshort\n" + QByteArray(300000, 'z') << false;
+    QTest::newRow("utf-16 with odd piece boundary") << "\xFF\xFE" + QByteArray("a\0\n\0", 4).repeated(300000) << false;
+    QTest::newRow("no final break") << QByteArray("a\nb") << false;
+    QTest::newRow("empty") << QByteArray() << false;
+
+    // Without a mark.
+    QTest::newRow("utf-8") << QByteArray("acc\xC3\xA8s\nnext \xE2\x82\xAC\n") << false;
+    QTest::newRow("windows-1252") << QByteArray("acc\xE8s\nnext \x80\n") << false;
+    QTest::newRow("overlong") << QByteArray("a\xC0\xAF\n") << false;
+    QTest::newRow("encoded surrogate") << QByteArray("a\xED\xA0\x80\n") << false;
+    QTest::newRow("cut off at the end") << QByteArray("a\nb\xC3") << false;
+    QTest::newRow("invalid after a valid sequence") << QByteArray("\xC3\xA8\n\xE8\n") << true;
+    QTest::newRow("valid, then cut off at the end") << QByteArray("\xC3\xA8\n\xE2\x82") << true;
+    // Past the first read of a stream (256 KB) and of the pipe (4 KB).
+    QTest::newRow("first non-ascii beyond the first reads") << big + "\xC3\xA8\n" + big << false;
+    QTest::newRow("windows-1252 beyond the first reads") << big + "\xE8\n" + big << false;
+    QTest::newRow("invalid far beyond the first valid sequence") << "\xC3\xA8\n" + big + big + "\xE8\n" << true;
+    QTest::newRow("sequence split between reads") << QByteArray((1 << 18) - 1, 'x') + "\xC3\xA8\n" + big << false;
+    QTest::newRow("sequence split between reads of the pipe")
+        << QByteArray(PipeDevice::PieceSize - 2, 'x') + "\xF0\x9F\x98\x80\n" << false;
 }
 
 // The streaming readers, plain and reading ahead on a thread, give the same
-// lines as decoding the whole file.
+// lines as decoding the whole file: over a buffer, a file, and a pipe.
 void TestLineSources::streamAgreesWithTheWholeText()
 {
     QFETCH(QByteArray, bytes);
-    lornet::DecodedText whole = lornet::decodeLogText(bytes);
+    QFETCH(bool, onlyPipeReadsUtf8);
+    const lornet::DecodedText whole = lornet::decodeLogText(bytes);
     lornet::TextLines expected(whole.text);
-    const auto compareLines = [&expected](lornet::LineSource &stream) {
+    const auto compareLines = [](lornet::LineSource &stream, lornet::TextLines &expected) {
         qint64 index = 0;
         for (; stream.hasLineAfter(index - 1); ++index)
             QCOMPARE(stream.line(index).toString(), expected.line(index).toString());
         QCOMPARE(index, expected.lineCount());
     };
 
-    QBuffer device(&bytes);
-    QVERIFY(device.open(QIODevice::ReadOnly));
-    lornet::LogTextStream stream(device);
-    compareLines(stream);
+    QBuffer buffer(&bytes);
+    QVERIFY(buffer.open(QIODevice::ReadOnly));
+    lornet::LogTextStream stream(buffer);
+    compareLines(stream, expected);
     QCOMPARE(stream.encoding(), whole.encoding);
 
-    QVERIFY(device.seek(0));
-    lornet::PrefetchingLogTextStream prefetched(device);
-    compareLines(prefetched);
+    QVERIFY(buffer.seek(0));
+    lornet::PrefetchingLogTextStream prefetched(buffer);
+    compareLines(prefetched, expected);
     prefetched.finish();
     QVERIFY(!prefetched.hadReadError());
+
+    // As lornet-cut reads a file.
+    QTemporaryDir dir;
+    QFile file(dir.filePath(u"log.txt"_s));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+    file.close();
+    QVERIFY(file.open(QIODevice::ReadOnly | QIODevice::Unbuffered));
+    lornet::PrefetchingLogTextStream fromFile(file);
+    compareLines(fromFile, expected);
+    fromFile.finish();
+    QVERIFY(!fromFile.hadReadError());
+
+    // A pipe decides at the first non-ASCII byte and reads on in that encoding.
+    const lornet::DecodedText piped = onlyPipeReadsUtf8 ? lornet::decodeLogText("\xEF\xBB\xBF" + bytes) : whole;
+    lornet::TextLines pipedLines(piped.text);
+    PipeDevice pipe(bytes);
+    lornet::LogTextStream fromPipe(pipe);
+    compareLines(fromPipe, pipedLines);
+    QCOMPARE(fromPipe.encoding(), onlyPipeReadsUtf8 ? lornet::TextEncoding::Utf8WithoutMark : whole.encoding);
 }
 
 void TestLineSources::linesAreCutAt4096Characters()

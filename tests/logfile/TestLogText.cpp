@@ -17,6 +17,8 @@ class TestLogText : public QObject
 private slots:
     void decodesByMark_data();
     void decodesByMark();
+    void decidesTextWithoutMark_data();
+    void decidesTextWithoutMark();
     void lineBreaksBecomeCrLf_data();
     void lineBreaksBecomeCrLf();
     void invalidBytesBecomeReplacementCharacters_data();
@@ -25,6 +27,8 @@ private slots:
     void encodes();
     void roundTripsThroughFiles_data();
     void roundTripsThroughFiles();
+    void savesWithoutLoss_data();
+    void savesWithoutLoss();
     void readFailuresNameTheFile();
     void windows1252AgreesWithAPlainDecoder();
 };
@@ -39,7 +43,6 @@ void TestLogText::decodesByMark_data()
     QTest::newRow("utf-16le mark") << QByteArray("\xFF\xFE\x41\x00\xAC\x20", 6) << u"A€"_s << TextEncoding::Utf16LittleEndian;
     QTest::newRow("utf-16be mark") << QByteArray("\xFE\xFF\x00\x41\x20\xAC", 6) << u"A€"_s << TextEncoding::Utf16BigEndian;
     QTest::newRow("no mark is windows-1252") << QByteArray("\x80\x9F\xE4\x81") << u"€Ÿä\u0081"_s << TextEncoding::SystemCodePage;
-    QTest::newRow("utf-8 without mark is read as windows-1252") << QByteArray("\xC3\xBC") << u"Ã¼"_s << TextEncoding::SystemCodePage;
     QTest::newRow("empty file") << QByteArray() << QString() << TextEncoding::SystemCodePage;
     QTest::newRow("mark only") << QByteArray("\xEF\xBB\xBF") << QString() << TextEncoding::Utf8;
     QTest::newRow("two bytes, no mark") << QByteArray("\xEF\xBB") << u"ï»"_s << TextEncoding::SystemCodePage;
@@ -57,6 +60,53 @@ void TestLogText::decodesByMark()
     QCOMPARE(decoded.encoding, encoding);
     // Room is made by the size of the input: a short file costs little memory.
     QVERIFY2(decoded.text.capacity() <= 4 * bytes.size() + 64, qPrintable(QString::number(decoded.text.capacity())));
+}
+
+void TestLogText::decidesTextWithoutMark_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<TextEncoding>("encoding");
+
+    const TextEncoding utf8 = TextEncoding::Utf8WithoutMark;
+    const TextEncoding cp1252 = TextEncoding::SystemCodePage;
+    QTest::newRow("utf-8") << QByteArray("acc\xC3\xA8s") << u"accès"_s << utf8;
+    QTest::newRow("pure ascii is windows-1252") << QByteArray("plain\ttext\n") << u"plain\ttext\r\n"_s << cp1252;
+    QTest::newRow("windows-1252") << QByteArray("acc\xE8s") << u"accès"_s << cp1252;
+    QTest::newRow("utf-8 with breaks") << QByteArray("a\r\nb\xC3\xA8\rc\n") << u"a\r\nbè\r\nc\r\n"_s << utf8;
+    QTest::newRow("four-byte sequence") << QByteArray("\xF0\x9F\x98\x80") << u"\U0001F600"_s << utf8;
+    QTest::newRow("largest code point") << QByteArray("\xF4\x8F\xBF\xBF") << u"\U0010FFFF"_s << utf8;
+    QTest::newRow("C1 control in utf-8") << QByteArray("\xC2\x80") << u"\u0080"_s << utf8;
+    QTest::newRow("invalid after a valid sequence") << QByteArray("\xC3\xA8 ok \xE8") << u"Ã¨ ok è"_s << cp1252;
+    QTest::newRow("stray continuation after a valid sequence") << QByteArray("\xC3\xA8\x80") << u"Ã¨€"_s << cp1252;
+    QTest::newRow("overlong two bytes") << QByteArray("a\xC0\xAF") << u"aÀ¯"_s << cp1252;
+    QTest::newRow("overlong three bytes") << QByteArray("\xE0\x80\xAF") << u"à€¯"_s << cp1252;
+    QTest::newRow("overlong four bytes") << QByteArray("\xF0\x80\x80\xAF") << u"ð€€¯"_s << cp1252;
+    QTest::newRow("encoded surrogate") << QByteArray("\xED\xA0\x80") << u"í\u00A0€"_s << cp1252;
+    QTest::newRow("encoded surrogate after a valid sequence") << QByteArray("\xC3\xA8\xED\xBF\xBF")
+                                                              << u"Ã¨í¿¿"_s << cp1252;
+    QTest::newRow("above U+10FFFF") << QByteArray("\xF4\x90\x80\x80") << u"ô\u0090€€"_s << cp1252;
+    QTest::newRow("sequence cut off at the end") << QByteArray("ok\xC3") << u"okÃ"_s << cp1252;
+    QTest::newRow("valid, then one cut off at the end") << QByteArray("\xC3\xA8\xE2\x82") << u"Ã¨â\u201A"_s << cp1252;
+
+    // The whole file decides, not the piece it is decoded in (a megabyte).
+    const QByteArray ascii((1 << 20) + 100, 'x');
+    const QString asciiText = QString::fromLatin1(ascii);
+    QTest::newRow("first non-ascii beyond the first piece") << ascii + "\xC3\xA8" << asciiText + u"è"_s << utf8;
+    QTest::newRow("sequence split between pieces") << ascii.left((1 << 20) - 1) + "\xC3\xA8"
+                                                   << asciiText.left((1 << 20) - 1) + u"è"_s << utf8;
+    QTest::newRow("invalid in a later piece") << "\xC3\xA8" + ascii + "\xE8x" << u"Ã¨"_s + asciiText + u"èx"_s
+                                              << cp1252;
+}
+
+void TestLogText::decidesTextWithoutMark()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+    QFETCH(TextEncoding, encoding);
+    const lornet::DecodedText decoded = lornet::decodeLogText(bytes);
+    QCOMPARE(decoded.text, text);
+    QCOMPARE(decoded.encoding, encoding);
 }
 
 void TestLogText::lineBreaksBecomeCrLf_data()
@@ -128,6 +178,7 @@ void TestLogText::encodes_data()
     QTest::newRow("utf-8 with mark, no break added") << u"ü"_s << TextEncoding::Utf8 << QByteArray("\xEF\xBB\xBF\xC3\xBC");
     QTest::newRow("utf-8 lone surrogate") << u"a"_s + QChar(0xD800) << TextEncoding::Utf8
                                           << QByteArray("\xEF\xBB\xBF" "a\xEF\xBF\xBD");
+    QTest::newRow("utf-8 without mark") << u"ü\r\n"_s << TextEncoding::Utf8WithoutMark << QByteArray("\xC3\xBC\r\n");
     QTest::newRow("utf-16le") << u"A€"_s << TextEncoding::Utf16LittleEndian << QByteArray("\xFF\xFE\x41\x00\xAC\x20", 6);
     QTest::newRow("utf-16be") << u"A€"_s << TextEncoding::Utf16BigEndian << QByteArray("\xFE\xFF\x00\x41\x20\xAC", 6);
 }
@@ -149,6 +200,8 @@ void TestLogText::roundTripsThroughFiles_data()
     QTest::newRow("utf-16le") << QByteArray("\xFF\xFEx\0\r\0\n\0", 8) << TextEncoding::Utf16LittleEndian;
     QTest::newRow("utf-16be") << QByteArray("\xFE\xFF\0x\0\r\0\n", 8) << TextEncoding::Utf16BigEndian;
     QTest::newRow("windows-1252") << QByteArray("caf\xE9\r\n\x80") << TextEncoding::SystemCodePage;
+    QTest::newRow("utf-8 without mark, saved without") << QByteArray("acc\xC3\xA8s \xE2\x82\xAC\r\n")
+                                                       << TextEncoding::Utf8WithoutMark;
 }
 
 // Load, save, load again: the same text, the same encoding, the same bytes.
@@ -173,6 +226,51 @@ void TestLogText::roundTripsThroughFiles()
     QFile saved(second);
     QVERIFY(saved.open(QIODevice::ReadOnly));
     QCOMPARE(saved.readAll(), original);
+}
+
+void TestLogText::savesWithoutLoss_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<TextEncoding>("encoding");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<TextEncoding>("written");
+
+    const QByteArray mark("\xEF\xBB\xBF");
+    QTest::newRow("Ω in windows-1252 becomes utf-8 with mark")
+        << u"Ω\r\n"_s << TextEncoding::SystemCodePage << mark + "\xCE\xA9\r\n" << TextEncoding::Utf8;
+    QTest::newRow("no file loaded yet, text beyond the code page")
+        << u"a中"_s << TextEncoding::None << mark + "a\xE4\xB8\xAD" << TextEncoding::Utf8;
+    QTest::newRow("one character beyond the plane")
+        << u"é\U0001F600"_s << TextEncoding::SystemCodePage << mark + "\xC3\xA9\xF0\x9F\x98\x80" << TextEncoding::Utf8;
+    QTest::newRow("a text that fits is unchanged")
+        << u"é€\r\n\u0081"_s << TextEncoding::SystemCodePage << QByteArray("\xE9\x80\r\n\x81")
+        << TextEncoding::SystemCodePage;
+    QTest::newRow("no file loaded yet, text that fits") << u"abc"_s << TextEncoding::None << QByteArray("abc")
+                                                          << TextEncoding::None;
+    QTest::newRow("utf-8 without mark holds everything")
+        << u"Ω"_s << TextEncoding::Utf8WithoutMark << QByteArray("\xCE\xA9") << TextEncoding::Utf8WithoutMark;
+    QTest::newRow("utf-16 holds everything")
+        << u"Ω"_s << TextEncoding::Utf16LittleEndian << QByteArray("\xFF\xFE\xA9\x03") << TextEncoding::Utf16LittleEndian;
+    QTest::newRow("lone surrogate in utf-8 is written as before")
+        << u"a"_s + QChar(0xDC00) << TextEncoding::Utf8 << mark + "a\xEF\xBF\xBD" << TextEncoding::Utf8;
+}
+
+// A save never turns a character into "?": the file's encoding when it holds
+// the text, else UTF-8 with a mark.
+void TestLogText::savesWithoutLoss()
+{
+    QFETCH(QString, text);
+    QFETCH(TextEncoding, encoding);
+    QFETCH(QByteArray, bytes);
+    QFETCH(TextEncoding, written);
+    QCOMPARE(lornet::canEncodeWithoutLoss(text, encoding), written == encoding);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"saved.txt"_s);
+    QCOMPARE(lornet::writeLogTextFileWithoutLoss(path, text, encoding), written);
+    QFile saved(path);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QCOMPARE(saved.readAll(), bytes);
 }
 
 void TestLogText::readFailuresNameTheFile()

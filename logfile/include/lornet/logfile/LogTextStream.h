@@ -13,6 +13,17 @@ namespace lornet {
 // same rules as decodeLogText. Memory stays bounded by the lines the analysis
 // run still needs (a record), not by the size of the input. Lines are asked
 // for in increasing order; hasLineAfter() lets go of the lines before it.
+//
+// A text without a byte-order mark is decided at its first non-ASCII byte. On
+// a device that can seek (a regular file) the stream reads the rest of the
+// input once to check it and seeks back, giving exactly decodeLogText's
+// result. A sequential device (a pipe) cannot be read twice: the text is UTF-8
+// when that byte begins a well-formed multi-byte sequence, else Windows-1252,
+// and an invalid sequence further on is then decoded as U+FFFD. So the two
+// agree on every input that is all well-formed UTF-8 or whose first non-ASCII
+// byte begins no well-formed sequence; they differ only on one whose first
+// sequence is well-formed and a later one is not, which decodeLogText reads
+// as Windows-1252 throughout.
 class LogTextStream final : public LineSource
 {
 public:
@@ -24,7 +35,9 @@ public:
     QStringView line(qint64 index) override;
     bool hasLineAfter(qint64 index) override;
 
-    // Known once the first bytes are read (SystemCodePage for no input).
+    // The encoding the text is decoded by. Known from the mark, else at the
+    // first non-ASCII byte or the end of the input, so asking may read (and
+    // hold) the input up to there. SystemCodePage for no input.
     TextEncoding encoding() const;
     // A read from the device failed; the text ends there.
     bool hadReadError() const;

@@ -17,11 +17,12 @@ namespace lornet {
 
 class LineBlockReader;
 
-// The lines of a log text, as LogTextStream gives them, read and decoded ahead
-// on a worker thread so that decoding the input overlaps with cutting it. Lines
-// travel in blocks; only a few blocks wait at any time, so memory stays
-// bounded. Lines are asked for in increasing order; hasLineAfter() lets go of
-// earlier lines.
+// The lines of a log text, as LogTextStream gives them (a text without a mark
+// included: checked to its end on a device that can seek, decided by its first
+// non-ASCII sequence on one that cannot), read and decoded ahead on a worker
+// thread so that decoding the input overlaps with cutting it. Lines travel in
+// blocks; only a few blocks wait at any time, so memory stays bounded. Lines
+// are asked for in increasing order; hasLineAfter() lets go of earlier lines.
 //
 // The worker starts at the first question and may block in a read of the
 // device, so use this only over input that never blocks for long (a regular
