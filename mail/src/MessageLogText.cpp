@@ -49,9 +49,12 @@ bool namesCharset(const char *canonicalName, std::initializer_list<const char *>
     return false;
 }
 
+// A byte-order mark at the start is dropped, and only one.
 QString decodeUtf8(QByteArrayView bytes)
 {
-    QByteArray marked("\xEF\xBB\xBF");
+    if (detectByteOrderMark(bytes).encoding == TextEncoding::Utf8)
+        return decodeLogText(bytes).text;
+    QByteArray marked = byteOrderMark(TextEncoding::Utf8);
     marked += bytes;
     return decodeLogText(marked).text;
 }
@@ -98,10 +101,7 @@ QString partText(GMimePart *part)
     const GByteArray *array = g_mime_stream_mem_get_byte_array(GMIME_STREAM_MEM(memory.get()));
     const QByteArrayView bytes(reinterpret_cast<const char *>(array->data), qsizetype(array->len));
 
-    QString text = converter || declaredUtf8 ? decodeUtf8(bytes) : decodeUndeclared(bytes);
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
-    return text;
+    return converter || declaredUtf8 ? decodeUtf8(bytes) : decodeUndeclared(bytes);
 }
 
 } // namespace

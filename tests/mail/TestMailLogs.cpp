@@ -230,6 +230,12 @@ void TestMailLogs::messages_data()
         << textMessage("Content-Type: text/plain; charset=utf-8\n", "a\xFF" "b\n") << QStringList{u"a\uFFFDb\r\n"_s};
     QTest::newRow("byte-order mark dropped")
         << textMessage("Content-Type: text/plain; charset=utf-8\n", "\xEF\xBB\xBFlog\n") << QStringList{u"log\r\n"_s};
+    QTest::newRow("one of two byte-order marks dropped, no charset")
+        << textMessage("Content-Type: text/plain\n", "\xEF\xBB\xBF\xEF\xBB\xBFlog\n")
+        << QStringList{u"\uFEFFlog\r\n"_s};
+    QTest::newRow("one of two byte-order marks dropped, utf-8")
+        << textMessage("Content-Type: text/plain; charset=utf-8\n", "\xEF\xBB\xBF\xEF\xBB\xBFlog\n")
+        << QStringList{u"\uFEFFlog\r\n"_s};
     QTest::newRow("utf-16 by its byte-order mark, no charset")
         << textMessage("Content-Type: text/plain\nContent-Transfer-Encoding: base64\n", "//5sAG8AZwAKAA==\n")
         << QStringList{u"log\r\n"_s};
