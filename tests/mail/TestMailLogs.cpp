@@ -84,7 +84,8 @@ ReadLogs readAll(lornet::MailLogReader &reader)
     return logs;
 }
 
-// Reads `bytes` through a pipe, written from a second thread.
+// Reads `bytes` through a pipe, written from a second thread, after peeking
+// at its first bytes as a caller does to detect the format.
 ReadLogs readThroughPipe(const QByteArray &bytes, MailFormat format, bool *sequential)
 {
     int ends[2];
@@ -104,6 +105,7 @@ ReadLogs readThroughPipe(const QByteArray &bytes, MailFormat format, bool *seque
         QFile input;
         input.open(ends[0], QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle);
         *sequential = input.isSequential();
+        input.peek(lornet::MailDetectionSampleSize);
         lornet::MailLogReader reader(input, format);
         logs = readAll(reader);
     }
