@@ -104,10 +104,9 @@ void checkRoundTrip(uint8_t choice, QByteArrayView rest)
         mail.placement = MailLogPlacement::Body;
 
     const QString log = QString::fromUtf8(rest);
-    QString expected = withCrLfBreaks(MailBuilder::representable(log, mail.charset));
+    const QString written = withCrLfBreaks(MailBuilder::representable(log, mail.charset));
     // A byte-order mark opening the text is taken for one, not for text.
-    if (expected.startsWith(QChar(0xFEFF)))
-        expected.remove(0, 1);
+    const QString expected = written.startsWith(QChar(0xFEFF)) ? written.sliced(1) : written;
 
     const QByteArray message = mail.message(log);
     FUZZ_REQUIRE(lornet::detectMailFormat(message) == MailFormat::Message,
@@ -117,8 +116,8 @@ void checkRoundTrip(uint8_t choice, QByteArrayView rest)
     // unencoded text gains it, and so does quoted-printable text whose last
     // character is written encoded (no "=" soft break is written after it).
     const bool mayGainBreak = mail.placement == MailLogPlacement::Body
-                              && mail.encoding != MailTransferEncoding::Base64 && !expected.isEmpty()
-                              && !expected.endsWith(u'\n');
+                              && mail.encoding != MailTransferEncoding::Base64 && !written.isEmpty()
+                              && !written.endsWith(u'\n');
     const bool asBuilt = read.texts == QStringList{expected}
                          || (mayGainBreak && read.texts == QStringList{expected + u"\r\n"_s});
     FUZZ_REQUIRE(asBuilt,
