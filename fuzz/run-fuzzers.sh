@@ -17,7 +17,7 @@ seconds=${1:-600}
 shift || true
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-  targets=(FuzzIntegerConversion FuzzLogAnalysis FuzzSettingsFile FuzzLogTextRoundTrip)
+  targets=(FuzzIntegerConversion FuzzLogAnalysis FuzzSettingsFile FuzzLogTextRoundTrip FuzzMailInput)
 fi
 
 build=build/fuzz
