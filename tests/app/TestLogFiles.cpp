@@ -169,8 +169,8 @@ void TestLogFiles::roundTrip_data()
         << QByteArray("\xFE\xFF") + QByteArray(QStringEncoder(QStringConverter::Utf16BE).encode(text))
         << TextEncoding::Utf16BigEndian;
     QTest::newRow("no mark: system code page") << text.toLatin1() << TextEncoding::SystemCodePage;
-    // UTF-8 bytes without a mark are read, and written back, as single bytes.
-    QTest::newRow("UTF-8 without mark") << text.toUtf8() << TextEncoding::SystemCodePage;
+    // Valid UTF-8 with characters beyond ASCII is read as UTF-8 and written back without a mark.
+    QTest::newRow("UTF-8 without mark") << text.toUtf8() << TextEncoding::Utf8WithoutMark;
 }
 
 void TestLogFiles::roundTrip()
@@ -181,8 +181,7 @@ void TestLogFiles::roundTrip()
     QVERIFY(m_fixture.errors().texts.isEmpty());
     QCOMPARE(m_fixture.pane()->fileEncoding(), encoding);
     QCOMPARE(m_fixture.rowCount(), 2);
-    if (qstrcmp(QTest::currentDataTag(), "UTF-8 without mark") != 0)
-        QCOMPARE(m_fixture.pane()->text(), u"Grüße "_s + sampleLog(2));
+    QCOMPARE(m_fixture.pane()->text(), u"Grüße "_s + sampleLog(2));
 
     save(m_folder->filePath(u"out.txt"_s));
     QVERIFY(m_fixture.errors().texts.isEmpty());
