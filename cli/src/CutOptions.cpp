@@ -42,7 +42,7 @@ QStringList captionsOf(const TColumnLayout &layout)
 QString usageLine()
 {
     return u"Usage: lornet-cut [--settings FILE] [--skip TEXT] [--lines TEXT] [--column CAPTION=START]... "
-           "[--format csv|tsv|json] [--output FILE] [FILE|-]"_s;
+           "[--format csv|tsv|json] [--output FILE] [FILE|-]..."_s;
 }
 
 QString helpText()
@@ -52,7 +52,10 @@ QString helpText()
         "lines, joins each record's lines and cuts the joined text at the columns'\n"
         "start positions (1-based). Reads FILE, or standard input for \"-\" or none:\n"
         "UTF-8 or UTF-16 by its byte-order mark; without one, UTF-8 when its bytes\n"
-        "are UTF-8, else Windows-1252.\n"
+        "are UTF-8, else Windows-1252. A FILE may also be an e-mail message or an\n"
+        "mbox file of many (found by its content): the log is each message's text.\n"
+        "Several logs are cut as one: the first log's header lines, the records of\n"
+        "every log in order, then the last log's trailer.\n"
         "\n"
         "  --settings FILE          take the columns and both counts from a settings\n"
         "                           file saved by the window; the options below\n"
@@ -118,17 +121,15 @@ CommandLine parseCommandLine(const QStringList &arguments)
 {
     CommandLine commandLine;
     CutOptions &options = commandLine.options;
-    bool haveInput = false;
     bool optionsEnded = false;
 
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString &argument = arguments[i];
         const bool isOption = !optionsEnded && argument.size() > 1 && argument.startsWith(u'-');
         if (!isOption) {
-            if (haveInput)
-                return usageError(u"only one input file may be given"_s);
-            options.inputPath = argument;
-            haveInput = true;
+            if (argument == u'-' && options.inputPaths.contains(argument))
+                return usageError(u"standard input (\"-\") may be given only once"_s);
+            options.inputPaths << argument;
             continue;
         }
         if (argument == u"--") {

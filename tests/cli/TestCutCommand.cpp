@@ -399,8 +399,8 @@ void TestCutCommand::rejectsBadUsage_data()
                                     << QByteArray("unknown format \"xml\" (csv, tsv or json)");
     QTest::newRow("column without equals sign") << QStringList{u"--column"_s, u"Date"_s, m_example}
                                                 << QByteArray("--column needs CAPTION=START, not \"Date\"");
-    QTest::newRow("two inputs") << QStringList{m_example, m_example}
-                                << QByteArray("only one input file may be given.");
+    QTest::newRow("standard input twice") << QStringList{u"-"_s, m_example, u"-"_s}
+                                          << QByteArray("standard input (\"-\") may be given only once.");
 }
 
 void TestCutCommand::rejectsBadUsage()
@@ -411,7 +411,7 @@ void TestCutCommand::rejectsBadUsage()
     const Outcome outcome = runCut(arguments);
     QCOMPARE(outcome.exitCode, 2);
     QCOMPARE(outcome.err, "lornet-cut: " + problem + "\nUsage: lornet-cut [--settings FILE] [--skip TEXT] [--lines TEXT] "
-                          "[--column CAPTION=START]... [--format csv|tsv|json] [--output FILE] [FILE|-]\n");
+                          "[--column CAPTION=START]... [--format csv|tsv|json] [--output FILE] [FILE|-]...\n");
     QCOMPARE(outcome.out, QByteArray());
 }
 

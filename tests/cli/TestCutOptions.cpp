@@ -83,7 +83,7 @@ void TestCutOptions::readsOptions()
         readColumns << caption << start;
     QCOMPARE(readColumns, columns);
     QCOMPARE(int(options.format), format);
-    QCOMPARE(options.inputPath, input);
+    QCOMPARE(options.inputPaths.join(u' '), input);
     QCOMPARE(options.outputPath, output);
 }
 
@@ -102,7 +102,8 @@ void TestCutOptions::rejectsBadUsage_data()
     QTest::newRow("column without equals sign") << QStringList{u"--column"_s, u"Date"_s}
                                                 << u"--column needs CAPTION=START, not \"Date\""_s;
     QTest::newRow("empty output name") << QStringList{u"--output="_s} << u"option \"--output\" needs a file name"_s;
-    QTest::newRow("two inputs") << QStringList{u"a.log"_s, u"b.log"_s} << u"only one input file may be given"_s;
+    QTest::newRow("standard input twice") << QStringList{u"-"_s, u"a.log"_s, u"-"_s}
+                                          << u"standard input (\"-\") may be given only once"_s;
     QTest::newRow("help with a value") << QStringList{u"--help=1"_s} << u"option \"--help\" takes no value"_s;
     QTest::newRow("version with a value") << QStringList{u"--version=2"_s} << u"option \"--version\" takes no value"_s;
 }

@@ -14,6 +14,11 @@ namespace lornet {
 // nothing has been written then (a failing sink or input aside).
 void cutLog(const CutOptions &options, QIODevice &input, ByteSink &output);
 
+// Cuts the options' inputs as one log: one text file as cutLog() does, and
+// several files, e-mail messages and mbox files (found by their content)
+// combined by the rule of CombinedLineSource, read one log at a time.
+void cutLogs(const CutOptions &options, ByteSink &output);
+
 // The whole command: reads the arguments (after the program name), cuts, and
 // returns the exit status: 0 done, 1 failed (the message on standard error as
 // "lornet-cut: MESSAGE."), 2 usage error.

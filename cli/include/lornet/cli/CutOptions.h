@@ -26,12 +26,14 @@ struct CutOptions
     // --settings: a settings file the layout and both counts start from.
     QString settingsPath;
     OutputFormat format = OutputFormat::Csv;
-    // Empty or "-": standard input.
-    QString inputPath;
+    // The logs to cut, in order, as one log; "-" is standard input. None:
+    // standard input.
+    QStringList inputPaths;
     // Empty: standard output.
     QString outputPath;
 
-    bool readsStandardInput() const { return inputPath.isEmpty() || inputPath == u'-'; }
+    // The inputs with standard input spelt "-".
+    QStringList inputs() const { return inputPaths.isEmpty() ? QStringList{QStringLiteral("-")} : inputPaths; }
     // The layout and counts the cut uses: the defaults or the settings file's,
     // with --skip, --lines and --column over them. Throws lornet::Error with the
     // settings reader's message for a file that cannot be read, and with the

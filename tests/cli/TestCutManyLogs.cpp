@@ -1,0 +1,184 @@
+// lornet-cut on several logs at once, and on logs inside e-mail: every input
+// found by its content, the logs cut as one (first header, every log's
+// records in order, last trailer).
+#include "LogGenerator.h"
+#include "MailBuilder.h"
+#include "TestFiles.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct Outcome
+{
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+Outcome runCut(const QStringList &arguments, const QByteArray &standardInput = {})
+{
+    QProcess process;
+    process.start(QStringLiteral(LORNET_CUT_PATH), arguments);
+    if (!process.waitForStarted())
+        return {};
+    process.write(standardInput);
+    process.closeWriteChannel();
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
+        return {};
+    return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
+}
+
+lornet::LogGeneratorOptions logOptions(quint64 seed, qint64 records)
+{
+    lornet::LogGeneratorOptions options;
+    options.seed = seed;
+    options.records = records;
+    return options;
+}
+
+QString logText(quint64 seed, qint64 records)
+{
+    return QString::fromLatin1(lornet::generateLog(logOptions(seed, records)));
+}
+
+// The TSV rows (without the caption row) of the generated logs, in order.
+QByteArray expectedTsv(const QList<std::pair<quint64, qint64>> &logs)
+{
+    QByteArray tsv = lornet::defaultCaptions().join(u'\t').toUtf8() + '\n';
+    for (const auto &[seed, records] : logs) {
+        for (const QStringList &row : lornet::expectedRows(logOptions(seed, records)))
+            tsv += row.join(u'\t').toUtf8() + '\n';
+    }
+    return tsv;
+}
+
+} // namespace
+
+class TestCutManyLogs : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void severalFilesAreOneLog();
+    void mailFiles_data();
+    void mailFiles();
+    void mixedInputsWithStandardInput();
+    void messagesWithoutTextAreCounted();
+    void aMissingInputFails();
+
+private:
+    QString write(const QString &name, const QByteArray &bytes);
+    std::unique_ptr<QTemporaryDir> m_folder;
+};
+
+void TestCutManyLogs::init()
+{
+    m_folder = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_folder->isValid());
+}
+
+QString TestCutManyLogs::write(const QString &name, const QByteArray &bytes)
+{
+    const QString path = m_folder->filePath(name);
+    if (!writeContent(path, bytes))
+        qFatal("cannot write a test file");
+    return path;
+}
+
+void TestCutManyLogs::severalFilesAreOneLog()
+{
+    const QString a = write(u"a.log"_s, lornet::generateLog(logOptions(1, 5)));
+    const QString b = write(u"b.log"_s, lornet::generateLog(logOptions(2, 1)));
+    const QString c = write(u"c.log"_s, lornet::generateLog(logOptions(3, 7)));
+    const Outcome outcome = runCut({u"--format=tsv"_s, a, b, c});
+    QCOMPARE(outcome.err, QByteArray());
+    QCOMPARE(outcome.exitCode, 0);
+    QCOMPARE(outcome.out, expectedTsv({{1, 5}, {2, 1}, {3, 7}}));
+}
+
+void TestCutManyLogs::mailFiles_data()
+{
+    QTest::addColumn<QByteArray>("charset");
+    QTest::addColumn<int>("encoding");
+    QTest::addColumn<int>("placement");
+    using lornet::MailLogPlacement;
+    using lornet::MailTransferEncoding;
+    QTest::newRow("quoted-printable") << QByteArray("utf-8") << int(MailTransferEncoding::QuotedPrintable)
+                                      << int(MailLogPlacement::Body);
+    QTest::newRow("base64, iso-8859-1") << QByteArray("iso-8859-1") << int(MailTransferEncoding::Base64)
+                                        << int(MailLogPlacement::Body);
+    QTest::newRow("attachment beside html") << QByteArray("windows-1252") << int(MailTransferEncoding::Base64)
+                                            << int(MailLogPlacement::AttachmentBesideHtml);
+}
+
+void TestCutManyLogs::mailFiles()
+{
+    QFETCH(QByteArray, charset);
+    QFETCH(int, encoding);
+    QFETCH(int, placement);
+    lornet::MailBuilder builder;
+    builder.charset = charset;
+    builder.encoding = lornet::MailTransferEncoding(encoding);
+    builder.placement = lornet::MailLogPlacement(placement);
+
+    // One message: the same rows as the log file itself, a non-ASCII message included.
+    QString log = logText(4, 3);
+    log.replace(u"priority"_s, u"accès"_s);
+    const Outcome plain = runCut({u"--format=tsv"_s, write(u"log.txt"_s, log.toUtf8())});
+    QVERIFY(plain.out.contains("accès"));
+    const Outcome message = runCut({u"--format=tsv"_s, write(u"log.eml"_s, builder.message(log))});
+    QCOMPARE(message.err, QByteArray());
+    QCOMPARE(message.out, plain.out);
+
+    // An mbox of three logs: one log of their records.
+    const QString mbox = write(u"logs.mbox"_s, builder.mbox({logText(1, 5), logText(2, 2), logText(3, 4)}));
+    const Outcome many = runCut({u"--format=tsv"_s, mbox});
+    QCOMPARE(many.err, QByteArray());
+    QCOMPARE(many.exitCode, 0);
+    QCOMPARE(many.out, expectedTsv({{1, 5}, {2, 2}, {3, 4}}));
+}
+
+void TestCutManyLogs::mixedInputsWithStandardInput()
+{
+    lornet::MailBuilder builder;
+    const QString mbox = write(u"logs.mbox"_s, builder.mbox({logText(1, 2), logText(2, 3)}));
+    const QString plain = write(u"c.log"_s, lornet::generateLog(logOptions(3, 1)));
+    const QByteArray message = builder.message(logText(4, 2));
+    const Outcome outcome = runCut({u"--format=tsv"_s, mbox, u"-"_s, plain}, message);
+    QCOMPARE(outcome.err, QByteArray());
+    QCOMPARE(outcome.out, expectedTsv({{1, 2}, {2, 3}, {4, 2}, {3, 1}}));
+
+    // A message alone on standard input, read as a pipe.
+    const Outcome piped = runCut({u"--format=tsv"_s}, message);
+    QCOMPARE(piped.out, expectedTsv({{4, 2}}));
+}
+
+void TestCutManyLogs::messagesWithoutTextAreCounted()
+{
+    const QByteArray noText = "From: firewall@example.org\r\nSubject: log\r\nMIME-Version: 1.0\r\n"
+                              "Content-Type: image/png\r\nContent-Transfer-Encoding: base64\r\n\r\niVBORw0KGgo=\r\n";
+    const QString picture = write(u"picture.eml"_s, noText);
+    const QString log = write(u"a.log"_s, lornet::generateLog(logOptions(1, 2)));
+    const Outcome outcome = runCut({u"--format=tsv"_s, log, picture});
+    QCOMPARE(outcome.exitCode, 0);
+    QCOMPARE(outcome.out, expectedTsv({{1, 2}}));
+    QCOMPARE(outcome.err, QByteArray("lornet-cut: warning: 1 message holds no text to take a log from.\n"));
+}
+
+void TestCutManyLogs::aMissingInputFails()
+{
+    const QString log = write(u"a.log"_s, lornet::generateLog(logOptions(1, 2)));
+    const QString missing = m_folder->filePath(u"missing.log"_s);
+    const Outcome outcome = runCut({log, missing});
+    QCOMPARE(outcome.exitCode, 1);
+    QVERIFY2(outcome.err.startsWith("lornet-cut: Cannot open file \"" + missing.toUtf8() + "\"."), outcome.err);
+}
+
+QTEST_GUILESS_MAIN(TestCutManyLogs)
+#include "TestCutManyLogs.moc"
