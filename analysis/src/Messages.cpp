@@ -40,6 +40,13 @@ QString textExceedsMemoCapacity() { return u"Text exceeds memo capacity"_s; }
 QString cannotFocusInvisibleWindow() { return u"Cannot focus a disabled or invisible window"_s; }
 QString errorWhenParsingXmlFile() { return u"There was an Error when parsing the XML-File"_s; }
 
+QString inLineWidths(const QString &message) { return u"Line widths: "_s + message; }
+
+QString notAValidWidth(const QString &text, qint32 largest)
+{
+    return u"'%1' is not a valid width (0 to %2)"_s.arg(text).arg(largest);
+}
+
 QString systemReason(const QString &errorText)
 {
     qsizetype end = errorText.size();
