@@ -212,6 +212,7 @@ SettingsValues appliedDocument(const QDomDocument &document, const SettingsValue
     const QDomElement header = childByName(root, u"Header"_s);
     result.skipLinesText = lineCountText(elementText(childByName(header, u"SkipLines"_s)));
     result.dataLinesText = lineCountText(elementText(childByName(header, u"DataLines"_s)));
+    result.lineWidthsText = elementText(childByName(header, u"LineWidths"_s));
 
     const QDomNodeList rows = childByName(root, u"Data"_s).childNodes();
     for (int i = 0; i < rows.size(); ++i) {
@@ -234,6 +235,9 @@ QByteArray settingsDocument(const SettingsValues &values)
     lines.textElement(2, u"ProgrammVersion"_s, u"1.0"_s);
     lines.textElement(2, u"SkipLines"_s, values.skipLinesText);
     lines.textElement(2, u"DataLines"_s, values.dataLinesText);
+    // Left out when empty, so a file without widths stays as it always was.
+    if (!values.lineWidthsText.isEmpty())
+        lines.textElement(2, u"LineWidths"_s, values.lineWidthsText);
     lines.close(1, u"Header"_s);
     lines.open(1, u"Data"_s);
     const TColumnLayout &layout = values.layout;
