@@ -162,6 +162,10 @@ void TestSettingsFile::saveThenLoad_data()
     QTest::newRow("characters XML cannot hold left out")
         << QStringList{u"a\u0001b\uFFFF=1"_s} << u"3"_s << u"3"_s << QStringList{u"ab=1"_s} << u"3"_s << u"3"_s;
     QTest::newRow("counts kept as typed") << QStringList{u"A=1"_s} << u" 5 "_s << u"x"_s << QStringList{u"A=1"_s} << u" 5 "_s << u"x"_s;
+    // Blank once the characters XML cannot hold are left out, so the blanks are kept as references.
+    QTest::newRow("blanks around characters XML cannot hold")
+        << QStringList{u"\u0001 \u0002=\t\uFFFF"_s} << u" \u0001 "_s << u"\u001F\n"_s
+        << QStringList{u" =\t"_s} << u"  "_s << u"\n"_s;
     QTest::newRow("empty counts load as 0") << QStringList{u"A=1"_s} << QString() << QString() << QStringList{u"A=1"_s} << u"0"_s << u"0"_s;
     QTest::newRow("empty table loads as one empty row") << QStringList() << u"3"_s << u"3"_s << QStringList{u"="_s} << u"3"_s << u"3"_s;
     QTest::newRow("empty captions all get the first one's start")
@@ -203,6 +207,8 @@ void TestSettingsFile::lineWidthsSaveAndLoad_data()
     QTest::newRow("kept as typed") << u" 70 ,x"_s << u"    <LineWidths> 70 ,x</LineWidths>"_s << u" 70 ,x"_s;
     QTest::newRow("blanks only") << u"  "_s << u"    <LineWidths>&#32;&#32;</LineWidths>"_s << u"  "_s;
     QTest::newRow("markup") << u"<&>"_s << u"    <LineWidths>&lt;&amp;&gt;</LineWidths>"_s << u"<&>"_s;
+    QTest::newRow("blanks around a character XML cannot hold")
+        << u" \u0001 "_s << u"    <LineWidths>&#32;&#32;</LineWidths>"_s << u"  "_s;
 }
 
 void TestSettingsFile::lineWidthsSaveAndLoad()
