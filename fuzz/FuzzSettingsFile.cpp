@@ -22,8 +22,8 @@ lornet::SettingsValues startingValues()
 
 QString shownValues(const lornet::SettingsValues &values)
 {
-    return u"skip %1, data %2, layout %3"_s.arg(shown(values.skipLinesText), shown(values.dataLinesText),
-                                                shown(values.layout.Strings()));
+    return u"skip %1, data %2, widths %3, layout %4"_s.arg(shown(values.skipLinesText), shown(values.dataLinesText),
+                                                           shown(values.lineWidthsText), shown(values.layout.Strings()));
 }
 
 // What a layout looks like after a save and a load: every text as it was,
@@ -70,7 +70,7 @@ lornet::SettingsValues checkSavesAndLoadsBack(const lornet::SettingsValues &valu
     const QByteArray document = lornet::settingsDocument(values);
     FUZZ_REQUIRE(document.startsWith("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"),
                  shown(QString::fromUtf8(document)));
-    lornet::SettingsValues reloaded{lornet::TColumnLayout(), u"other"_s, u"other"_s};
+    lornet::SettingsValues reloaded{lornet::TColumnLayout(), u"other"_s, u"other"_s, u"other"_s};
     try {
         lornet::loadSettingsBytes(document, reloaded);
     } catch (const lornet::Error &error) {
@@ -80,7 +80,8 @@ lornet::SettingsValues checkSavesAndLoadsBack(const lornet::SettingsValues &valu
     }
     const QString details = u"loaded %1\nreloaded %2\nsaved:\n%3"_s.arg(shownValues(values), shownValues(reloaded),
                                                                           QString::fromUtf8(document));
-    FUZZ_REQUIRE(reloaded.skipLinesText == values.skipLinesText && reloaded.dataLinesText == values.dataLinesText,
+    FUZZ_REQUIRE(reloaded.skipLinesText == values.skipLinesText && reloaded.dataLinesText == values.dataLinesText
+                     && reloaded.lineWidthsText == values.lineWidthsText,
                  details);
     const QStringList expected = entriesAfterReload(values.layout);
     FUZZ_REQUIRE(reloaded.layout.Strings() == expected, u"expected layout %1\n"_s.arg(shown(expected)) + details);

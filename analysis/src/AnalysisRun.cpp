@@ -136,6 +136,7 @@ void AnalysisRun::run(const Inputs &inputs, LineSource &lines, RowSink &rows, Re
     // With fewer than one line per record the record loop would never advance.
     if (m_dataLines < 1)
         throw Error(messages::dataRecordNeedsOneLine());
+    m_lineWidths = parseLineWidths(inputs.lineWidthsText);
     const TColumnLayout &layout = inputs.layout;
     m_arraySize = layout.RowCount() - 1;
     const int columns = m_arraySize;
@@ -147,6 +148,8 @@ void AnalysisRun::run(const Inputs &inputs, LineSource &lines, RowSink &rows, Re
 
     m_startsKnown = false;
     const qint64 dataLines = m_dataLines;
+    // The last line of a record is never padded; widths past it are not used.
+    const qsizetype paddedLines = qsizetype(qMin<qint64>(qint64(m_lineWidths.size()), dataLines - 1));
     QString record;
     for (qint64 first = m_skipLines; lines.hasLineAfter(first); first += dataLines) {
         if (first + dataLines <= 0) {
@@ -155,10 +158,14 @@ void AnalysisRun::run(const Inputs &inputs, LineSource &lines, RowSink &rows, Re
             continue;
         }
         record.resize(0);
-        for (qint64 index = qMax<qint64>(first, 0); index < first + dataLines; ++index) {
-            record.append(lines.line(index).left(MaxLineLength));
-            if (!lines.hasLineAfter(index))
-                break; // lines past the end add nothing
+        if (paddedLines == 0) {
+            for (qint64 index = qMax<qint64>(first, 0); index < first + dataLines; ++index) {
+                record.append(lines.line(index).left(MaxLineLength));
+                if (!lines.hasLineAfter(index))
+                    break; // lines past the end add nothing
+            }
+        } else {
+            appendPaddedRecord(first, paddedLines, lines, record);
         }
         examineRecord(record, layout, rows);
     }
@@ -169,6 +176,29 @@ void AnalysisRun::run(const Inputs &inputs, LineSource &lines, RowSink &rows, Re
 
     for (int row = 1; row <= columns; ++row)
         list.setColumnCaption(row - 1, layout.Keys(row));
+}
+
+void AnalysisRun::appendPaddedRecord(qint64 first, qsizetype paddedLines, LineSource &lines, QString &record) const
+{
+    // Lines that do not exist (before the first or past the end) add nothing, not even
+    // padding; a record whose lines are all empty stays empty and makes no row.
+    bool anyText = false;
+    const qint64 end = first + m_dataLines;
+    for (qint64 index = qMax<qint64>(first, 0); index < end; ++index) {
+        const QStringView line = lines.line(index).left(MaxLineLength);
+        anyText = anyText || !line.isEmpty();
+        record.append(line);
+        const qint64 lineInRecord = index - first;
+        if (lineInRecord < paddedLines) {
+            const qint32 width = m_lineWidths[size_t(lineInRecord)];
+            if (line.size() < width)
+                record.resize(record.size() + (width - line.size()), u' ');
+        }
+        if (!lines.hasLineAfter(index))
+            break;
+    }
+    if (!anyText)
+        record.resize(0);
 }
 
 void AnalysisRun::RI_AutoSizeListviewColumnWidth(ResultPresentation &list, int column)

@@ -1,5 +1,7 @@
 #include "lornet/analysis/Messages.h"
 
+#include "lornet/analysis/LineWidths.h"
+
 using namespace Qt::StringLiterals;
 
 namespace lornet::messages {
@@ -39,6 +41,36 @@ QString streamWriteError() { return u"Stream write error"_s; }
 QString textExceedsMemoCapacity() { return u"Text exceeds memo capacity"_s; }
 QString cannotFocusInvisibleWindow() { return u"Cannot focus a disabled or invisible window"_s; }
 QString errorWhenParsingXmlFile() { return u"There was an Error when parsing the XML-File"_s; }
+
+QString inLineWidths(const QString &message) { return u"Line widths: "_s + message; }
+
+QString notAValidWidth(const QString &text, qint32 largest)
+{
+    return u"'%1' is not a valid width (0 to %2)"_s.arg(text).arg(largest);
+}
+
+QString quotePrefixOnEveryLine(const QString &prefix)
+{
+    return u"Every line starts with \"%1\", as in a quoted reply."_s.arg(prefix);
+}
+
+QString blankLinesBeforeHeader(qint64 count)
+{
+    return count == 1 ? u"1 blank line stands before the header."_s
+                      : u"%1 blank lines stand before the header."_s.arg(count);
+}
+
+QString blankLinesBetweenRecords(qint64 count)
+{
+    return count == 1 ? u"1 blank line stands between records."_s
+                      : u"%1 blank lines stand between records."_s.arg(count);
+}
+
+QString recordLinesDifferInLength()
+{
+    return u"Record lines differ in length, as when trailing blanks were removed: "
+           u"set the line widths (for example %1)."_s.arg(DefaultLineWidthsText);
+}
 
 QString systemReason(const QString &errorText)
 {

@@ -26,12 +26,21 @@ bool isXmlWhitespace(QChar c)
     return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r';
 }
 
+// Characters that XML 1.0 cannot hold at all: control characters other than
+// tab, LF and CR, and U+FFFE and U+FFFF. They are left out of the file.
+bool isLeftOut(QChar c)
+{
+    return (c.unicode() < 0x20 && !isXmlWhitespace(c)) || c.unicode() >= 0xFFFE;
+}
+
 // Element and text content only: the file never holds attributes.
 QString escapedText(const QString &text)
 {
     // Text of blanks, tabs and line breaks alone would read back as the layout
-    // between elements and be dropped: written as character references it stays.
-    const bool onlyWhitespace = std::all_of(text.begin(), text.end(), isXmlWhitespace);
+    // between elements and be dropped: written as character references it
+    // stays. Decided on what is written, without the characters left out.
+    const bool onlyWhitespace = std::all_of(text.begin(), text.end(),
+                                            [](QChar c) { return isXmlWhitespace(c) || isLeftOut(c); });
     QString escaped;
     escaped.reserve(text.size());
     for (const QChar c : text) {
@@ -50,7 +59,7 @@ QString escapedText(const QString &text)
                 escaped += c;
             break;
         default:
-            if (c.unicode() >= 0x20 && c.unicode() < 0xFFFE)
+            if (!isLeftOut(c))
                 escaped += c;
         }
     }
@@ -212,6 +221,7 @@ SettingsValues appliedDocument(const QDomDocument &document, const SettingsValue
     const QDomElement header = childByName(root, u"Header"_s);
     result.skipLinesText = lineCountText(elementText(childByName(header, u"SkipLines"_s)));
     result.dataLinesText = lineCountText(elementText(childByName(header, u"DataLines"_s)));
+    result.lineWidthsText = elementText(childByName(header, u"LineWidths"_s));
 
     const QDomNodeList rows = childByName(root, u"Data"_s).childNodes();
     for (int i = 0; i < rows.size(); ++i) {
@@ -234,6 +244,9 @@ QByteArray settingsDocument(const SettingsValues &values)
     lines.textElement(2, u"ProgrammVersion"_s, u"1.0"_s);
     lines.textElement(2, u"SkipLines"_s, values.skipLinesText);
     lines.textElement(2, u"DataLines"_s, values.dataLinesText);
+    // Left out when empty, so a file without widths stays as it always was.
+    if (!values.lineWidthsText.isEmpty())
+        lines.textElement(2, u"LineWidths"_s, values.lineWidthsText);
     lines.close(1, u"Header"_s);
     lines.open(1, u"Data"_s);
     const TColumnLayout &layout = values.layout;

@@ -1,4 +1,5 @@
 #include "AnalysisFakes.h"
+#include "MailedLog.h"
 
 #include "lornet/analysis/AnalysisRun.h"
 
@@ -82,6 +83,15 @@ private slots:
     void dataLinesBelowOne_data();
     void dataLinesBelowOne();
     void examineLineReadsArraySize();
+
+    void lineWidthsRestoreStrippedBlanks_data();
+    void lineWidthsRestoreStrippedBlanks();
+    void lineWidthsOnGeneratedLog_data();
+    void lineWidthsOnGeneratedLog();
+    void lineWidthsPadding_data();
+    void lineWidthsPadding();
+    void lineWidthsFailures_data();
+    void lineWidthsFailures();
 };
 
 void TestAnalysisRun::cutText_data()
@@ -456,6 +466,175 @@ void TestAnalysisRun::examineLineReadsArraySize()
     run.RI_examineLine(QString(), layout, list);
     QCOMPARE(list.rows, (Rows{workedExampleRow().first(2) << record.mid(16).trimmed()}));
     QCOMPARE(run.ArraySize(), 3);
+}
+
+void TestAnalysisRun::lineWidthsRestoreStrippedBlanks_data()
+{
+    QTest::addColumn<QStringList>("record");
+    QTest::addColumn<QString>("widths");
+    QTest::addColumn<QStringList>("row");
+
+    QStringList strippedRecord = workedExampleRecord();
+    for (QString &line : strippedRecord)
+        line = withoutTrailingBlanks(line);
+    QCOMPARE(strippedRecord.join(QString()).size(), 181);
+
+    QTest::newRow("pristine, no widths") << workedExampleRecord() << QString() << workedExampleRow();
+    QTest::newRow("pristine, default widths") << workedExampleRecord() << u"70, 96"_s << workedExampleRow();
+    QTest::newRow("stripped, default widths") << strippedRecord << u"70, 96"_s << workedExampleRow();
+    // Without widths the later lines move left and the cut falls inside words.
+    QTest::newRow("stripped, no widths")
+        << strippedRecord << QString()
+        << QStringList{u"7"_s,         u"2013-07-02"_s, u"09:15:30"_s,
+                       u"10.1.2.3:4567"_s, u"10.1.2.254:53     notice"_s, u"firewall"_s,
+                       u"ACCESS BL"_s, u"OCK     priority:3, from WAN to LAN, TCP, service oth"_s, u"ers, BLOCK"_s};
+}
+
+void TestAnalysisRun::lineWidthsRestoreStrippedBlanks()
+{
+    QFETCH(QStringList, record);
+    QFETCH(QString, widths);
+    QFETCH(QStringList, row);
+
+    VectorLineSource lines(headerLines() + record + QStringList{u"End of Logs"_s});
+    const TColumnLayout layout = TColumnLayout::withDefaultRows();
+    RecordingPresentation list;
+    AnalysisRun run;
+
+    run.run({u"3"_s, u"3"_s, layout, widths}, lines, list);
+
+    QCOMPARE(list.rows, Rows{row});
+}
+
+void TestAnalysisRun::lineWidthsOnGeneratedLog_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("widths");
+    QTest::addColumn<bool>("asGenerated");
+
+    const QString pristine = pristineLog();
+    QVERIFY(stripped(pristine) != pristine);
+    QTest::newRow("pristine, no widths") << pristine << QString() << true;
+    QTest::newRow("pristine, default widths") << pristine << u"70, 96"_s << true;
+    QTest::newRow("stripped, default widths") << stripped(pristine) << u"70, 96"_s << true;
+    QTest::newRow("stripped, no widths") << stripped(pristine) << QString() << false;
+    QTest::newRow("stripped, first width only") << stripped(pristine) << u"70"_s << false;
+}
+
+void TestAnalysisRun::lineWidthsOnGeneratedLog()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, widths);
+    QFETCH(bool, asGenerated);
+
+    const Rows rows = cutRows(text, widths);
+    QCOMPARE(rows.size(), 12);
+    if (asGenerated)
+        QCOMPARE(rows, generatedRows());
+    else
+        QVERIFY(rows != generatedRows());
+}
+
+void TestAnalysisRun::lineWidthsPadding_data()
+{
+    QTest::addColumn<QString>("skip");
+    QTest::addColumn<QString>("data");
+    QTest::addColumn<QString>("widths");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<Rows>("rows");
+
+    // Each record's last line ends in a letter, so the padding before it shows.
+    QTest::newRow("short lines padded") << u"0"_s << u"3"_s << u"4, 3"_s << u"ab\nc\nz\nt"_s
+                                        << Rows{{u"ab  c  z"_s, QString()}};
+    QTest::newRow("longer line not cut") << u"0"_s << u"2"_s << u"2"_s << u"abcd\nz\nt"_s
+                                         << Rows{{u"abcdz"_s, QString()}};
+    QTest::newRow("line of its width unchanged") << u"0"_s << u"2"_s << u"2"_s << u"ab\nz\nt"_s
+                                                 << Rows{{u"abz"_s, QString()}};
+    QTest::newRow("missing width: no padding") << u"0"_s << u"3"_s << u"4"_s << u"ab\nc\nz\nt"_s
+                                               << Rows{{u"ab  cz"_s, QString()}};
+    QTest::newRow("last line of a record never padded, extra widths unused")
+        << u"0"_s << u"2"_s << u"3, 5, 7"_s << u"a\nb\nc\nd\nt"_s << Rows{{u"a  b"_s, QString()}, {u"c  d"_s, QString()}};
+    QTest::newRow("one line per record: widths unused") << u"0"_s << u"1"_s << u"70, 96"_s << u"ab\nc\nt"_s
+                                                        << Rows{{u"ab"_s, QString()}, {u"c"_s, QString()}};
+    QTest::newRow("zero width") << u"0"_s << u"2"_s << u"0"_s << u"ab\nz\nt"_s << Rows{{u"abz"_s, QString()}};
+    QTest::newRow("header lines not padded") << u"1"_s << u"2"_s << u"3"_s << u"h\na\nz\nt"_s
+                                             << Rows{{u"a  z"_s, QString()}};
+    QTest::newRow("short last record: its lines padded") << u"0"_s << u"3"_s << u"3, 3"_s << u"a\nb\nz\nc\nd"_s
+                                                         << Rows{{u"a  b  z"_s, QString()}, {u"c  d"_s, QString()}};
+    // Padding does not turn a record of empty lines into a row; one of blanks makes a row, as always.
+    QTest::newRow("empty record still makes no row")
+        << u"0"_s << u"3"_s << u"4, 4"_s << u"\n\n\na\nb\nz\nt"_s << Rows{{u"a   b   z"_s, QString()}};
+    QTest::newRow("blank record still makes an empty row")
+        << u"0"_s << u"3"_s << u"4, 4"_s << u" \n\n\na\nb\nz\nt"_s
+        << Rows{{QString(), QString()}, {u"a   b   z"_s, QString()}};
+    QTest::newRow("negative skip: lines before the text add nothing")
+        << u"-1"_s << u"2"_s << u"3"_s << u"a\nb\nz\nt"_s << Rows{{u"a"_s, QString()}, {u"b  z"_s, QString()}};
+}
+
+void TestAnalysisRun::lineWidthsPadding()
+{
+    QFETCH(QString, skip);
+    QFETCH(QString, data);
+    QFETCH(QString, widths);
+    QFETCH(QString, text);
+    QFETCH(Rows, rows);
+
+    VectorLineSource lines = VectorLineSource::fromText(text);
+    const TColumnLayout layout = layoutOf(wholeRecordLayout());
+    RecordingPresentation list;
+    AnalysisRun run;
+
+    run.run({skip, data, layout, widths}, lines, list);
+
+    QCOMPARE(list.rows, rows);
+    QCOMPARE(run.lineWidths(), lornet::parseLineWidths(widths));
+}
+
+void TestAnalysisRun::lineWidthsFailures_data()
+{
+    QTest::addColumn<QString>("skip");
+    QTest::addColumn<QString>("data");
+    QTest::addColumn<QStringList>("layout");
+    QTest::addColumn<QString>("failure");
+    QTest::addColumn<QList<int>>("counts"); // SkipLines, DataLines, ArraySize after the run
+
+    // Each case has bad widths; the failures of the boxes above the widths come first.
+    const QStringList defaults = TColumnLayout::withDefaultRows().Strings();
+    QStringList tenRows = defaults;
+    tenRows << u"Extra=300"_s;
+    const QString badWidths = u"Line widths: 'x' is not a valid integer value"_s;
+    QTest::newRow("SkipLines first") << u"3 "_s << u"3"_s << defaults << NotAnInteger.arg(u"3 "_s) << QList<int>{7, 8, 9};
+    QTest::newRow("DataLines next") << u"3"_s << u"y"_s << defaults << NotAnInteger.arg(u"y"_s) << QList<int>{3, 8, 9};
+    QTest::newRow("DataLines below one next")
+        << u"3"_s << u"0"_s << defaults << u"Data Record must be at least 1 Line"_s << QList<int>{3, 0, 9};
+    QTest::newRow("then the widths") << u"3"_s << u"3"_s << defaults << badWidths << QList<int>{3, 3, 9};
+    QTest::newRow("widths before the layout") << u"3"_s << u"3"_s << tenRows << badWidths << QList<int>{3, 3, 9};
+}
+
+void TestAnalysisRun::lineWidthsFailures()
+{
+    QFETCH(QString, skip);
+    QFETCH(QString, data);
+    QFETCH(QStringList, layout);
+    QFETCH(QString, failure);
+    QFETCH(QList<int>, counts);
+
+    AnalysisRun run;
+    RecordingPresentation list;
+    VectorLineSource noLines({});
+    run.run({u"7"_s, u"8"_s, TColumnLayout::withDefaultRows(), u"5"_s}, noLines, list);
+    list.calls.clear();
+    list.rows = {{u"old"_s}};
+
+    VectorLineSource lines(headerLines() + workedExampleRecord());
+    const TColumnLayout columnLayout = layoutOf(layout);
+    QCOMPARE(failureOf([&] { run.run({skip, data, columnLayout, u"70, x"_s}, lines, list); }), failure);
+
+    QCOMPARE((QList<int>{run.SkipLines(), run.DataLines(), run.ArraySize()}), counts);
+    // The widths of the last run that read them stay, like the counts.
+    QCOMPARE(run.lineWidths(), lornet::LineWidths{5});
+    QCOMPARE(list.calls, QStringList());
+    QCOMPARE(list.rows, (Rows{{u"old"_s}}));
 }
 
 QTEST_GUILESS_MAIN(TestAnalysisRun)

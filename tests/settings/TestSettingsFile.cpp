@@ -33,20 +33,22 @@ TColumnLayout layoutOf(const QStringList &entries)
 // All that a load may change, in one comparable text.
 QString describe(const SettingsValues &values)
 {
-    return u"rows [%1] current %2 skip [%3] data [%4]"_s.arg(
+    return u"rows [%1] current %2 skip [%3] data [%4] widths [%5]"_s.arg(
         values.layout.Strings().join(u'|'), QString::number(values.layout.currentRow()),
-        values.skipLinesText, values.dataLinesText);
+        values.skipLinesText, values.dataLinesText, values.lineWidthsText);
 }
 
-QString describe(const QStringList &entries, const QString &skip, const QString &data)
+QString describe(const QStringList &entries, const QString &skip, const QString &data,
+                 const QString &widths = QString())
 {
-    return describe(SettingsValues{layoutOf(entries.isEmpty() ? QStringList{u"="_s} : entries), skip, data});
+    return describe(
+        SettingsValues{layoutOf(entries.isEmpty() ? QStringList{u"="_s} : entries), skip, data, widths});
 }
 
 // A state that no test file holds, so that any change by a load shows.
 SettingsValues stateBeforeLoad()
 {
-    SettingsValues values{TColumnLayout::withDefaultRows(), u"7"_s, u"8"_s};
+    SettingsValues values{TColumnLayout::withDefaultRows(), u"7"_s, u"8"_s, u"9"_s};
     values.layout.setCurrentRow(5);
     return values;
 }
@@ -79,6 +81,8 @@ private slots:
     void defaultLayoutWritesTheReferenceFile();
     void saveThenLoad_data();
     void saveThenLoad();
+    void lineWidthsSaveAndLoad_data();
+    void lineWidthsSaveAndLoad();
     void readingRules_data();
     void readingRules();
     void contentFailureChangesNothing_data();
@@ -160,6 +164,10 @@ void TestSettingsFile::saveThenLoad_data()
     QTest::newRow("characters XML cannot hold left out")
         << QStringList{u"a\u0001b\uFFFF=1"_s} << u"3"_s << u"3"_s << QStringList{u"ab=1"_s} << u"3"_s << u"3"_s;
     QTest::newRow("counts kept as typed") << QStringList{u"A=1"_s} << u" 5 "_s << u"x"_s << QStringList{u"A=1"_s} << u" 5 "_s << u"x"_s;
+    // Blank once the characters XML cannot hold are left out, so the blanks are kept as references.
+    QTest::newRow("blanks around characters XML cannot hold")
+        << QStringList{u"\u0001 \u0002=\t\uFFFF"_s} << u" \u0001 "_s << u"\u001F\n"_s
+        << QStringList{u" =\t"_s} << u"  "_s << u"\n"_s;
     QTest::newRow("empty counts load as 0") << QStringList{u"A=1"_s} << QString() << QString() << QStringList{u"A=1"_s} << u"0"_s << u"0"_s;
     QTest::newRow("empty table loads as one empty row") << QStringList() << u"3"_s << u"3"_s << QStringList{u"="_s} << u"3"_s << u"3"_s;
     QTest::newRow("empty captions all get the first one's start")
@@ -190,55 +198,105 @@ void TestSettingsFile::saveThenLoad()
     QCOMPARE(describe(loaded), describe(loadedEntries, loadedSkip, loadedData));
 }
 
+void TestSettingsFile::lineWidthsSaveAndLoad_data()
+{
+    QTest::addColumn<QString>("widths");
+    QTest::addColumn<QString>("line7"); // of the written file; empty widths write none
+    QTest::addColumn<QString>("loadedWidths");
+
+    QTest::newRow("none") << QString() << u"  </Header>"_s << QString();
+    QTest::newRow("default") << u"70, 96"_s << u"    <LineWidths>70, 96</LineWidths>"_s << u"70, 96"_s;
+    QTest::newRow("kept as typed") << u" 70 ,x"_s << u"    <LineWidths> 70 ,x</LineWidths>"_s << u" 70 ,x"_s;
+    QTest::newRow("blanks only") << u"  "_s << u"    <LineWidths>&#32;&#32;</LineWidths>"_s << u"  "_s;
+    QTest::newRow("markup") << u"<&>"_s << u"    <LineWidths>&lt;&amp;&gt;</LineWidths>"_s << u"<&>"_s;
+    QTest::newRow("blanks around a character XML cannot hold")
+        << u" \u0001 "_s << u"    <LineWidths>&#32;&#32;</LineWidths>"_s << u"  "_s;
+}
+
+void TestSettingsFile::lineWidthsSaveAndLoad()
+{
+    QFETCH(QString, widths);
+    QFETCH(QString, line7);
+    QFETCH(QString, loadedWidths);
+
+    const SettingsValues saved{TColumnLayout::withDefaultRows(), u"3"_s, u"3"_s, widths};
+    const QByteArray document = lornet::settingsDocument(saved);
+    QStringList lines = QString::fromUtf8(document).split(u'\n');
+    QCOMPARE(lines.at(5), u"    <DataLines>3</DataLines>"_s);
+    QCOMPARE(lines.at(6), line7);
+    // One extra line, and nothing else changes.
+    if (!widths.isEmpty())
+        lines.removeAt(6);
+    QCOMPARE(lines.join(u'\n').toUtf8(), lornet::settingsDocument({TColumnLayout::withDefaultRows(), u"3"_s, u"3"_s}));
+
+    SettingsValues loaded = stateBeforeLoad();
+    lornet::loadSettingsBytes(document, loaded);
+    QCOMPARE(describe(loaded), describe(TColumnLayout::withDefaultRows().Strings(), u"3"_s, u"3"_s, loadedWidths));
+}
+
 void TestSettingsFile::readingRules_data()
 {
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QStringList>("entries");
     QTest::addColumn<QString>("skip");
     QTest::addColumn<QString>("data");
+    QTest::addColumn<QString>("widths");
 
     QTest::newRow("other root name, no version, no declaration")
         << QByteArray("<Other><Header><SkipLines>2</SkipLines><DataLines>1</DataLines></Header>"
                       "<Data><DataRow><Caption>A</Caption><Startposition>1</Startposition></DataRow></Data></Other>")
-        << QStringList{u"A=1"_s} << u"2"_s << u"1"_s;
+        << QStringList{u"A=1"_s} << u"2"_s << u"1"_s << QString();
     QTest::newRow("byte-order mark and CR LF line ends")
         << "\xEF\xBB\xBF" + document(standardHeader, "\r\n" + rows({"A", "1", "B", "2"})).replace("\n", "\r\n")
-        << QStringList{u"A=1"_s, u"B=2"_s} << u"5"_s << u"4"_s;
+        << QStringList{u"A=1"_s, u"B=2"_s} << u"5"_s << u"4"_s << QString();
     QTest::newRow("no Header: counts 0")
         << QByteArray("<LornetSettings><Data>" + rows({"A", "1"}) + "</Data></LornetSettings>")
-        << QStringList{u"A=1"_s} << u"0"_s << u"0"_s;
+        << QStringList{u"A=1"_s} << u"0"_s << u"0"_s << QString();
     QTest::newRow("blanks-only SkipLines counts as empty")
         << document("<Header><SkipLines>  \t </SkipLines><DataLines/></Header>", rows({"A", "1"}))
-        << QStringList{u"A=1"_s} << u"0"_s << u"0"_s;
+        << QStringList{u"A=1"_s} << u"0"_s << u"0"_s << QString();
     QTest::newRow("no Data: one empty row")
         << QByteArray("<LornetSettings>" + standardHeader + "</LornetSettings>")
-        << QStringList() << u"5"_s << u"4"_s;
-    QTest::newRow("empty Data: one empty row") << document(standardHeader, "\n  \n") << QStringList() << u"5"_s << u"4"_s;
+        << QStringList() << u"5"_s << u"4"_s << QString();
+    QTest::newRow("empty Data: one empty row") << document(standardHeader, "\n  \n") << QStringList() << u"5"_s << u"4"_s << QString();
     QTest::newRow("Data children of any name, taken by position")
         << document(standardHeader, "<Row><Caption>A</Caption><Startposition>1</Startposition></Row>"
                                     "<x:y><Startposition>2</Startposition><Caption>B</Caption></x:y>")
-        << QStringList{u"A=1"_s, u"B=2"_s} << u"5"_s << u"4"_s;
+        << QStringList{u"A=1"_s, u"B=2"_s} << u"5"_s << u"4"_s << QString();
     QTest::newRow("missing Caption or Startposition reads empty")
         << document(standardHeader, "<DataRow><Startposition>1</Startposition></DataRow>"
                                     "<DataRow><Caption>B</Caption></DataRow>")
-        << QStringList{u"=1"_s, u"B="_s} << u"5"_s << u"4"_s;
+        << QStringList{u"=1"_s, u"B="_s} << u"5"_s << u"4"_s << QString();
     QTest::newRow("leading empty rows dropped, later empty rows kept")
         << document(standardHeader, rows({"", "", "", ""}) + "<DataRow/>" + rows({"A", "1", "", "", "B", "2"}))
-        << QStringList{u"A=1"_s, u"="_s, u"B=2"_s} << u"5"_s << u"4"_s;
+        << QStringList{u"A=1"_s, u"="_s, u"B=2"_s} << u"5"_s << u"4"_s << QString();
     QTest::newRow("first of repeated names counts, order of names free")
         << QByteArray("<LornetSettings><Data><DataRow><Startposition>1</Startposition><Caption>A</Caption>"
                       "<Caption>Z</Caption></DataRow></Data><Data/>"
                       "<Header><DataLines>4</DataLines><SkipLines>5</SkipLines><SkipLines>9</SkipLines></Header>"
                       "<Header><SkipLines>8</SkipLines></Header></LornetSettings>")
-        << QStringList{u"A=1"_s} << u"5"_s << u"4"_s;
+        << QStringList{u"A=1"_s} << u"5"_s << u"4"_s << QString();
     QTest::newRow("names match letter case exactly")
         << QByteArray("<LornetSettings><header><SkipLines>5</SkipLines></header>"
                       "<Data><DataRow><caption>A</caption><Startposition>1</Startposition></DataRow></Data>"
                       "</LornetSettings>")
-        << QStringList{u"=1"_s} << u"0"_s << u"0"_s;
+        << QStringList{u"=1"_s} << u"0"_s << u"0"_s << QString();
     QTest::newRow("references and CDATA restored")
         << document(standardHeader, rows({"a&lt;b&amp;c&#62;", "<![CDATA[<&>]]>"}))
-        << QStringList{u"a<b&c>=<&>"_s} << u"5"_s << u"4"_s;
+        << QStringList{u"a<b&c>=<&>"_s} << u"5"_s << u"4"_s << QString();
+
+    // Header's children are found by name: LineWidths, wherever it stands, leaves the rest as it was.
+    QTest::newRow("LineWidths among the counts")
+        << document("<Header><ProgrammVersion>1.0</ProgrammVersion><LineWidths>70, 96</LineWidths><SkipLines>5</SkipLines>"
+                    "<DataLines>4</DataLines><LineWidths>1</LineWidths></Header>",
+                    rows({"A", "1"}))
+        << QStringList{u"A=1"_s} << u"5"_s << u"4"_s << u"70, 96"_s;
+    QTest::newRow("LineWidths outside Header not read")
+        << document(standardHeader + "<LineWidths>70</LineWidths>", rows({"A", "1"}))
+        << QStringList{u"A=1"_s} << u"5"_s << u"4"_s << QString();
+    QTest::newRow("blanks-only LineWidths reads empty")
+        << document("<Header><SkipLines>5</SkipLines><LineWidths> </LineWidths></Header>", rows({"A", "1"}))
+        << QStringList{u"A=1"_s} << u"5"_s << u"0"_s << QString();
 }
 
 void TestSettingsFile::readingRules()
@@ -247,10 +305,11 @@ void TestSettingsFile::readingRules()
     QFETCH(QStringList, entries);
     QFETCH(QString, skip);
     QFETCH(QString, data);
+    QFETCH(QString, widths);
 
     SettingsValues values = stateBeforeLoad();
     lornet::loadSettingsBytes(file, values);
-    QCOMPARE(describe(values), describe(entries, skip, data));
+    QCOMPARE(describe(values), describe(entries, skip, data, widths));
 }
 
 void TestSettingsFile::contentFailureChangesNothing_data()

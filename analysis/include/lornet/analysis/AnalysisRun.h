@@ -2,6 +2,7 @@
 
 #include "lornet/analysis/ColumnLayout.h"
 #include "lornet/analysis/LineSource.h"
+#include "lornet/analysis/LineWidths.h"
 #include "lornet/analysis/ResultPresentation.h"
 #include "lornet/analysis/RowSink.h"
 
@@ -25,6 +26,8 @@ public:
         QString skipLinesText;
         QString dataLinesText;
         const TColumnLayout &layout;
+        // Widths of a record's lines but the last (parseLineWidths); empty: no padding.
+        QString lineWidthsText = {};
     };
 
     // Throws lornet::Error on the first failure; what was done before it stays
@@ -36,6 +39,8 @@ public:
     qint32 SkipLines() const { return m_skipLines; }
     qint32 DataLines() const { return m_dataLines; }
     qint32 ArraySize() const { return m_arraySize; }
+    // The line widths as the last run read them, kept like the counts.
+    const LineWidths &lineWidths() const { return m_lineWidths; }
 
     // Appends one row for a joined record, or nothing when it is empty. Cuts it into
     // ArraySize() columns as the last run set them; ArraySize() itself is left alone.
@@ -44,6 +49,9 @@ public:
     static void RI_AutoSizeListviewColumnWidth(ResultPresentation &list, int column);
 
 private:
+    // Joins the record that begins at line `first`, padding its first
+    // `paddedLines` lines to their widths.
+    void appendPaddedRecord(qint64 first, qsizetype paddedLines, LineSource &lines, QString &record) const;
     void computeStartPositions(const TColumnLayout &layout);
     void examineRecord(QStringView aLine, const TColumnLayout &layout, RowSink &rows);
     // Fills the row added last from the known start positions.
@@ -52,6 +60,7 @@ private:
     qint32 m_skipLines = 0;
     qint32 m_dataLines = 0;
     qint32 m_arraySize = 0;
+    LineWidths m_lineWidths;
 
     // S(2)..S(n) of the current run, read at its first non-empty record; when a start
     // text is no integer, the starts before it and that text.

@@ -19,6 +19,16 @@ QString textExceedsMemoCapacity();
 QString cannotFocusInvisibleWindow();
 QString errorWhenParsingXmlFile();
 
+// The Line widths box: a conversion's message prefixed with the box's name.
+QString inLineWidths(const QString &message);
+QString notAValidWidth(const QString &text, qint32 largest);
+
+// Findings about a log text damaged by mail.
+QString quotePrefixOnEveryLine(const QString &prefix);
+QString blankLinesBeforeHeader(qint64 count);
+QString blankLinesBetweenRecords(qint64 count);
+QString recordLinesDifferInLength();
+
 // The system's error text as messages quote it: without trailing blanks and full stops.
 QString systemReason(const QString &errorText);
 

@@ -9,12 +9,15 @@
 namespace lornet {
 
 // What a settings file holds: the column layout and the texts of the two
-// line-count boxes, kept exactly as typed (no check that they are numbers).
+// line-count boxes and of the line widths box, kept exactly as typed (no check
+// that they are numbers).
 struct SettingsValues
 {
     TColumnLayout layout;
     QString skipLinesText;
     QString dataLinesText;
+    // Written only when not empty; a file without it loads empty widths.
+    QString lineWidthsText = {};
 
     friend bool operator==(const SettingsValues &, const SettingsValues &) = default;
 };

@@ -1,0 +1,158 @@
+#pragma once
+
+#include "lornet/analysis/LineSource.h"
+#include "lornet/analysis/LineWidths.h"
+
+#include <QList>
+#include <QString>
+#include <QStringView>
+
+#include <optional>
+#include <vector>
+
+namespace lornet {
+
+class AnalysisRun;
+
+// How a log text is laid out in lines: header lines, lines per record and the
+// widths of a record's lines, as an analysis run read them.
+struct LogShape
+{
+    qint64 skipLines = 0;
+    qint64 dataLines = 1;
+    LineWidths lineWidths;
+
+    static LogShape ofLastRun(const AnalysisRun &run);
+};
+
+// Damage that mail does to a log text and the layout cannot absorb.
+enum class DamageKind {
+    // Every line carries a reply's quote prefix (">", "> ", "> > ", ">>", ...).
+    QuotePrefix,
+    // Blank lines before the first line of the text that is not blank.
+    BlankLinesBeforeHeader,
+    // Blank lines where a record should begin, with more text after them.
+    BlankLinesBetweenRecords,
+    // Lines of one index in a record differ in length, where the layout has no
+    // width for that index: trailing blanks were stripped.
+    UnevenLineLengths,
+};
+
+struct DamageFinding
+{
+    DamageKind kind = DamageKind::QuotePrefix;
+    // The lines that show it: quoted, blank, or of a length unlike the first record's.
+    qint64 lines = 0;
+    // QuotePrefix: the prefix that every line (but blank ones) starts with.
+    QString quotePrefix;
+
+    // Whether LogDamageRepairer can undo it; uneven lengths want line widths instead.
+    bool isRepairable() const { return kind != DamageKind::UnevenLineLengths; }
+    // For the user, in plain words.
+    QString description() const;
+
+    friend bool operator==(const DamageFinding &, const DamageFinding &) = default;
+};
+
+using DamageFindings = QList<DamageFinding>;
+
+namespace detail {
+
+// The inspector's and the repairer's common part. Follows the records of a
+// text line by line as the analysis run will see them once the damage is
+// repaired: leading blank lines and blank lines where a record should begin are
+// set aside and do not move the record count.
+class RecordTracker
+{
+public:
+    explicit RecordTracker(const LogShape &shape);
+
+    enum class Place { BeforeHeader, Boundary, Kept };
+    // Where a line falls; `length` counts for the comparison of line lengths.
+    Place addLine(bool blank, qsizetype length);
+
+    // Blank lines set aside and followed by a line that is not blank.
+    qint64 blankLinesBeforeHeader() const { return m_blankBeforeHeader; }
+    qint64 blankLinesBetweenRecords() const { return m_blankBetweenRecords; }
+    qint64 unevenLines() const { return m_unevenLines; }
+
+private:
+    void measure(qint64 lineInRecord, bool blank, qsizetype length);
+
+    qint64 m_dataLines;
+    // Lines m_firstMeasured .. dataLines - 2 of a record have no width: their lengths are compared.
+    qint64 m_firstMeasured;
+    bool m_measuring;
+    bool m_started = false;
+    qint64 m_headerLeft;
+    qint64 m_lineInRecord;
+    qint64 m_pendingBlank = 0;
+    qint64 m_blankBeforeHeader = 0;
+    qint64 m_blankBetweenRecords = 0;
+    // Lengths of the measured lines of the record under way, and of the first
+    // complete record (all lines there, none of the measured ones blank).
+    std::vector<qsizetype> m_lengths;
+    std::vector<qsizetype> m_reference;
+    bool m_recordComplete = false;
+    qint64 m_unevenLines = 0;
+};
+
+} // namespace detail
+
+// Finds mail damage in a text fed line by line (lines without their breaks, in
+// order), in constant memory apart from one record's line lengths.
+//
+// A quote prefix is ">" with at most one blank after it, possibly repeated; the
+// text is quoted when every line that holds more than quote marks and blanks
+// starts with one, and the prefix is the longest they share. A line of quote
+// marks and blanks alone is then a quoted empty line. A line is blank when it
+// is empty or holds only blanks and tabs, once any quote prefix is gone. As the
+// prefix is known only at the end, the inspector follows the text both as
+// quoted and as not quoted.
+class LogDamageInspector
+{
+public:
+    explicit LogDamageInspector(const LogShape &shape);
+
+    void addLine(QStringView line);
+    // The damage found in the lines so far; empty for a sound text.
+    DamageFindings findings() const;
+
+private:
+    bool m_quoted = true; // every line that is neither blank nor quote-only is quoted
+    bool m_anyContent = false;
+    QString m_prefix; // the common quote prefix is its first m_prefixLength characters
+    qsizetype m_prefixLength = 0;
+    qint64 m_quotedLines = 0;
+    detail::RecordTracker m_plain;
+    detail::RecordTracker m_asQuoted;
+};
+
+// Repairs, line by line, the damage that an inspection of the same text with
+// the same shape found: removes the quote prefix and the blank lines the
+// findings count, and nothing else. Findings it cannot repair are ignored.
+class LogDamageRepairer
+{
+public:
+    LogDamageRepairer(const LogShape &shape, const DamageFindings &findings);
+
+    // The line as repaired (the end of `line`, from where its quote prefix
+    // ends), or nothing when it is removed.
+    std::optional<QStringView> repairedLine(QStringView line);
+
+private:
+    QString m_prefix;
+    qint64 m_dropBeforeHeader = 0;
+    qint64 m_dropBetweenRecords = 0;
+    detail::RecordTracker m_tracker;
+};
+
+// The whole text at once: lines end at CR LF, a lone CR or a lone LF; an empty
+// last line is not counted.
+DamageFindings inspectLogDamage(QStringView text, const LogShape &shape);
+// Reads the source from its first line to its last, as the run would.
+DamageFindings inspectLogDamage(LineSource &lines, const LogShape &shape);
+// The text with the repairable findings undone; each kept line keeps its break.
+QString repairedLogText(QStringView text, const LogShape &shape, const DamageFindings &findings);
+
+} // namespace lornet
