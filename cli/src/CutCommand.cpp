@@ -1,6 +1,9 @@
 #include "lornet/cli/CutCommand.h"
 
+#include "InspectingLineSource.h"
+
 #include "lornet/analysis/AnalysisRun.h"
+#include "lornet/analysis/LineWidths.h"
 #include "lornet/analysis/Error.h"
 #include "lornet/analysis/Messages.h"
 #include "lornet/cli/FileDescriptorSink.h"
@@ -10,6 +13,7 @@
 #include "lornet/logfile/OutputFile.h"
 #include "lornet/logfile/OutputFileSink.h"
 #include "lornet/logfile/PrefetchingLogTextStream.h"
+#include "lornet/logfile/TextLines.h"
 #include "lornet/mail/MailFormat.h"
 #include "lornet/mail/MailLogReader.h"
 #include "lornet/tableformat/RowWriter.h"
@@ -80,6 +84,13 @@ public:
         : m_paths(std::move(paths))
     {
     }
+    // The first input is already open (and may have been peeked at, which a
+    // pipe keeps only in this device).
+    InputLogs(QStringList paths, std::unique_ptr<QFile> firstInput)
+        : m_paths(std::move(paths))
+        , m_opened(std::move(firstInput))
+    {
+    }
 
     std::optional<QString> next()
     {
@@ -96,8 +107,12 @@ public:
             if (m_current + 1 >= m_paths.size())
                 return std::nullopt;
             ++m_current;
-            m_file = std::make_unique<QFile>();
-            openInput(*m_file, m_paths[m_current]);
+            if (m_opened) {
+                m_file = std::move(m_opened);
+            } else {
+                m_file = std::make_unique<QFile>();
+                openInput(*m_file, m_paths[m_current]);
+            }
             if (const std::optional<MailFormat> format = mailFormatOf(*m_file)) {
                 m_mail = std::make_unique<MailLogReader>(*m_file, *format);
                 continue;
@@ -116,6 +131,7 @@ public:
 private:
     QStringList m_paths;
     qsizetype m_current = -1;
+    std::unique_ptr<QFile> m_opened;
     std::unique_ptr<QFile> m_file;
     std::unique_ptr<MailLogReader> m_mail;
     qsizetype m_withoutLog = 0;
@@ -123,56 +139,106 @@ private:
 
 } // namespace
 
-void cutLog(const CutOptions &options, QIODevice &input, ByteSink &output)
+namespace {
+
+AnalysisRun::Inputs runInputs(const SettingsValues &settings)
+{
+    return {settings.skipLinesText, settings.dataLinesText, settings.layout, settings.lineWidthsText};
+}
+
+// The shape the run will read the text in; nothing when a count or the
+// widths are not valid, which the run then reports.
+std::optional<LogShape> shapeOf(const SettingsValues &settings)
+{
+    const std::optional<LogLineCounts> counts = logLineCounts(settings.skipLinesText, settings.dataLinesText);
+    if (!counts)
+        return std::nullopt;
+    try {
+        return LogShape{counts->skipLines, counts->dataLines, parseLineWidths(settings.lineWidthsText)};
+    } catch (const Error &) {
+        return std::nullopt;
+    }
+}
+
+// Runs the cut over `lines` into `writer`, inspecting the text for mail damage on the way.
+DamageFindings cutInspecting(const SettingsValues &settings, LineSource &lines, RowWriter &writer)
+{
+    AnalysisRun run;
+    const std::optional<LogShape> shape = shapeOf(settings);
+    if (!shape) {
+        run.run(runInputs(settings), lines, writer); // fails with the reason
+        return {};
+    }
+    InspectingLineSource inspected(lines, *shape);
+    run.run(runInputs(settings), inspected, writer);
+    return inspected.findings();
+}
+
+} // namespace
+
+DamageFindings cutLog(const CutOptions &options, QIODevice &input, ByteSink &output)
 {
     const SettingsValues settings = options.settings();
-    const TColumnLayout &layout = settings.layout;
-    RowWriter writer(options.format, captionsOf(layout), output);
-    AnalysisRun run;
-    const AnalysisRun::Inputs inputs{settings.skipLinesText, settings.dataLinesText, layout};
+    RowWriter writer(options.format, captionsOf(settings.layout), output);
+    DamageFindings findings;
     bool readError = false;
     if (input.isSequential()) {
         LogTextStream lines(input);
-        run.run(inputs, lines, writer);
+        findings = cutInspecting(settings, lines, writer);
         readError = lines.hadReadError();
     } else {
         // A file is decoded on a second thread while this one cuts and writes.
         PrefetchingLogTextStream lines(input);
-        run.run(inputs, lines, writer);
+        findings = cutInspecting(settings, lines, writer);
         lines.finish();
         readError = lines.hadReadError();
     }
     // As when the window loads a file, a failed read is reported like a failed open.
     if (readError)
-        throw Error(messages::cannotOpenFile(inputName(input.fileName().isEmpty() ? u"-"_s : input.fileName()),
-                                             input.errorString()));
+    {
+        const auto *file = qobject_cast<const QFileDevice *>(&input);
+        const QString name = file && !file->fileName().isEmpty() ? file->fileName() : u"-"_s;
+        throw Error(messages::cannotOpenFile(inputName(name), input.errorString()));
+    }
     writer.finish();
+    return findings;
 }
 
-void cutLogs(const CutOptions &options, ByteSink &output)
+CutReport cutLogs(const CutOptions &options, ByteSink &output)
 {
     const QStringList paths = options.inputs();
-    if (paths.size() == 1) {
-        QFile input;
-        openInput(input, paths.front());
-        if (!mailFormatOf(input)) {
-            // One text file: streamed, and decoded on a second thread where it can be.
-            cutLog(options, input, output);
-            return;
-        }
+    CutReport report;
+    std::unique_ptr<QFile> first = std::make_unique<QFile>();
+    openInput(*first, paths.front());
+    if (paths.size() == 1 && !options.repair && !mailFormatOf(*first)) {
+        // One text file: streamed, and decoded on a second thread where it can be.
+        report.damage = cutLog(options, *first, output);
+        return report;
     }
     const SettingsValues settings = options.settings();
-    const TColumnLayout &layout = settings.layout;
-    RowWriter writer(options.format, captionsOf(layout), output);
-    InputLogs logs(paths);
-    CombinedLineSource lines([&logs] { return logs.next(); },
-                             logLineCounts(settings.skipLinesText, settings.dataLinesText));
-    AnalysisRun run;
-    run.run({settings.skipLinesText, settings.dataLinesText, layout}, lines, writer);
+    RowWriter writer(options.format, captionsOf(settings.layout), output);
+    InputLogs logs(paths, std::move(first));
+    const std::optional<LogLineCounts> counts = logLineCounts(settings.skipLinesText, settings.dataLinesText);
+    CombinedLineSource combined([&logs] { return logs.next(); }, counts);
+    const std::optional<LogShape> shape = shapeOf(settings);
+    if (options.repair && shape) {
+        // The whole log in memory: a repair must know the whole text's damage before its first line.
+        std::vector<QString> texts;
+        while (std::optional<QString> log = logs.next())
+            texts.push_back(std::move(*log));
+        const QString text = combineLogTexts(texts, counts);
+        texts.clear();
+        report.damage = inspectLogDamage(text, *shape);
+        TextLines repaired(repairedLogText(text, *shape, report.damage));
+        report.repaired = true;
+        AnalysisRun run;
+        run.run(runInputs(settings), repaired, writer);
+    } else {
+        report.damage = cutInspecting(settings, combined, writer);
+    }
     writer.finish();
-    if (const qsizetype withoutLog = logs.messagesWithoutLog())
-        printWarning(withoutLog == 1 ? u"1 message holds no text to take a log from"_s
-                                     : u"%1 messages hold no text to take a log from"_s.arg(withoutLog));
+    report.messagesWithoutLog = logs.messagesWithoutLog();
+    return report;
 }
 
 int runCutCommand(const QStringList &arguments)
@@ -195,15 +261,23 @@ int runCutCommand(const QStringList &arguments)
 
     const CutOptions &options = commandLine.options;
     try {
+        CutReport report;
         if (options.outputPath.isEmpty()) {
             FileDescriptorSink sink(STDOUT_FILENO);
-            cutLogs(options, sink);
+            report = cutLogs(options, sink);
         } else {
             OutputFile file(options.outputPath);
             OutputFileSink sink(file);
-            cutLogs(options, sink);
+            report = cutLogs(options, sink);
             file.commit();
         }
+        for (const DamageFinding &finding : std::as_const(report.damage)) {
+            const bool repaired = report.repaired && finding.isRepairable();
+            printWarning(finding.description() + (repaired ? u" Repaired."_s : QString()));
+        }
+        if (const qsizetype withoutLog = report.messagesWithoutLog)
+            printWarning(withoutLog == 1 ? u"1 message holds no text to take a log from"_s
+                                         : u"%1 messages hold no text to take a log from"_s.arg(withoutLog));
     } catch (const Error &error) {
         printFailure(error.message());
         return 1;

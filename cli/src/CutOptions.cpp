@@ -1,14 +1,20 @@
 #include "lornet/cli/CutOptions.h"
 
+#include "lornet/analysis/LineWidths.h"
+
 using namespace Qt::StringLiterals;
 
 namespace lornet {
 
 SettingsValues CutOptions::settings() const
 {
-    SettingsValues values{TColumnLayout::withDefaultRows(), u"3"_s, u"3"_s};
+    SettingsValues values{TColumnLayout::withDefaultRows(), u"3"_s, u"3"_s, DefaultLineWidthsText.toString()};
     if (!settingsPath.isEmpty())
         loadSettingsFile(settingsPath, values);
+    else if (!columns.empty())
+        values.lineWidthsText.clear(); // the default widths fit the default columns only
+    if (lineWidthsText)
+        values.lineWidthsText = *lineWidthsText;
     if (skipLinesText)
         values.skipLinesText = *skipLinesText;
     if (dataLinesText)
@@ -41,8 +47,8 @@ QStringList captionsOf(const TColumnLayout &layout)
 
 QString usageLine()
 {
-    return u"Usage: lornet-cut [--settings FILE] [--skip TEXT] [--lines TEXT] [--column CAPTION=START]... "
-           "[--format csv|tsv|json] [--output FILE] [FILE|-]..."_s;
+    return u"Usage: lornet-cut [--settings FILE] [--skip TEXT] [--lines TEXT] [--line-widths TEXT] [--repair] "
+           "[--column CAPTION=START]... [--format csv|tsv|json] [--output FILE] [FILE|-]..."_s;
 }
 
 QString helpText()
@@ -62,6 +68,13 @@ QString helpText()
         "                           override what it holds\n"
         "  --skip TEXT              header lines to skip (default 3)\n"
         "  --lines TEXT             lines that make one record (default 3)\n"
+        "  --line-widths TEXT       widths of a record's lines but the last, such as\n"
+        "                           \"70, 96\" (the default with the default columns):\n"
+        "                           a shorter line is padded with blanks, as when a\n"
+        "                           mail program stripped its trailing blanks\n"
+        "  --repair                 remove a reply's quote marks and the blank lines\n"
+        "                           a mail program put in, as the warnings report\n"
+        "                           them (holds the whole log in memory)\n"
         "  --column CAPTION=START   one column, its caption and start position; give\n"
         "                           it once per column, in order (default: No.=1\n"
         "                           Date=5 Time=17 Source=26 Destination=49\n"
@@ -84,7 +97,7 @@ QString versionText()
 
 namespace {
 
-enum class Option { Skip, Lines, Column, Settings, Format, Output, Help, Version, Unknown };
+enum class Option { Skip, Lines, LineWidths, Repair, Column, Settings, Format, Output, Help, Version, Unknown };
 
 Option optionNamed(QStringView name)
 {
@@ -92,6 +105,10 @@ Option optionNamed(QStringView name)
         return Option::Skip;
     if (name == u"--lines")
         return Option::Lines;
+    if (name == u"--line-widths")
+        return Option::LineWidths;
+    if (name == u"--repair")
+        return Option::Repair;
     if (name == u"--column")
         return Option::Column;
     if (name == u"--settings")
@@ -143,6 +160,12 @@ CommandLine parseCommandLine(const QStringList &arguments)
         const Option option = optionNamed(name);
         if (option == Option::Unknown)
             return usageError(u"unknown option \"%1\""_s.arg(name));
+        if (option == Option::Repair) {
+            if (equals >= 0)
+                return usageError(u"option \"%1\" takes no value"_s.arg(name));
+            options.repair = true;
+            continue;
+        }
         if (option == Option::Help || option == Option::Version) {
             if (equals >= 0)
                 return usageError(u"option \"%1\" takes no value"_s.arg(name));
@@ -161,6 +184,7 @@ CommandLine parseCommandLine(const QStringList &arguments)
         switch (option) {
         case Option::Skip: options.skipLinesText = value; break;
         case Option::Lines: options.dataLinesText = value; break;
+        case Option::LineWidths: options.lineWidthsText = value; break;
         case Option::Column: {
             const qsizetype split = value.indexOf(u'=');
             if (split < 0)
@@ -188,6 +212,7 @@ CommandLine parseCommandLine(const QStringList &arguments)
                 return usageError(u"option \"%1\" needs a file name"_s.arg(name));
             options.outputPath = value;
             break;
+        case Option::Repair:
         case Option::Help:
         case Option::Version:
         case Option::Unknown:

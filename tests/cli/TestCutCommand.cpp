@@ -411,7 +411,7 @@ void TestCutCommand::rejectsBadUsage()
     const Outcome outcome = runCut(arguments);
     QCOMPARE(outcome.exitCode, 2);
     QCOMPARE(outcome.err, "lornet-cut: " + problem + "\nUsage: lornet-cut [--settings FILE] [--skip TEXT] [--lines TEXT] "
-                          "[--column CAPTION=START]... [--format csv|tsv|json] [--output FILE] [FILE|-]...\n");
+                          "[--line-widths TEXT] [--repair] [--column CAPTION=START]... [--format csv|tsv|json] [--output FILE] [FILE|-]...\n");
     QCOMPARE(outcome.out, QByteArray());
 }
 

@@ -3,6 +3,7 @@
 // records in order, last trailer).
 #include "LogGenerator.h"
 #include "MailBuilder.h"
+#include "MailedLog.h"
 #include "TestFiles.h"
 
 #include <QProcess>
@@ -71,6 +72,10 @@ private slots:
     void mixedInputsWithStandardInput();
     void messagesWithoutTextAreCounted();
     void aMissingInputFails();
+    void strippedTrailingBlanks_data();
+    void strippedTrailingBlanks();
+    void mailDamageIsReportedAndRepaired_data();
+    void mailDamageIsReportedAndRepaired();
 
 private:
     QString write(const QString &name, const QByteArray &bytes);
@@ -178,6 +183,73 @@ void TestCutManyLogs::aMissingInputFails()
     const Outcome outcome = runCut({log, missing});
     QCOMPARE(outcome.exitCode, 1);
     QVERIFY2(outcome.err.startsWith("lornet-cut: Cannot open file \"" + missing.toUtf8() + "\"."), outcome.err);
+}
+
+void TestCutManyLogs::strippedTrailingBlanks_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<bool>("asPristine");
+    QTest::addColumn<QByteArray>("warning");
+    const QStringList columns{u"--column=No.=1"_s,       u"--column=Date=5"_s,     u"--column=Time=17"_s,
+                              u"--column=Source=26"_s,   u"--column=Destination=49"_s, u"--column=Priority=76"_s,
+                              u"--column=Category=96"_s, u"--column=Note=119"_s,  u"--column=Message=172"_s};
+    QTest::newRow("default layout: default widths") << QStringList{} << true << QByteArray();
+    QTest::newRow("given columns: no widths")
+        << columns << false
+        << QByteArray("lornet-cut: warning: Record lines differ in length");
+    QTest::newRow("given columns and widths") << columns + QStringList{u"--line-widths=70,96"_s} << true
+                                              << QByteArray();
+    QTest::newRow("default layout, widths taken away") << QStringList{u"--line-widths="_s} << false
+                                                       << QByteArray("lornet-cut: warning: Record lines differ");
+}
+
+void TestCutManyLogs::strippedTrailingBlanks()
+{
+    QFETCH(QStringList, options);
+    QFETCH(bool, asPristine);
+    QFETCH(QByteArray, warning);
+    const QString pristinePath = write(u"pristine.log"_s, pristineLog().toUtf8());
+    const QString strippedPath = write(u"stripped.log"_s, stripped(pristineLog()).toUtf8());
+    const Outcome pristine = runCut(options + QStringList{pristinePath});
+    const Outcome cut = runCut(options + QStringList{strippedPath});
+    QCOMPARE(cut.exitCode, 0);
+    QCOMPARE(cut.out == pristine.out, asPristine);
+    QVERIFY2(cut.err.startsWith(warning), cut.err);
+    QCOMPARE(cut.err.isEmpty(), warning.isEmpty());
+}
+
+void TestCutManyLogs::mailDamageIsReportedAndRepaired_data()
+{
+    QTest::addColumn<QString>("damaged");
+    QTest::addColumn<QByteArray>("warning");
+    QTest::newRow("quoted reply") << quoted(pristineLog(), u"> "_s)
+                                  << QByteArray("Every line starts with \"> \", as in a quoted reply.");
+    QTest::newRow("blank line before the log") << u"\n"_s + pristineLog()
+                                               << QByteArray("1 blank line stands before the header.");
+    QTest::newRow("blank lines between records") << withLinesBefore(pristineLog(), {recordStart(2), recordStart(5)})
+                                                 << QByteArray("2 blank lines stand between records.");
+}
+
+void TestCutManyLogs::mailDamageIsReportedAndRepaired()
+{
+    QFETCH(QString, damaged);
+    QFETCH(QByteArray, warning);
+    const Outcome pristine = runCut({write(u"pristine.log"_s, pristineLog().toUtf8())});
+    const QString path = write(u"damaged.log"_s, damaged.toUtf8());
+
+    const Outcome reported = runCut({path});
+    QCOMPARE(reported.exitCode, 0);
+    QVERIFY(reported.out != pristine.out);
+    QCOMPARE(reported.err, "lornet-cut: warning: " + warning + "\n");
+
+    const Outcome repaired = runCut({u"--repair"_s, path});
+    QCOMPARE(repaired.exitCode, 0);
+    QCOMPARE(repaired.out, pristine.out);
+    QCOMPARE(repaired.err, "lornet-cut: warning: " + warning + " Repaired.\n");
+
+    // The same through a mail: the message's text is inspected and repaired.
+    const Outcome mailed = runCut({u"--repair"_s, write(u"damaged.eml"_s, lornet::MailBuilder().message(damaged))});
+    QCOMPARE(mailed.out, pristine.out);
 }
 
 QTEST_GUILESS_MAIN(TestCutManyLogs)

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "lornet/tableformat/ByteSink.h"
+#include "lornet/analysis/LogDamage.h"
 #include "lornet/cli/CutOptions.h"
+#include "lornet/tableformat/ByteSink.h"
 
 #include <QStringList>
 
@@ -9,15 +10,26 @@ class QIODevice;
 
 namespace lornet {
 
-// Cuts the log read from `input` and writes the rows to `output`. Throws
-// lornet::Error; since a cut can only fail before its first row is complete,
-// nothing has been written then (a failing sink or input aside).
-void cutLog(const CutOptions &options, QIODevice &input, ByteSink &output);
+// Cuts the log read from `input` and writes the rows to `output`; returns the
+// mail damage found in the text. Throws lornet::Error; since a cut can only
+// fail before its first row is complete, nothing has been written then (a
+// failing sink or input aside).
+DamageFindings cutLog(const CutOptions &options, QIODevice &input, ByteSink &output);
+
+struct CutReport
+{
+    DamageFindings damage;
+    // The repairable damage was undone before cutting (--repair).
+    bool repaired = false;
+    // Messages of the mail inputs that held no text to take a log from.
+    qsizetype messagesWithoutLog = 0;
+};
 
 // Cuts the options' inputs as one log: one text file as cutLog() does, and
 // several files, e-mail messages and mbox files (found by their content)
-// combined by the rule of CombinedLineSource, read one log at a time.
-void cutLogs(const CutOptions &options, ByteSink &output);
+// combined by the rule of CombinedLineSource, read one log at a time. With
+// --repair the whole log is read into memory, inspected and repaired first.
+CutReport cutLogs(const CutOptions &options, ByteSink &output);
 
 // The whole command: reads the arguments (after the program name), cuts, and
 // returns the exit status: 0 done, 1 failed (the message on standard error as

@@ -20,6 +20,11 @@ struct CutOptions
     // settings file's text, else "3".
     std::optional<QString> skipLinesText;
     std::optional<QString> dataLinesText;
+    // --line-widths. Not given: the settings file's text, else "70, 96" for
+    // the default columns and none for columns given with --column.
+    std::optional<QString> lineWidthsText;
+    // --repair: undo the mail damage that the inspection finds before cutting.
+    bool repair = false;
     // The --column rows in order, each split at its first "=": caption, start text.
     // None: the settings file's rows, else the nine default rows.
     std::vector<std::pair<QString, QString>> columns;
