@@ -21,10 +21,14 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <condition_variable>
 #include <cstdio>
+#include <deque>
 #include <exception>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <thread>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -137,6 +141,87 @@ private:
     qsizetype m_withoutLog = 0;
 };
 
+// Reads the logs of the inputs on a second thread, a few ahead of the cut:
+// parsing mail and decoding its text cost more than cutting it.
+class PrefetchingInputLogs
+{
+public:
+    explicit PrefetchingInputLogs(InputLogs &logs)
+        : m_logs(logs)
+        , m_reader([this] { read(); })
+    {
+    }
+    ~PrefetchingInputLogs()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_stopped = true;
+        }
+        m_changed.notify_all();
+        m_reader.join();
+    }
+    PrefetchingInputLogs(const PrefetchingInputLogs &) = delete;
+    PrefetchingInputLogs &operator=(const PrefetchingInputLogs &) = delete;
+
+    // The next log, or nothing after the last; rethrows what the reading threw.
+    std::optional<QString> next()
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] { return !m_ready.empty() || m_finished; });
+        if (!m_ready.empty()) {
+            QString log = std::move(m_ready.front());
+            m_ready.pop_front();
+            lock.unlock();
+            m_changed.notify_all();
+            return log;
+        }
+        if (m_failure)
+            std::rethrow_exception(m_failure);
+        return std::nullopt;
+    }
+
+private:
+    // Logs held ready at most: a few mails' worth, so memory stays small.
+    static constexpr size_t Ahead = 4;
+
+    void read()
+    {
+        try {
+            for (;;) {
+                {
+                    std::unique_lock lock(m_mutex);
+                    m_changed.wait(lock, [this] { return m_ready.size() < Ahead || m_stopped; });
+                    if (m_stopped)
+                        break;
+                }
+                std::optional<QString> log = m_logs.next();
+                const std::lock_guard lock(m_mutex);
+                if (!log)
+                    break;
+                m_ready.push_back(std::move(*log));
+                m_changed.notify_all();
+            }
+        } catch (...) {
+            const std::lock_guard lock(m_mutex);
+            m_failure = std::current_exception();
+        }
+        {
+            const std::lock_guard lock(m_mutex);
+            m_finished = true;
+        }
+        m_changed.notify_all();
+    }
+
+    InputLogs &m_logs;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<QString> m_ready;
+    bool m_finished = false;
+    bool m_stopped = false;
+    std::exception_ptr m_failure;
+    std::thread m_reader; // last: starts once everything above is set up
+};
+
 } // namespace
 
 namespace {
@@ -219,7 +304,6 @@ CutReport cutLogs(const CutOptions &options, ByteSink &output)
     RowWriter writer(options.format, captionsOf(settings.layout), output);
     InputLogs logs(paths, std::move(first));
     const std::optional<LogLineCounts> counts = logLineCounts(settings.skipLinesText, settings.dataLinesText);
-    CombinedLineSource combined([&logs] { return logs.next(); }, counts);
     const std::optional<LogShape> shape = shapeOf(settings);
     if (options.repair && shape) {
         // The whole log in memory: a repair must know the whole text's damage before its first line.
@@ -234,7 +318,11 @@ CutReport cutLogs(const CutOptions &options, ByteSink &output)
         AnalysisRun run;
         run.run(runInputs(settings), repaired, writer);
     } else {
-        report.damage = cutInspecting(settings, combined, writer);
+        std::optional<PrefetchingInputLogs> ahead;
+        ahead.emplace(logs);
+        CombinedLineSource prefetched([&ahead] { return ahead->next(); }, counts);
+        report.damage = cutInspecting(settings, prefetched, writer);
+        ahead.reset(); // the reading thread has ended: its counts may be read
     }
     writer.finish();
     report.messagesWithoutLog = logs.messagesWithoutLog();
