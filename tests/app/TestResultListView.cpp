@@ -19,6 +19,8 @@ private slots:
     void columnOutsideTheListFails_data();
     void columnOutsideTheListFails();
     void widthsSurviveARefill();
+    void fittingFollowsACaptionWrittenOver();
+    void fittingFollowsTheFont();
 };
 
 void TestResultListView::fittingMeasuresTheWidestCell()
@@ -95,6 +97,38 @@ void TestResultListView::widthsSurviveARefill()
     view.resumeDrawing();
     QCOMPARE(view.horizontalHeader()->sectionSize(2), 123);
     QCOMPARE(view.model()->rowCount(), 1);
+}
+
+void TestResultListView::fittingFollowsACaptionWrittenOver()
+{
+    // The caption written over was the widest cell: fitting must not keep its width.
+    lornet::ResultListView view;
+    view.clear();
+    view.addRow();
+    view.setRowCaption(u"a caption much wider than the column's minimum");
+    view.setColumnWidth(0, lornet::ResultPresentation::FitToContent);
+    QVERIFY(view.horizontalHeader()->sectionSize(0) > 100);
+    view.setRowCaption(u"1");
+    view.setColumnWidth(0, lornet::ResultPresentation::FitToContent);
+    QCOMPARE(view.horizontalHeader()->sectionSize(0), view.columnMinWidth(0));
+}
+
+void TestResultListView::fittingFollowsTheFont()
+{
+    lornet::ResultListView view;
+    QFont font = view.font();
+    font.setPixelSize(11);
+    view.setFont(font);
+    view.clear();
+    view.addRow();
+    view.addSubItem(u"2013-06-11, a date and more text");
+    view.setColumnWidth(1, lornet::ResultPresentation::FitToContent);
+    const int small = view.horizontalHeader()->sectionSize(1);
+    font.setPixelSize(33);
+    view.setFont(font);
+    view.setColumnWidth(1, lornet::ResultPresentation::FitToContent);
+    QVERIFY2(view.horizontalHeader()->sectionSize(1) > 2 * small - 20,
+             qPrintable(u"%1 after %2"_s.arg(view.horizontalHeader()->sectionSize(1)).arg(small)));
 }
 
 QTEST_MAIN(TestResultListView)
