@@ -1,22 +1,17 @@
 #include "ResultListView.h"
 
-#include "ResultTableExport.h"
 #include "ResultTableModel.h"
-#include "TextFileDialog.h"
+#include "WaitCursor.h"
 
 #include "lornet/analysis/Error.h"
 #include "lornet/analysis/Messages.h"
 
-#include <QApplication>
-#include <QClipboard>
 #include <QContextMenuEvent>
 #include <QEvent>
-#include <QFileDialog>
 #include <QHeaderView>
 #include <QMenu>
 
 #include <algorithm>
-#include <exception>
 
 using namespace Qt::StringLiterals;
 
@@ -27,30 +22,6 @@ namespace {
 constexpr std::array<int, ResultTableModel::ColumnCount> MinWidths = {35, 45, 45, 45, 70, 50, 60, 40, 55};
 const std::array<const char16_t *, ResultTableModel::ColumnCount> StartCaptions = {
     u"#", u"Date", u"Time", u"Source", u"Destination", u"Priority", u"Category", u"Note", u"Message"};
-
-// Sorting or writing this many rows takes long enough to show the wait cursor.
-constexpr int ManyRows = 100'000;
-
-class WaitCursor
-{
-public:
-    explicit WaitCursor(int rows)
-        : m_shown(rows >= ManyRows)
-    {
-        if (m_shown)
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-    }
-    ~WaitCursor()
-    {
-        if (m_shown)
-            QApplication::restoreOverrideCursor();
-    }
-    WaitCursor(const WaitCursor &) = delete;
-    WaitCursor &operator=(const WaitCursor &) = delete;
-
-private:
-    bool m_shown;
-};
 
 } // namespace
 
@@ -95,7 +66,6 @@ ResultListView::ResultListView(QWidget *parent)
     connect(header, &QHeaderView::sectionClicked, this, &ResultListView::sortByHeaderClick);
     showSortOrder();
 
-    m_exportDialog = new TextFileDialog(TextFileDialog::Kind::Save, this, u"ExportTableDialog"_s);
     createContextMenu();
 }
 
@@ -235,9 +205,9 @@ void ResultListView::createContextMenu()
 {
     m_contextMenu = new QMenu(this);
     m_contextMenu->setObjectName(u"ResultPopupMenu"_s);
-    m_copyRows = m_contextMenu->addAction(u"Copy Rows"_s, this, &ResultListView::copyRows);
+    m_copyRows = m_contextMenu->addAction(u"Copy Rows"_s);
     m_copyRows->setObjectName(u"CopyRows1"_s);
-    m_exportTable = m_contextMenu->addAction(u"Export Table..."_s, this, &ResultListView::exportTable);
+    m_exportTable = m_contextMenu->addAction(u"Export Table..."_s);
     m_exportTable->setObjectName(u"ExportTable1"_s);
 }
 
@@ -249,23 +219,6 @@ void ResultListView::contextMenuEvent(QContextMenuEvent *event)
     // Not exec(): the menu must not run an event loop of its own inside this handler.
     m_contextMenu->popup(event->globalPos());
     event->accept();
-}
-
-void ResultListView::runCommand(const std::function<void()> &work)
-{
-    try {
-        work();
-    } catch (const Error &error) {
-        emit commandFailed(error.message());
-    } catch (const std::exception &error) {
-        emit commandFailed(QString::fromLocal8Bit(error.what()));
-    }
-}
-
-int ResultListView::usedColumnCount() const
-{
-    const int count = m_usedColumnCount ? m_usedColumnCount() : 0;
-    return count <= 0 ? ResultTableModel::ColumnCount : qMin(count, int(ResultTableModel::ColumnCount));
 }
 
 std::vector<int> ResultListView::rowsToCopy() const
@@ -283,30 +236,6 @@ std::vector<int> ResultListView::rowsToCopy() const
         rows.push_back(index.row());
     std::sort(rows.begin(), rows.end());
     return rows;
-}
-
-void ResultListView::copyRows()
-{
-    runCommand([this] {
-        const std::vector<int> rows = rowsToCopy();
-        const WaitCursor waiting(int(rows.size()));
-        QApplication::clipboard()->setText(rowsAsTabSeparatedText(*m_model, rows, usedColumnCount()));
-    });
-}
-
-void ResultListView::exportTable()
-{
-    runCommand([this] {
-        TextFileDialog &dialog = *m_exportDialog;
-        dialog.setDefaultExtension(u"csv"_s);
-        dialog.setFileName(u"table.csv"_s);
-        dialog.setFilter(u"CSV file (*.csv)|*.csv|All Files (*.*)|*.*"_s);
-        dialog.prepareDialog().setWindowTitle(u"Export Table"_s);
-        if (!dialog.exec())
-            return;
-        const WaitCursor waiting(m_model->rowCount());
-        exportRowsAsCsv(*m_model, usedColumnCount(), dialog.fileName());
-    });
 }
 
 void ResultListView::sortByHeaderClick(int column)

@@ -7,7 +7,6 @@
 #include <QTableView>
 
 #include <array>
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -17,7 +16,6 @@ class QMenu;
 namespace lornet {
 
 class ResultTableModel;
-class TextFileDialog;
 
 // The result list: a report-style table of nine columns over a
 // ResultTableModel, filled by the analysis run. Rows added while drawing is
@@ -25,10 +23,10 @@ class TextFileDialog;
 // every cell's text with a per-character width cache instead of asking the
 // view for the size hint of every row.
 //
-// For getting the rows out it has a context menu, "Copy Rows" and "Export
-// Table...", and a click on a column header sorts the rows by that column:
-// ascending, then descending, then back in log order. Clearing the rows, as
-// every run does, returns to log order.
+// Its context menu offers "Copy Rows" and "Export Table..."; the window
+// carries out their actions. A click on a column header sorts the rows by
+// that column: ascending, then descending, then back in log order. Clearing
+// the rows, as every run does, returns to log order.
 class ResultListView final : public QTableView, public ResultPresentation
 {
     Q_OBJECT
@@ -59,17 +57,8 @@ public:
     // changed other than through this view.
     void measureAllCells();
 
-    // How many columns from the left the last run filled; Copy Rows and
-    // Export Table write those. Unset, or 0 before any run: all nine.
-    void setUsedColumnCount(std::function<int()> count) { m_usedColumnCount = std::move(count); }
-    int usedColumnCount() const;
-
     // The rows shown selected, top to bottom; all rows when none is selected.
     std::vector<int> rowsToCopy() const;
-    // Puts rowsToCopy() on the clipboard as tab-separated text with a header row.
-    void copyRows();
-    // Asks for a file and writes every row to it as CSV; failures go to commandFailed.
-    void exportTable();
 
     // The sorted column (-1: log order) and its direction.
     int sortColumn() const { return m_sortColumn; }
@@ -77,12 +66,10 @@ public:
     // What a click on a column header does.
     void sortByHeaderClick(int column);
 
+    // The context menu and its two actions, CopyRows1 and ExportTable1.
     QMenu *contextMenu() const { return m_contextMenu; }
-    TextFileDialog *exportDialog() const { return m_exportDialog; }
-
-signals:
-    // A command of the context menu failed; the text is the failure's message.
-    void commandFailed(const QString &message);
+    QAction *copyRowsAction() const { return m_copyRows; }
+    QAction *exportTableAction() const { return m_exportTable; }
 
 protected:
     void changeEvent(QEvent *event) override;
@@ -94,7 +81,6 @@ private:
     void noteCellWidth(int column, QStringView text);
     void createContextMenu();
     void showSortOrder();
-    void runCommand(const std::function<void()> &work);
 
     ResultTableModel *m_model;
     std::unique_ptr<CharWidthCache> m_widths;
@@ -103,8 +89,6 @@ private:
     QMenu *m_contextMenu = nullptr;
     QAction *m_copyRows = nullptr;
     QAction *m_exportTable = nullptr;
-    TextFileDialog *m_exportDialog = nullptr;
-    std::function<int()> m_usedColumnCount;
     int m_sortColumn = -1;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
 
