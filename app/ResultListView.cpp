@@ -12,6 +12,7 @@
 #include <QMenu>
 
 #include <algorithm>
+#include <array>
 
 using namespace Qt::StringLiterals;
 
@@ -28,9 +29,11 @@ const std::array<const char16_t *, ResultTableModel::ColumnCount> StartCaptions 
 ResultListView::ResultListView(QWidget *parent)
     : QTableView(parent)
     , m_model(new ResultTableModel(this))
+    , m_columnWidths(*m_model)
 {
     setObjectName(u"lstResult"_s);
-    for (int column = 0; column < ResultTableModel::ColumnCount; ++column)
+    m_columnWidths.setFont(font());
+    for (int column = 0; column < m_model->columnCount(); ++column)
         m_model->setColumnCaption(column, QString::fromUtf16(StartCaptions[column]));
     setModel(m_model);
 
@@ -58,7 +61,7 @@ ResultListView::ResultListView(QWidget *parent)
     header->setHighlightSections(false);
     header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     header->setMinimumSectionSize(0);
-    for (int column = 0; column < ResultTableModel::ColumnCount; ++column)
+    for (int column = 0; column < m_model->columnCount(); ++column)
         header->resizeSection(column, MinWidths[column]);
 
     header->setSectionsClickable(true);
@@ -73,7 +76,7 @@ ResultListView::~ResultListView() = default;
 
 void ResultListView::checkColumn(int column) const
 {
-    if (column < 0 || column >= ResultTableModel::ColumnCount)
+    if (column < 0 || column >= m_model->columnCount())
         throw Error(messages::argumentOutOfRange());
 }
 
@@ -106,49 +109,12 @@ void ResultListView::setColumnWidth(int column, int width)
     horizontalHeader()->resizeSection(column, newWidth);
 }
 
-CharWidthCache &ResultListView::widths()
-{
-    if (!m_widths)
-        m_widths = std::make_unique<CharWidthCache>(font());
-    return *m_widths;
-}
-
 int ResultListView::fittedWidth(int column)
 {
-    checkColumn(column);
-    if (m_measuredRevision != m_model->revision())
-        measureAllCells();
-    const int widest = m_widestCell[column];
-    if (widest < 0)
-        return MinWidths[column];
     // The item delegate keeps a margin on both sides of the text, the grid a line.
     const int margins = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1)
                         + (showGrid() ? 1 : 0);
-    return qMax(widest + margins, MinWidths[column]);
-}
-
-void ResultListView::measureAllCells()
-{
-    m_widestCell.fill(-1);
-    const int rows = m_model->rowCount();
-    for (int row = 0; row < rows; ++row) {
-        const int cells = qMin(m_model->cellCount(row), ResultTableModel::ColumnCount);
-        for (int column = 0; column < cells; ++column)
-            m_widestCell[column] = qMax(m_widestCell[column], widths().textWidth(m_model->cell(row, column)));
-    }
-    m_measuredRevision = m_model->revision();
-}
-
-void ResultListView::noteCellWidth(int column, QStringView text)
-{
-    // Only while every change so far has been noted; else fitting measures all cells anew.
-    if (m_measuredRevision + 1 != m_model->revision()) {
-        m_measuredRevision = ~quint64(0);
-        return;
-    }
-    if (column < ResultTableModel::ColumnCount)
-        m_widestCell[column] = qMax(m_widestCell[column], widths().textWidth(text));
-    m_measuredRevision = m_model->revision();
+    return m_columnWidths.fittedWidth(column, margins, MinWidths[column]);
 }
 
 void ResultListView::setColumnCaption(int column, const QString &caption)
@@ -162,14 +128,13 @@ void ResultListView::clear()
     m_model->clearRows();
     m_sortColumn = -1;
     showSortOrder();
-    m_widestCell.fill(-1);
-    m_measuredRevision = m_model->revision();
+    m_columnWidths.noteRowsCleared();
 }
 
 void ResultListView::addRow()
 {
     m_model->appendRow();
-    noteCellWidth(0, {});
+    m_columnWidths.noteRowAdded();
 }
 
 void ResultListView::setRowCaption(QStringView text)
@@ -179,23 +144,22 @@ void ResultListView::setRowCaption(QStringView text)
     const bool replacesText = row >= 0 && !m_model->cell(row, 0).isEmpty();
     m_model->setLastRowCaption(text);
     if (replacesText)
-        m_measuredRevision = ~quint64(0);
+        m_columnWidths.forgetWidths();
     else
-        noteCellWidth(0, text);
+        m_columnWidths.noteCell(0, text);
 }
 
 void ResultListView::addSubItem(QStringView text)
 {
     const int column = m_model->cellCount(m_model->rowCount() - 1);
     m_model->appendLastRowCell(text);
-    noteCellWidth(column, text);
+    m_columnWidths.noteCell(column, text);
 }
 
 void ResultListView::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::FontChange) {
-        m_widths.reset();
-        m_measuredRevision = ~quint64(0);
+        m_columnWidths.setFont(font());
         verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
     }
     QTableView::changeEvent(event);

@@ -1,13 +1,11 @@
 #pragma once
 
-#include "CharWidthCache.h"
+#include "ColumnWidthTracker.h"
 
 #include "lornet/analysis/ResultPresentation.h"
 
 #include <QTableView>
 
-#include <array>
-#include <memory>
 #include <vector>
 
 class QAction;
@@ -17,11 +15,11 @@ namespace lornet {
 
 class ResultTableModel;
 
-// The result list: a report-style table of nine columns over a
-// ResultTableModel, filled by the analysis run. Rows added while drawing is
-// suspended reach the view in one model reset. Fitting a column measures
-// every cell's text with a per-character width cache instead of asking the
-// view for the size hint of every row.
+// The result list: a report-style table over a ResultTableModel, filled by
+// the analysis run. Rows added while drawing is suspended reach the view in
+// one model reset. Fitting a column asks a ColumnWidthTracker, which measures
+// the cells as they come in, instead of asking the view for the size hint of
+// every row.
 //
 // Its context menu offers "Copy Rows" and "Export Table..."; the window
 // carries out their actions. A click on a column header sorts the rows by
@@ -38,7 +36,7 @@ public:
     ResultTableModel &resultModel() { return *m_model; }
     const ResultTableModel &resultModel() const { return *m_model; }
 
-    // ResultPresentation. Columns outside 0..8 throw "Argument out of range".
+    // ResultPresentation. Columns the model does not have throw "Argument out of range".
     void suspendDrawing() override;
     void resumeDrawing() override;
     int columnMinWidth(int column) const override;
@@ -50,12 +48,7 @@ public:
     void addSubItem(QStringView text) override;
 
     bool isDrawingSuspended() const { return m_suspensions > 0; }
-    // The width that fitting gives: the widest cell text plus the cell's
-    // margins, at least the minimum width.
-    int fittedWidth(int column);
-    // Measures every cell anew. Fitting does so by itself when the rows were
-    // changed other than through this view.
-    void measureAllCells();
+    ColumnWidthTracker &columnWidths() { return m_columnWidths; }
 
     // The rows shown selected, top to bottom; all rows when none is selected.
     std::vector<int> rowsToCopy() const;
@@ -77,13 +70,13 @@ protected:
 
 private:
     void checkColumn(int column) const;
-    CharWidthCache &widths();
-    void noteCellWidth(int column, QStringView text);
+    // The width that fitting gives the column.
+    int fittedWidth(int column);
     void createContextMenu();
     void showSortOrder();
 
     ResultTableModel *m_model;
-    std::unique_ptr<CharWidthCache> m_widths;
+    ColumnWidthTracker m_columnWidths;
     int m_suspensions = 0;
 
     QMenu *m_contextMenu = nullptr;
@@ -91,12 +84,6 @@ private:
     QAction *m_exportTable = nullptr;
     int m_sortColumn = -1;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
-
-    // The widest cell text of each column (-1: no cell), measured as the
-    // cells come in while the text is at hand; valid while the model's
-    // revision is the one noted here.
-    std::array<int, 9> m_widestCell{};
-    quint64 m_measuredRevision = ~quint64(0);
 };
 
 } // namespace lornet
