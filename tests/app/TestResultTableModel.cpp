@@ -14,6 +14,7 @@ private slots:
     void modelKeepsCellsOfEachRow();
     void modelRowsSpanManyChunks();
     void modelBatchResetsOnce();
+    void modelTakesNullTexts();
 };
 
 void TestResultTableModel::modelKeepsCellsOfEachRow()
@@ -100,6 +101,23 @@ void TestResultTableModel::modelBatchResetsOnce()
 
     model.appendRow(); // outside a batch views hear of every row
     QCOMPARE(inserts.size(), 1);
+}
+
+void TestResultTableModel::modelTakesNullTexts()
+{
+    // Null texts are empty cells, also as a row's first texts, before the
+    // model has any characters. The sanitizer build reports a copy from or
+    // into a null pointer.
+    ResultTableModel model;
+    model.appendRow();
+    model.setLastRowCaption(QStringView());
+    model.appendLastRowCell(QStringView());
+    model.appendLastRowCell(u"x");
+    model.setLastRowCaption(QStringView(QString()));
+    QCOMPARE(model.cellCount(0), 3);
+    QVERIFY(model.cell(0, 0).isEmpty());
+    QVERIFY(model.cell(0, 1).isEmpty());
+    QCOMPARE(model.cell(0, 2), u"x");
 }
 
 QTEST_MAIN(TestResultTableModel)
