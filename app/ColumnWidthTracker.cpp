@@ -64,12 +64,13 @@ int ColumnWidthTracker::fittedWidth(int column, int cellMargins, int minimum)
 void ColumnWidthTracker::measureAllCells()
 {
     std::fill(m_widestCell.begin(), m_widestCell.end(), -1);
+    CharWidthCache &cache = widths();
     const int columns = int(m_widestCell.size());
     const int rows = m_model.rowCount();
     for (int row = 0; row < rows; ++row) {
         const int cells = std::min(m_model.cellCount(row), columns);
         for (int column = 0; column < cells; ++column)
-            m_widestCell[size_t(column)] = std::max(m_widestCell[size_t(column)], widths().textWidth(m_model.cell(row, column)));
+            m_widestCell[size_t(column)] = std::max(m_widestCell[size_t(column)], cache.textWidth(m_model.cell(row, column)));
     }
     m_measuredRevision = m_model.revision();
 }
