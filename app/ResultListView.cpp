@@ -1,22 +1,18 @@
 #include "ResultListView.h"
 
-#include "ResultTableExport.h"
 #include "ResultTableModel.h"
-#include "TextFileDialog.h"
+#include "WaitCursor.h"
 
 #include "lornet/analysis/Error.h"
 #include "lornet/analysis/Messages.h"
 
-#include <QApplication>
-#include <QClipboard>
 #include <QContextMenuEvent>
 #include <QEvent>
-#include <QFileDialog>
 #include <QHeaderView>
 #include <QMenu>
 
 #include <algorithm>
-#include <exception>
+#include <array>
 
 using namespace Qt::StringLiterals;
 
@@ -28,38 +24,16 @@ constexpr std::array<int, ResultTableModel::ColumnCount> MinWidths = {35, 45, 45
 const std::array<const char16_t *, ResultTableModel::ColumnCount> StartCaptions = {
     u"#", u"Date", u"Time", u"Source", u"Destination", u"Priority", u"Category", u"Note", u"Message"};
 
-// Sorting or writing this many rows takes long enough to show the wait cursor.
-constexpr int ManyRows = 100'000;
-
-class WaitCursor
-{
-public:
-    explicit WaitCursor(int rows)
-        : m_shown(rows >= ManyRows)
-    {
-        if (m_shown)
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-    }
-    ~WaitCursor()
-    {
-        if (m_shown)
-            QApplication::restoreOverrideCursor();
-    }
-    WaitCursor(const WaitCursor &) = delete;
-    WaitCursor &operator=(const WaitCursor &) = delete;
-
-private:
-    bool m_shown;
-};
-
 } // namespace
 
 ResultListView::ResultListView(QWidget *parent)
     : QTableView(parent)
     , m_model(new ResultTableModel(this))
+    , m_columnWidths(*m_model)
 {
     setObjectName(u"lstResult"_s);
-    for (int column = 0; column < ResultTableModel::ColumnCount; ++column)
+    m_columnWidths.setFont(font());
+    for (int column = 0; column < m_model->columnCount(); ++column)
         m_model->setColumnCaption(column, QString::fromUtf16(StartCaptions[column]));
     setModel(m_model);
 
@@ -87,7 +61,7 @@ ResultListView::ResultListView(QWidget *parent)
     header->setHighlightSections(false);
     header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     header->setMinimumSectionSize(0);
-    for (int column = 0; column < ResultTableModel::ColumnCount; ++column)
+    for (int column = 0; column < m_model->columnCount(); ++column)
         header->resizeSection(column, MinWidths[column]);
 
     header->setSectionsClickable(true);
@@ -95,7 +69,6 @@ ResultListView::ResultListView(QWidget *parent)
     connect(header, &QHeaderView::sectionClicked, this, &ResultListView::sortByHeaderClick);
     showSortOrder();
 
-    m_exportDialog = new TextFileDialog(TextFileDialog::Kind::Save, this, u"ExportTableDialog"_s);
     createContextMenu();
 }
 
@@ -103,7 +76,7 @@ ResultListView::~ResultListView() = default;
 
 void ResultListView::checkColumn(int column) const
 {
-    if (column < 0 || column >= ResultTableModel::ColumnCount)
+    if (column < 0 || column >= m_model->columnCount())
         throw Error(messages::argumentOutOfRange());
 }
 
@@ -136,49 +109,12 @@ void ResultListView::setColumnWidth(int column, int width)
     horizontalHeader()->resizeSection(column, newWidth);
 }
 
-CharWidthCache &ResultListView::widths()
-{
-    if (!m_widths)
-        m_widths = std::make_unique<CharWidthCache>(font());
-    return *m_widths;
-}
-
 int ResultListView::fittedWidth(int column)
 {
-    checkColumn(column);
-    if (m_measuredRevision != m_model->revision())
-        measureAllCells();
-    const int widest = m_widestCell[column];
-    if (widest < 0)
-        return MinWidths[column];
     // The item delegate keeps a margin on both sides of the text, the grid a line.
     const int margins = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1)
                         + (showGrid() ? 1 : 0);
-    return qMax(widest + margins, MinWidths[column]);
-}
-
-void ResultListView::measureAllCells()
-{
-    m_widestCell.fill(-1);
-    const int rows = m_model->rowCount();
-    for (int row = 0; row < rows; ++row) {
-        const int cells = qMin(m_model->cellCount(row), ResultTableModel::ColumnCount);
-        for (int column = 0; column < cells; ++column)
-            m_widestCell[column] = qMax(m_widestCell[column], widths().textWidth(m_model->cell(row, column)));
-    }
-    m_measuredRevision = m_model->revision();
-}
-
-void ResultListView::noteCellWidth(int column, QStringView text)
-{
-    // Only while every change so far has been noted; else fitting measures all cells anew.
-    if (m_measuredRevision + 1 != m_model->revision()) {
-        m_measuredRevision = ~quint64(0);
-        return;
-    }
-    if (column < ResultTableModel::ColumnCount)
-        m_widestCell[column] = qMax(m_widestCell[column], widths().textWidth(text));
-    m_measuredRevision = m_model->revision();
+    return m_columnWidths.fittedWidth(column, margins, MinWidths[column]);
 }
 
 void ResultListView::setColumnCaption(int column, const QString &caption)
@@ -192,14 +128,13 @@ void ResultListView::clear()
     m_model->clearRows();
     m_sortColumn = -1;
     showSortOrder();
-    m_widestCell.fill(-1);
-    m_measuredRevision = m_model->revision();
+    m_columnWidths.noteRowsCleared();
 }
 
 void ResultListView::addRow()
 {
     m_model->appendRow();
-    noteCellWidth(0, {});
+    m_columnWidths.noteRowAdded();
 }
 
 void ResultListView::setRowCaption(QStringView text)
@@ -209,23 +144,22 @@ void ResultListView::setRowCaption(QStringView text)
     const bool replacesText = row >= 0 && !m_model->cell(row, 0).isEmpty();
     m_model->setLastRowCaption(text);
     if (replacesText)
-        m_measuredRevision = ~quint64(0);
+        m_columnWidths.forgetWidths();
     else
-        noteCellWidth(0, text);
+        m_columnWidths.noteCell(0, text);
 }
 
 void ResultListView::addSubItem(QStringView text)
 {
     const int column = m_model->cellCount(m_model->rowCount() - 1);
     m_model->appendLastRowCell(text);
-    noteCellWidth(column, text);
+    m_columnWidths.noteCell(column, text);
 }
 
 void ResultListView::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::FontChange) {
-        m_widths.reset();
-        m_measuredRevision = ~quint64(0);
+        m_columnWidths.setFont(font());
         verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
     }
     QTableView::changeEvent(event);
@@ -235,9 +169,9 @@ void ResultListView::createContextMenu()
 {
     m_contextMenu = new QMenu(this);
     m_contextMenu->setObjectName(u"ResultPopupMenu"_s);
-    m_copyRows = m_contextMenu->addAction(u"Copy Rows"_s, this, &ResultListView::copyRows);
+    m_copyRows = m_contextMenu->addAction(u"Copy Rows"_s);
     m_copyRows->setObjectName(u"CopyRows1"_s);
-    m_exportTable = m_contextMenu->addAction(u"Export Table..."_s, this, &ResultListView::exportTable);
+    m_exportTable = m_contextMenu->addAction(u"Export Table..."_s);
     m_exportTable->setObjectName(u"ExportTable1"_s);
 }
 
@@ -249,23 +183,6 @@ void ResultListView::contextMenuEvent(QContextMenuEvent *event)
     // Not exec(): the menu must not run an event loop of its own inside this handler.
     m_contextMenu->popup(event->globalPos());
     event->accept();
-}
-
-void ResultListView::runCommand(const std::function<void()> &work)
-{
-    try {
-        work();
-    } catch (const Error &error) {
-        emit commandFailed(error.message());
-    } catch (const std::exception &error) {
-        emit commandFailed(QString::fromLocal8Bit(error.what()));
-    }
-}
-
-int ResultListView::usedColumnCount() const
-{
-    const int count = m_usedColumnCount ? m_usedColumnCount() : 0;
-    return count <= 0 ? ResultTableModel::ColumnCount : qMin(count, int(ResultTableModel::ColumnCount));
 }
 
 std::vector<int> ResultListView::rowsToCopy() const
@@ -283,30 +200,6 @@ std::vector<int> ResultListView::rowsToCopy() const
         rows.push_back(index.row());
     std::sort(rows.begin(), rows.end());
     return rows;
-}
-
-void ResultListView::copyRows()
-{
-    runCommand([this] {
-        const std::vector<int> rows = rowsToCopy();
-        const WaitCursor waiting(int(rows.size()));
-        QApplication::clipboard()->setText(rowsAsTabSeparatedText(*m_model, rows, usedColumnCount()));
-    });
-}
-
-void ResultListView::exportTable()
-{
-    runCommand([this] {
-        TextFileDialog &dialog = *m_exportDialog;
-        dialog.setDefaultExtension(u"csv"_s);
-        dialog.setFileName(u"table.csv"_s);
-        dialog.setFilter(u"CSV file (*.csv)|*.csv|All Files (*.*)|*.*"_s);
-        dialog.prepareDialog().setWindowTitle(u"Export Table"_s);
-        if (!dialog.exec())
-            return;
-        const WaitCursor waiting(m_model->rowCount());
-        exportRowsAsCsv(*m_model, usedColumnCount(), dialog.fileName());
-    });
 }
 
 void ResultListView::sortByHeaderClick(int column)

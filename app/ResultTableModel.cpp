@@ -174,8 +174,12 @@ void ResultTableModel::setLastRowCaption(QStringView text)
     char16_t *begin = m_chunks[row.chunk].characters.get() + row.offset;
     // The row's further cells follow its caption: move them by the change in length.
     const qsizetype further = m_cellEnds.back() - oldLength;
-    std::memmove(begin + text.size(), begin + oldLength, size_t(further) * sizeof(char16_t));
-    std::memcpy(begin, text.utf16(), size_t(text.size()) * sizeof(char16_t));
+    // Only with characters to move or copy: a row without text may have no
+    // chunk yet, and a null text has no characters.
+    if (further > 0)
+        std::memmove(begin + text.size(), begin + oldLength, size_t(further) * sizeof(char16_t));
+    if (!text.isEmpty())
+        std::memcpy(begin, text.utf16(), size_t(text.size()) * sizeof(char16_t));
     for (qsizetype i = first; i < qsizetype(m_cellEnds.size()); ++i)
         m_cellEnds[i] = quint32(m_cellEnds[i] + shift);
     notifyLastRowChanged();
@@ -189,8 +193,9 @@ void ResultTableModel::appendLastRowCell(QStringView text)
     reserveInLastRow(text.size());
     const Row &row = m_rows.back();
     const qsizetype end = m_cellEnds.back();
-    std::memcpy(m_chunks[row.chunk].characters.get() + row.offset + end, text.utf16(),
-                size_t(text.size()) * sizeof(char16_t));
+    if (!text.isEmpty())
+        std::memcpy(m_chunks[row.chunk].characters.get() + row.offset + end, text.utf16(),
+                    size_t(text.size()) * sizeof(char16_t));
     m_cellEnds.push_back(quint32(end + text.size()));
     notifyLastRowChanged();
 }

@@ -65,6 +65,8 @@ public slots:
     void Paste1Click();
     void SelectAll1Click();
     void Analyze1Click();
+    void CopyRows1Click();
+    void ExportTable1Click();
 
     void mmoLogfileChange();
     void mmoLogfileClick();
@@ -154,6 +156,7 @@ private:
 
     TextFileDialog *OpenTextFileDialog1 = nullptr;
     TextFileDialog *SaveTextFileDialog1 = nullptr;
+    TextFileDialog *m_exportTableDialog = nullptr;
 };
 
 } // namespace lornet

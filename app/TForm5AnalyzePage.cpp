@@ -1,10 +1,14 @@
-// The Analyze page: the log pane, its edit and file commands, and the run.
+// The Analyze page: the log pane, its edit and file commands, the run, and
+// the result list's Copy Rows and Export Table.
 #include "TForm5.h"
 
 #include "AppIcons.h"
 #include "LogPane.h"
 #include "ResultListView.h"
+#include "ResultTableExport.h"
+#include "ResultTableModel.h"
 #include "TextFileDialog.h"
+#include "WaitCursor.h"
 #include "ColumnLayoutGrid.h"
 
 #include "lornet/analysis/Error.h"
@@ -13,6 +17,7 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMimeData>
@@ -30,6 +35,13 @@ namespace {
 constexpr int ToolBarHeight = 29;
 constexpr int LogPaneHeight = 143;
 constexpr int MinimumPaneHeight = 80;
+
+// The columns Copy Rows and Export Table write: those the last run filled, all before any run.
+int columnsToWrite(const AnalysisRun &run, const ResultTableModel &model)
+{
+    const int used = int(run.ArraySize());
+    return used <= 0 ? model.columnCount() : qMin(used, model.columnCount());
+}
 
 const QString &logFileFilter()
 {
@@ -142,10 +154,10 @@ void TForm5::connectAnalyzePage()
     connect(mmoLogfile, &LogPane::clicked, this, &TForm5::mmoLogfileClick);
     connect(mmoLogfile, &LogPane::keyUp, this, &TForm5::mmoLogfileKeyUp);
     connect(mmoLogfile, &LogPane::mouseUp, this, &TForm5::mmoLogfileMouseUp);
-    // The result list's own commands: they write the columns of the last run and
-    // report failures as every handler does.
-    lstResult->setUsedColumnCount([this] { return int(m_run.ArraySize()); });
-    connect(lstResult, &ResultListView::commandFailed, this, [this](const QString &message) { showError(message); });
+    // The result list's context menu.
+    m_exportTableDialog = new TextFileDialog(TextFileDialog::Kind::Save, this, u"ExportTableDialog"_s);
+    connect(lstResult->copyRowsAction(), &QAction::triggered, this, &TForm5::CopyRows1Click);
+    connect(lstResult->exportTableAction(), &QAction::triggered, this, &TForm5::ExportTable1Click);
 }
 
 void TForm5::runAnalysis()
@@ -156,6 +168,32 @@ void TForm5::runAnalysis()
 void TForm5::Analyze1Click()
 {
     guarded([this] { runAnalysis(); });
+}
+
+void TForm5::CopyRows1Click()
+{
+    guarded([this] {
+        const std::vector<int> rows = lstResult->rowsToCopy();
+        const WaitCursor waiting(qsizetype(rows.size()));
+        const ResultTableModel &model = lstResult->resultModel();
+        QGuiApplication::clipboard()->setText(rowsAsTabSeparatedText(model, rows, columnsToWrite(m_run, model)));
+    });
+}
+
+void TForm5::ExportTable1Click()
+{
+    guarded([this] {
+        TextFileDialog &dialog = *m_exportTableDialog;
+        dialog.setDefaultExtension(u"csv"_s);
+        dialog.setFileName(u"table.csv"_s);
+        dialog.setFilter(u"CSV file (*.csv)|*.csv|All Files (*.*)|*.*"_s);
+        dialog.prepareDialog().setWindowTitle(u"Export Table"_s);
+        if (!dialog.exec())
+            return;
+        const ResultTableModel &model = lstResult->resultModel();
+        const WaitCursor waiting(model.rowCount());
+        exportRowsAsCsv(model, columnsToWrite(m_run, model), dialog.fileName());
+    });
 }
 
 void TForm5::mmoLogfileChange()

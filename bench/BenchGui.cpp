@@ -152,7 +152,7 @@ bool measure(qint64 records, const QTemporaryDir &folder)
         keystroke.push_back(milliseconds([&] { typeCharacter(&under.pane(), u'x'); }));
 
         fitting.push_back(milliseconds([&] {
-            under.list().measureAllCells();
+            under.list().columnWidths().measureAllCells();
             for (int column = 0; column < lornet::ResultTableModel::ColumnCount; ++column)
                 under.list().setColumnWidth(column, lornet::ResultPresentation::FitToContent);
         }));

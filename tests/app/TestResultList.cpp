@@ -81,6 +81,7 @@ private:
     QStringList shownColumn(int column) const;
     QStringList clipboardLines() const;
     QAction *menuAction(const QString &objectName) const;
+    TextFileDialog *exportDialog() const { return m_fixture.child<TextFileDialog>(u"ExportTableDialog"_s); }
 
     WindowFixture m_fixture;
     std::unique_ptr<QTemporaryDir> m_folder;
@@ -298,7 +299,7 @@ void TestResultList::exportWritesWhatTheCutterWrites()
     QFile old(target);
     QVERIFY(old.open(QIODevice::WriteOnly) && old.write("old text that is longer than nothing\n") > 0);
     old.close();
-    m_fixture.list()->exportDialog()->setAnswerer([target](const QFileDialog &) {
+    exportDialog()->setAnswerer([target](const QFileDialog &) {
         return std::optional(TextFileDialog::Answer{target, -1});
     });
     menuAction(u"ExportTable1"_s)->trigger();
@@ -322,7 +323,7 @@ void TestResultList::exportProposesTableCsv()
 {
     openSortingLog();
     bool asked = false;
-    TextFileDialog *dialog = m_fixture.list()->exportDialog();
+    TextFileDialog *dialog = exportDialog();
     dialog->setAnswerer([&](const QFileDialog &shown) {
         asked = true;
         [&] {
@@ -344,7 +345,7 @@ void TestResultList::exportFailureIsShown()
 {
     openSortingLog();
     const QString target = m_folder->filePath(u"missing/table.csv"_s);
-    m_fixture.list()->exportDialog()->setAnswerer([target](const QFileDialog &) {
+    exportDialog()->setAnswerer([target](const QFileDialog &) {
         return std::optional(TextFileDialog::Answer{target, -1});
     });
     menuAction(u"ExportTable1"_s)->trigger();

@@ -1,0 +1,78 @@
+#include "ColumnWidthTracker.h"
+
+#include "CharWidthCache.h"
+#include "ResultTableModel.h"
+
+#include <algorithm>
+
+namespace lornet {
+
+ColumnWidthTracker::ColumnWidthTracker(const ResultTableModel &model)
+    : m_model(model)
+    , m_widestCell(size_t(model.columnCount()), -1)
+{
+}
+
+ColumnWidthTracker::~ColumnWidthTracker() = default;
+
+void ColumnWidthTracker::setFont(const QFont &font)
+{
+    m_font = font;
+    // Built at the first measurement: fonts change several times while a window is built.
+    m_widths.reset();
+    forgetWidths();
+}
+
+CharWidthCache &ColumnWidthTracker::widths()
+{
+    if (!m_widths)
+        m_widths = std::make_unique<CharWidthCache>(m_font);
+    return *m_widths;
+}
+
+void ColumnWidthTracker::noteRowsCleared()
+{
+    std::fill(m_widestCell.begin(), m_widestCell.end(), -1);
+    m_measuredRevision = m_model.revision();
+}
+
+void ColumnWidthTracker::noteCell(int column, QStringView text)
+{
+    // Only while every change so far has been noted; else the next query measures all cells anew.
+    if (m_measuredRevision + 1 != m_model.revision()) {
+        forgetWidths();
+        return;
+    }
+    if (column >= 0 && size_t(column) < m_widestCell.size())
+        m_widestCell[size_t(column)] = std::max(m_widestCell[size_t(column)], widths().textWidth(text));
+    m_measuredRevision = m_model.revision();
+}
+
+int ColumnWidthTracker::widestCell(int column)
+{
+    if (m_measuredRevision != m_model.revision())
+        measureAllCells();
+    return m_widestCell.at(size_t(column));
+}
+
+int ColumnWidthTracker::fittedWidth(int column, int cellMargins, int minimum)
+{
+    const int widest = widestCell(column);
+    return widest < 0 ? minimum : std::max(widest + cellMargins, minimum);
+}
+
+void ColumnWidthTracker::measureAllCells()
+{
+    std::fill(m_widestCell.begin(), m_widestCell.end(), -1);
+    CharWidthCache &cache = widths();
+    const int columns = int(m_widestCell.size());
+    const int rows = m_model.rowCount();
+    for (int row = 0; row < rows; ++row) {
+        const int cells = std::min(m_model.cellCount(row), columns);
+        for (int column = 0; column < cells; ++column)
+            m_widestCell[size_t(column)] = std::max(m_widestCell[size_t(column)], cache.textWidth(m_model.cell(row, column)));
+    }
+    m_measuredRevision = m_model.revision();
+}
+
+} // namespace lornet

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QFont>
+#include <QStringView>
+
+#include <memory>
+#include <vector>
+
+namespace lornet {
+
+class CharWidthCache;
+class ResultTableModel;
+
+// The widest cell text of each column of a ResultTableModel, for fitting
+// columns to their content. Cells are measured as they come in, while their
+// text is at hand, with a per-character width cache. Each note follows
+// exactly one change of the rows; after a change that was not noted (the
+// model's revision tells), the next query measures every cell anew.
+class ColumnWidthTracker
+{
+public:
+    explicit ColumnWidthTracker(const ResultTableModel &model);
+    ~ColumnWidthTracker();
+    ColumnWidthTracker(const ColumnWidthTracker &) = delete;
+    ColumnWidthTracker &operator=(const ColumnWidthTracker &) = delete;
+
+    // The font the cells are drawn in; what was measured in another is forgotten.
+    void setFont(const QFont &font);
+
+    // After the rows were cleared.
+    void noteRowsCleared();
+    // After an empty row was appended.
+    void noteRowAdded() { noteCell(0, {}); }
+    // After a cell got this text. Columns past the model's are ignored.
+    void noteCell(int column, QStringView text);
+    // Forgets what was measured, for a change that may have made a column
+    // narrower (a caption written over another).
+    void forgetWidths() { m_measuredRevision = Unmeasured; }
+
+    // The widest cell text of the column in pixels; -1 when no row has that cell.
+    int widestCell(int column);
+    // The widest cell text plus the cell's margins, at least `minimum`;
+    // `minimum` when no row has that cell.
+    int fittedWidth(int column, int cellMargins, int minimum);
+    // Measures every cell anew. The queries do so by themselves when needed.
+    void measureAllCells();
+
+private:
+    static constexpr quint64 Unmeasured = ~quint64(0);
+
+    CharWidthCache &widths();
+
+    const ResultTableModel &m_model;
+    QFont m_font;
+    std::unique_ptr<CharWidthCache> m_widths;
+    // Valid while the model's revision is the one noted here.
+    std::vector<int> m_widestCell;
+    quint64 m_measuredRevision = Unmeasured;
+};
+
+} // namespace lornet

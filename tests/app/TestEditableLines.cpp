@@ -1,0 +1,80 @@
+#include "EditableLines.h"
+
+#include <QRandomGenerator>
+#include <QTest>
+
+#include <iterator>
+
+using namespace Qt::StringLiterals;
+
+class TestEditableLines : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void linesFromText_data();
+    void linesFromText();
+    void linesFollowEdits();
+};
+
+void TestEditableLines::linesFromText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("crLfText");
+    QTest::addColumn<QStringList>("lines");
+    QTest::newRow("empty") << QString() << QString() << QStringList();
+    QTest::newRow("CR LF kept") << u"a\r\nb"_s << u"a\r\nb"_s << QStringList{u"a"_s, u"b"_s};
+    QTest::newRow("final break ends no line") << u"a\r\n"_s << u"a\r\n"_s << QStringList{u"a"_s};
+    QTest::newRow("lone CR and LF") << u"a\rb\nc\n\r"_s << u"a\r\nb\r\nc\r\n\r\n"_s
+                                   << QStringList{u"a"_s, u"b"_s, u"c"_s, QString()};
+    QTest::newRow("document separators") << u"a\u2029b\uFDD0c"_s << u"a\r\nb\r\nc"_s
+                                         << QStringList{u"a"_s, u"b"_s, u"c"_s};
+    QTest::newRow("line separator stays in its line") << u"a\u2028b"_s << u"a\u2028b"_s << QStringList{u"a\u2028b"_s};
+}
+
+void TestEditableLines::linesFromText()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, crLfText);
+    QFETCH(QStringList, lines);
+    lornet::EditableLines editable;
+    editable.setText(text);
+    QCOMPARE(editable.text(), crLfText);
+    QCOMPARE(editable.lineCount(), lines.size());
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        QCOMPARE(editable.line(i).toString(), lines.at(i));
+    QVERIFY(editable.line(lines.size()).isEmpty());
+}
+
+void TestEditableLines::linesFollowEdits()
+{
+    // Random edits against a plain copy of the document's text, U+2029 between lines.
+    QRandomGenerator random(4711);
+    const QString pieces[] = {u"x"_s, u"\u2029"_s, u"ab\u2029cd"_s, u"\u2029\u2029"_s, QString(), u"long line text"_s};
+    QString document = u"first\u2029second\u2029\u2029third"_s;
+    lornet::EditableLines editable;
+    editable.setText(document);
+    for (int step = 0; step < 2000; ++step) {
+        const qsizetype position = random.bounded(int(document.size()) + 1);
+        const qsizetype removed = random.bounded(int(qMin<qsizetype>(4, document.size() - position)) + 1);
+        const QString &inserted = pieces[random.bounded(int(std::size(pieces)))];
+        document.replace(position, removed, inserted);
+        editable.replace(position, removed, inserted);
+
+        QString expected = document;
+        expected.replace(QChar::ParagraphSeparator, u"\r\n"_s);
+        QCOMPARE(editable.text(), expected);
+        QCOMPARE(editable.documentLength(), document.size());
+        QStringList lines = document.split(QChar::ParagraphSeparator);
+        if (lines.last().isEmpty())
+            lines.removeLast();
+        QCOMPARE(editable.lineCount(), lines.size());
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            QCOMPARE(editable.line(i).toString(), lines.at(i));
+        if (document.size() > 200)
+            document.truncate(0), editable.setText(QString());
+    }
+}
+
+QTEST_MAIN(TestEditableLines)
+#include "TestEditableLines.moc"

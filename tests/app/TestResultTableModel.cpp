@@ -1,0 +1,124 @@
+#include "ResultTableModel.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using lornet::ResultTableModel;
+
+class TestResultTableModel : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void modelKeepsCellsOfEachRow();
+    void modelRowsSpanManyChunks();
+    void modelBatchResetsOnce();
+    void modelTakesNullTexts();
+};
+
+void TestResultTableModel::modelKeepsCellsOfEachRow()
+{
+    ResultTableModel model;
+    model.appendRow();
+    model.setLastRowCaption(u"1");
+    model.appendLastRowCell(u"a");
+    model.appendLastRowCell(u"");
+    model.appendRow(); // an empty row stays a row
+    model.appendRow();
+    model.appendLastRowCell(u"first cell");
+    model.appendLastRowCell(u"second");
+    model.setLastRowCaption(u"caption after the cells"); // rewrites the row in place
+    model.appendLastRowCell(u"third");
+
+    QCOMPARE(model.rowCount(), 3);
+    QCOMPARE(model.cellCount(0), 3);
+    QCOMPARE(model.cell(0, 0), u"1");
+    QCOMPARE(model.cell(0, 1), u"a");
+    QCOMPARE(model.cell(0, 2), u"");
+    QCOMPARE(model.cellCount(1), 1);
+    QCOMPARE(model.data(model.index(1, 0)).toString(), QString());
+    QCOMPARE(model.data(model.index(1, 5)), QVariant());
+    QCOMPARE(model.cellCount(2), 4);
+    QCOMPARE(model.cell(2, 0), u"caption after the cells");
+    QCOMPARE(model.cell(2, 1), u"first cell");
+    QCOMPARE(model.cell(2, 2), u"second");
+    QCOMPARE(model.data(model.index(2, 3)).toString(), u"third"_s);
+
+    model.clearRows();
+    QCOMPARE(model.rowCount(), 0);
+    model.appendRow();
+    model.setLastRowCaption(u"again");
+    QCOMPARE(model.cell(0, 0), u"again");
+}
+
+void TestResultTableModel::modelRowsSpanManyChunks()
+{
+    // Enough text for several chunks, a cell longer than a chunk, and a
+    // caption rewritten after its row's cells; then a second, smaller fill.
+    ResultTableModel model;
+    const auto cellText = [](int row, int column) {
+        if (row == 700 && column == 3)
+            return QString(300000, u'L');
+        return u"r%1c%2"_s.arg(row).arg(column).repeated(1 + (row + column) % 7);
+    };
+    for (int fill : {0, 1}) {
+        const int rows = fill == 0 ? 5000 : 800;
+        model.clearRows();
+        for (int row = 0; row < rows; ++row) {
+            model.appendRow();
+            for (int column = 1; column < 9; ++column)
+                model.appendLastRowCell(cellText(row, column));
+            model.setLastRowCaption(cellText(row, 0));
+        }
+        QCOMPARE(model.rowCount(), rows);
+        for (int row = 0; row < rows; ++row) {
+            QCOMPARE(model.cellCount(row), 9);
+            for (int column = 0; column < 9; ++column)
+                QCOMPARE(model.cell(row, column), cellText(row, column));
+        }
+    }
+}
+
+void TestResultTableModel::modelBatchResetsOnce()
+{
+    ResultTableModel model;
+    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+    QSignalSpy inserts(&model, &QAbstractItemModel::rowsInserted);
+    QSignalSpy changes(&model, &QAbstractItemModel::dataChanged);
+    model.beginBatch();
+    model.clearRows();
+    for (int row = 0; row < 100; ++row) {
+        model.appendRow();
+        model.setLastRowCaption(QString::number(row));
+        model.appendLastRowCell(u"cell");
+    }
+    model.endBatch();
+    QCOMPARE(resets.size(), 1);
+    QCOMPARE(inserts.size(), 0);
+    QCOMPARE(changes.size(), 0);
+    QCOMPARE(model.rowCount(), 100);
+
+    model.appendRow(); // outside a batch views hear of every row
+    QCOMPARE(inserts.size(), 1);
+}
+
+void TestResultTableModel::modelTakesNullTexts()
+{
+    // Null texts are empty cells, also as a row's first texts, before the
+    // model has any characters. The sanitizer build reports a copy from or
+    // into a null pointer.
+    ResultTableModel model;
+    model.appendRow();
+    model.setLastRowCaption(QStringView());
+    model.appendLastRowCell(QStringView());
+    model.appendLastRowCell(u"x");
+    model.setLastRowCaption(QStringView(QString()));
+    QCOMPARE(model.cellCount(0), 3);
+    QVERIFY(model.cell(0, 0).isEmpty());
+    QVERIFY(model.cell(0, 1).isEmpty());
+    QCOMPARE(model.cell(0, 2), u"x");
+}
+
+QTEST_MAIN(TestResultTableModel)
+#include "TestResultTableModel.moc"
