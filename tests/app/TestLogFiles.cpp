@@ -4,14 +4,21 @@
 
 #include "TextFileDialog.h"
 
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCompleter>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QStringEncoder>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 using lornet::TextEncoding;
@@ -45,6 +52,8 @@ private slots:
     void failedRunAfterALoadKeepsTheLoad();
     void saveFailureIsShown();
     void cancelChangesNothing();
+    void noCompletionListOutlivesTheDialog_data();
+    void noCompletionListOutlivesTheDialog();
 
 private:
     QString write(const QString &name, const QByteArray &bytes);
@@ -292,6 +301,70 @@ void TestLogFiles::cancelChangesNothing()
     QCOMPARE(m_fixture.pane()->text(), u"(Paste Log here)"_s);
     QVERIFY(QDir(m_folder->path()).isEmpty());
     QVERIFY(m_fixture.errors().texts.isEmpty());
+}
+
+void TestLogFiles::noCompletionListOutlivesTheDialog_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("dialogName");
+    // A whole existing name to open, the start of new one to save under; both have completions.
+    QTest::addColumn<QString>("typedName");
+    QTest::newRow("Open") << u"Open1"_s << u"OpenTextFileDialog1"_s << u"log-a.txt"_s;
+    QTest::newRow("Save") << u"Save1"_s << u"SaveTextFileDialog1"_s << u"log-b"_s;
+    QTest::newRow("Load Settings") << u"ToolButton3"_s << u"OpenTextFileDialog1"_s << u"log-a.xml"_s;
+    QTest::newRow("Save Settings") << u"ToolButton4"_s << u"SaveTextFileDialog1"_s << u"log-b"_s;
+}
+
+void TestLogFiles::noCompletionListOutlivesTheDialog()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, dialogName);
+    QFETCH(QString, typedName);
+    for (const char *name : {"log-a.txt", "log-a.xml", "log-b-1.txt", "log-b-2.txt", "log-b-1.xml", "log-b-2.xml"})
+        write(QString::fromLatin1(name), "a\r\n");
+
+    // Inside the dialog's modal loop: type the path as a user does and press Enter.
+    QString failure = u"the dialog did not show"_s;
+    QTimer::singleShot(0, &m_fixture.window(), [&] {
+        auto *shown = m_fixture.window().findChild<QFileDialog *>(dialogName + u"Window"_s);
+        auto *edit = shown ? shown->findChild<QLineEdit *>(u"fileNameEdit"_s) : nullptr;
+        if (!edit)
+            return;
+        const auto giveUp = [&](const QString &reason) {
+            failure = reason;
+            shown->reject();
+        };
+        // The offscreen platform activates windows only on request.
+        shown->activateWindow();
+        if (!QTest::qWaitFor([shown] { return QApplication::activeWindow() == shown; }))
+            return giveUp(u"the dialog did not become active"_s);
+        edit->setFocus();
+        edit->clear();
+        QTest::keyClicks(edit, QDir::toNativeSeparators(m_folder->filePath(typedName)));
+        if (!QTest::qWaitFor([edit] { return edit->completer()->popup()->isVisible(); }))
+            return giveUp(u"no completion list opened"_s);
+        // Keys go to the open popup, as the application routes them.
+        QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Return);
+        if (shown->isVisible())
+            return giveUp(u"Enter did not close the dialog"_s);
+        failure.clear();
+    });
+    if (auto *button = m_fixture.child<QAbstractButton>(command)) {
+        m_fixture.showPage(1);
+        button->click();
+    } else {
+        m_fixture.action(command)->trigger();
+    }
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+
+    QVERIFY(!QApplication::activePopupWidget());
+    for (const QWidget *window : QApplication::topLevelWidgets())
+        QVERIFY2(!window->isVisible() || window->windowType() != Qt::Popup, window->metaObject()->className());
+    // The next click, through the window system as a user's, goes where it is aimed.
+    auto *pages = m_fixture.child<QTabWidget>(u"PageControl1"_s);
+    const QPoint infoTab = pages->tabBar()->mapTo(&m_fixture.window(), pages->tabBar()->tabRect(2).center());
+    QTest::mouseClick(m_fixture.window().windowHandle(), Qt::LeftButton, {}, infoTab);
+    QCOMPARE(pages->currentIndex(), 2);
 }
 
 QTEST_MAIN(TestLogFiles)
