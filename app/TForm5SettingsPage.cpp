@@ -7,6 +7,7 @@
 #include "ErrorDisplay.h"
 #include "CollapsingSplitter.h"
 #include "AnchoredMenu.h"
+#include "PageToolBar.h"
 #include "TextFileDialog.h"
 #include "StepButtons.h"
 #include "ColumnLayoutGrid.h"
@@ -18,7 +19,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -91,25 +91,11 @@ QWidget *TForm5::createSettingsPage()
     pageLayout->setContentsMargins(0, 0, 0, 0);
     pageLayout->setSpacing(0);
 
-    ToolBar2 = new QToolBar(page);
-    ToolBar2->setObjectName(u"ToolBar2"_s);
-    ToolBar2->setFixedHeight(29);
-    ToolBar2->setIconSize(QSize(16, 16));
-    ToolBar2->setMovable(false);
-    ToolBar2->setFloatable(false);
-    for (auto [button, name, icon, hint] : {
-             std::tuple{&ToolButton3, u"ToolButton3"_s, AppIcon::LoadSettings, u"Load Settings from Disk"_s},
-             std::tuple{&ToolButton4, u"ToolButton4"_s, AppIcon::SaveSettings, u"Save Settings to Disk"_s},
-         }) {
-        *button = new QToolButton(ToolBar2);
-        (*button)->setObjectName(name);
-        (*button)->setIcon(appIcon(icon, style()));
-        (*button)->setToolTip(hint);
-        (*button)->setToolButtonStyle(Qt::ToolButtonIconOnly);
-        (*button)->setAutoRaise(true);
-        ToolBar2->addWidget(*button);
-    }
-    ToolBar2->addSeparator();
+    auto *toolBar = new PageToolBar(u"ToolBar2"_s, u"Settings file"_s, page);
+    ToolButton3 = toolBar->addButton(u"ToolButton3"_s, appIcon(AppIcon::LoadSettings, style()), u"Load Settings from Disk"_s);
+    ToolButton4 = toolBar->addButton(u"ToolButton4"_s, appIcon(AppIcon::SaveSettings, style()), u"Save Settings to Disk"_s);
+    toolBar->addSeparator();
+    ToolBar2 = toolBar;
     pageLayout->addWidget(ToolBar2);
 
     Panel1 = new QWidget(page);

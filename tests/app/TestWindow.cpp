@@ -18,6 +18,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextEdit>
+#include <QToolBar>
 #include <QToolButton>
 
 #include <memory>
@@ -126,18 +127,20 @@ void TestWindow::menuItems()
 void TestWindow::toolButtons_data()
 {
     QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("toolBar");
     QTest::addColumn<QString>("hint");
     QTest::addColumn<bool>("enabled");
-    QTest::newRow("ToolButton1") << u"ToolButton1"_s << u"Load a Logfile from Disk"_s << true;
-    QTest::newRow("ToolButton2") << u"ToolButton2"_s << u"Save the Logfile to Disk"_s << true;
-    QTest::newRow("ToolButton8") << u"ToolButton8"_s << u"Analyze Logfile"_s << false;
-    QTest::newRow("ToolButton3") << u"ToolButton3"_s << u"Load Settings from Disk"_s << true;
-    QTest::newRow("ToolButton4") << u"ToolButton4"_s << u"Save Settings to Disk"_s << true;
+    QTest::newRow("ToolButton1") << u"ToolButton1"_s << u"ToolBar1"_s << u"Load a Logfile from Disk"_s << true;
+    QTest::newRow("ToolButton2") << u"ToolButton2"_s << u"ToolBar1"_s << u"Save the Logfile to Disk"_s << true;
+    QTest::newRow("ToolButton8") << u"ToolButton8"_s << u"ToolBar1"_s << u"Analyze Logfile"_s << false;
+    QTest::newRow("ToolButton3") << u"ToolButton3"_s << u"ToolBar2"_s << u"Load Settings from Disk"_s << true;
+    QTest::newRow("ToolButton4") << u"ToolButton4"_s << u"ToolBar2"_s << u"Save Settings to Disk"_s << true;
 }
 
 void TestWindow::toolButtons()
 {
     QFETCH(QString, name);
+    QFETCH(QString, toolBar);
     QFETCH(QString, hint);
     QFETCH(bool, enabled);
     auto *button = m_fixture.child<QToolButton>(name);
@@ -146,6 +149,17 @@ void TestWindow::toolButtons()
     QCOMPARE(button->isEnabled(), enabled);
     QVERIFY(!button->icon().isNull());
     QCOMPARE(button->toolButtonStyle(), Qt::ToolButtonIconOnly);
+    QVERIFY(button->autoRaise());
+
+    // Both pages' toolbars are alike: 29 pixels high, fixed, 16 x 16 icons.
+    auto *bar = qobject_cast<QToolBar *>(button->parentWidget());
+    QVERIFY(bar);
+    QCOMPARE(bar->objectName(), toolBar);
+    QCOMPARE(bar->height(), 29);
+    QCOMPARE(bar->iconSize(), QSize(16, 16));
+    QCOMPARE(button->iconSize(), QSize(16, 16));
+    QVERIFY(!bar->isMovable());
+    QVERIFY(!bar->isFloatable());
 }
 
 void TestWindow::infoPageHoldsItsLines()
