@@ -52,6 +52,7 @@ TForm5::TForm5(QWidget *parent)
 {
     setObjectName(u"Form5"_s);
     setWindowTitle(u"Lornet"_s);
+    useDesktopIconTheme();
     setWindowIcon(appIcon(AppIcon::Program, style()));
     setFont(windowFont());
 

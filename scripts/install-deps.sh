@@ -7,7 +7,7 @@ packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libbenchmark-dev mawk time
-  fonts-dejavu-core
+  fonts-dejavu-core adwaita-icon-theme
   xvfb xauth
   desktop-file-utils appstream dpkg-dev file librsvg2-bin
 )

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTest>
@@ -24,6 +25,13 @@
 #include <memory>
 
 using namespace Qt::StringLiterals;
+
+// Whether the icon theme that the window falls back on is installed; where it
+// is, every command's icon comes from a theme.
+static bool iconThemeInstalled()
+{
+    return !QStandardPaths::locate(QStandardPaths::GenericDataLocation, u"icons/Adwaita/index.theme"_s).isEmpty();
+}
 
 class TestWindow : public QObject
 {
@@ -101,14 +109,17 @@ void TestWindow::menuItems_data()
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QKeySequence>("shortcut");
     QTest::addColumn<bool>("enabled");
-    QTest::newRow("Open1") << u"Open1"_s << u"&Open..."_s << QKeySequence(u"Ctrl+O"_s) << true;
-    QTest::newRow("Save1") << u"Save1"_s << u"&Save..."_s << QKeySequence(u"Ctrl+S"_s) << true;
-    QTest::newRow("Quit1") << u"Quit1"_s << u"&Exit"_s << QKeySequence(u"Ctrl+E"_s) << true;
-    QTest::newRow("Cut1") << u"Cut1"_s << u"C&ut"_s << QKeySequence(u"Ctrl+X"_s) << false;
-    QTest::newRow("Copy1") << u"Copy1"_s << u"&Copy"_s << QKeySequence(u"Ctrl+C"_s) << false;
-    QTest::newRow("Paste1") << u"Paste1"_s << u"&Paste"_s << QKeySequence(u"Ctrl+V"_s) << false;
-    QTest::newRow("SelectAll1") << u"SelectAll1"_s << u"Select &All"_s << QKeySequence(u"Ctrl+A"_s) << true;
-    QTest::newRow("Analyze1") << u"Analyze1"_s << u"Analyze"_s << QKeySequence() << false;
+    QTest::addColumn<QString>("icon");
+    QTest::newRow("Open1") << u"Open1"_s << u"&Open..."_s << QKeySequence(u"Ctrl+O"_s) << true << u"document-open"_s;
+    QTest::newRow("Save1") << u"Save1"_s << u"&Save..."_s << QKeySequence(u"Ctrl+S"_s) << true << u"document-save"_s;
+    QTest::newRow("Quit1") << u"Quit1"_s << u"&Exit"_s << QKeySequence(u"Ctrl+E"_s) << true << u"application-exit"_s;
+    QTest::newRow("Cut1") << u"Cut1"_s << u"C&ut"_s << QKeySequence(u"Ctrl+X"_s) << false << u"edit-cut"_s;
+    QTest::newRow("Copy1") << u"Copy1"_s << u"&Copy"_s << QKeySequence(u"Ctrl+C"_s) << false << u"edit-copy"_s;
+    QTest::newRow("Paste1") << u"Paste1"_s << u"&Paste"_s << QKeySequence(u"Ctrl+V"_s) << false << u"edit-paste"_s;
+    QTest::newRow("SelectAll1") << u"SelectAll1"_s << u"Select &All"_s << QKeySequence(u"Ctrl+A"_s) << true
+                                << u"edit-select-all"_s;
+    // In the menu bar itself, where an icon would replace the caption.
+    QTest::newRow("Analyze1") << u"Analyze1"_s << u"Analyze"_s << QKeySequence() << false << QString();
 }
 
 void TestWindow::menuItems()
@@ -117,11 +128,16 @@ void TestWindow::menuItems()
     QFETCH(QString, caption);
     QFETCH(QKeySequence, shortcut);
     QFETCH(bool, enabled);
+    QFETCH(QString, icon);
     QAction *action = m_fixture.action(name);
     QVERIFY(action);
     QCOMPARE(action->text(), caption);
     QCOMPARE(action->shortcut(), shortcut);
     QCOMPARE(action->isEnabled(), enabled);
+    if (icon.isEmpty())
+        QVERIFY(action->icon().isNull());
+    else if (iconThemeInstalled())
+        QCOMPARE(action->icon().name(), icon);
 }
 
 void TestWindow::toolButtons_data()
@@ -130,11 +146,17 @@ void TestWindow::toolButtons_data()
     QTest::addColumn<QString>("toolBar");
     QTest::addColumn<QString>("hint");
     QTest::addColumn<bool>("enabled");
-    QTest::newRow("ToolButton1") << u"ToolButton1"_s << u"ToolBar1"_s << u"Load a Logfile from Disk"_s << true;
-    QTest::newRow("ToolButton2") << u"ToolButton2"_s << u"ToolBar1"_s << u"Save the Logfile to Disk"_s << true;
-    QTest::newRow("ToolButton8") << u"ToolButton8"_s << u"ToolBar1"_s << u"Analyze Logfile"_s << false;
-    QTest::newRow("ToolButton3") << u"ToolButton3"_s << u"ToolBar2"_s << u"Load Settings from Disk"_s << true;
-    QTest::newRow("ToolButton4") << u"ToolButton4"_s << u"ToolBar2"_s << u"Save Settings to Disk"_s << true;
+    QTest::addColumn<QString>("icon");
+    QTest::newRow("ToolButton1") << u"ToolButton1"_s << u"ToolBar1"_s << u"Load a Logfile from Disk"_s << true
+                                 << u"document-open"_s;
+    QTest::newRow("ToolButton2") << u"ToolButton2"_s << u"ToolBar1"_s << u"Save the Logfile to Disk"_s << true
+                                 << u"document-save"_s;
+    QTest::newRow("ToolButton8") << u"ToolButton8"_s << u"ToolBar1"_s << u"Analyze Logfile"_s << false
+                                 << u"media-playback-start"_s;
+    QTest::newRow("ToolButton3") << u"ToolButton3"_s << u"ToolBar2"_s << u"Load Settings from Disk"_s << true
+                                 << u"document-open"_s;
+    QTest::newRow("ToolButton4") << u"ToolButton4"_s << u"ToolBar2"_s << u"Save Settings to Disk"_s << true
+                                 << u"document-save-as"_s;
 }
 
 void TestWindow::toolButtons()
@@ -143,11 +165,14 @@ void TestWindow::toolButtons()
     QFETCH(QString, toolBar);
     QFETCH(QString, hint);
     QFETCH(bool, enabled);
+    QFETCH(QString, icon);
     auto *button = m_fixture.child<QToolButton>(name);
     QVERIFY(button);
     QCOMPARE(button->toolTip(), hint);
     QCOMPARE(button->isEnabled(), enabled);
     QVERIFY(!button->icon().isNull());
+    if (iconThemeInstalled())
+        QCOMPARE(button->icon().name(), icon);
     QCOMPARE(button->toolButtonStyle(), Qt::ToolButtonIconOnly);
     QVERIFY(button->autoRaise());
 
