@@ -19,6 +19,7 @@ LogPane::LogPane(QWidget *parent)
     , m_capacity(std::numeric_limits<int>::max() / 2)
 {
     setObjectName(u"mmoLogfile"_s);
+    setAccessibleName(u"Log text"_s);
     setLineWrapMode(QPlainTextEdit::NoWrap);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

@@ -29,6 +29,7 @@ QToolButton *PageToolBar::addButton(const QString &objectName, const QIcon &icon
     button->setObjectName(objectName);
     button->setIcon(icon);
     button->setToolTip(hint);
+    button->setAccessibleName(hint);
     button->setToolButtonStyle(Qt::ToolButtonIconOnly);
     button->setAutoRaise(true);
     addWidget(button);

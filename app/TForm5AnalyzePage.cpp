@@ -91,6 +91,7 @@ QWidget *TForm5::createAnalyzePage()
     mmoLogfile = new LogPane;
     mmoLogfile->setMinimumHeight(MinimumPaneHeight);
     lstResult = new ResultListView;
+    lstResult->setAccessibleName(u"Results"_s);
     lstResult->setMinimumHeight(MinimumPaneHeight);
 
     // The splitter bar keeps 4 pixels of space above and below it.

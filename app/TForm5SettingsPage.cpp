@@ -132,17 +132,25 @@ QWidget *TForm5::createSettingsPage()
     GroupBox1->setObjectName(u"GroupBox1"_s);
     GroupBox1->setGeometry(16, 10, 217, 123);
     createLabel(GroupBox1, u"Label5"_s, u"(see Info on how the Logfile is expected)"_s, {8, 16});
-    createLabel(GroupBox1, u"Label1"_s, u"Skip first "_s, {16, 44});
+    QLabel *skipLabel = createLabel(GroupBox1, u"Label1"_s, u"Skip first "_s, {16, 44});
     edtSkipLines = createCountEdit(GroupBox1, u"edtSkipLines"_s, {96, 41, 33, 21});
     UpDown1 = createStepButtons(edtSkipLines, GroupBox1, u"UpDown1"_s, {129, 41, 16, 21});
     createLabel(GroupBox1, u"Label3"_s, u"Lines"_s, {153, 44});
-    createLabel(GroupBox1, u"Label2"_s, u"Data Record is"_s, {16, 71});
+    QLabel *dataLabel = createLabel(GroupBox1, u"Label2"_s, u"Data Record is"_s, {16, 71});
     edtDataLines = createCountEdit(GroupBox1, u"edtDataLines"_s, {96, 68, 33, 21});
     UpDown2 = createStepButtons(edtDataLines, GroupBox1, u"UpDown2"_s, {129, 68, 16, 21});
     createLabel(GroupBox1, u"Label4"_s, u"Lines"_s, {153, 71});
+    // Names for assistive tools: each count and its buttons after the line they stand in.
+    skipLabel->setBuddy(edtSkipLines);
+    dataLabel->setBuddy(edtDataLines);
+    edtSkipLines->setAccessibleName(u"Skip first lines"_s);
+    edtDataLines->setAccessibleName(u"Data record lines"_s);
+    UpDown1->setCountName(edtSkipLines->accessibleName());
+    UpDown2->setCountName(edtDataLines->accessibleName());
 
     Memo1 = new QPlainTextEdit(Panel4);
     Memo1->setObjectName(u"Memo1"_s);
+    Memo1->setAccessibleName(u"Hint"_s);
     Memo1->setGeometry(16, 145, 185, 112);
     Memo1->setFrameShape(QFrame::NoFrame);
     Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);

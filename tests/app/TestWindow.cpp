@@ -7,6 +7,8 @@
 #include "StepButtons.h"
 #include "ColumnLayoutGrid.h"
 
+#include <QAbstractButton>
+#include <QAccessible>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -50,6 +52,7 @@ private slots:
     void showStepResetsPageListAndCaptions();
     void settingsPageShowsTheLayout();
     void spinButtonsStepTheCounts();
+    void everyControlHasAName();
     void errorBoxHasIconTitleAndOk();
     void closingAsksNothing_data();
     void closingAsksNothing();
@@ -175,6 +178,7 @@ void TestWindow::toolButtons()
         QCOMPARE(button->icon().name(), icon);
     QCOMPARE(button->toolButtonStyle(), Qt::ToolButtonIconOnly);
     QVERIFY(button->autoRaise());
+    QCOMPARE(QAccessible::queryAccessibleInterface(button)->text(QAccessible::Name), hint);
 
     // Both pages' toolbars are alike: 29 pixels high, fixed, 16 x 16 icons.
     auto *bar = qobject_cast<QToolBar *>(button->parentWidget());
@@ -284,6 +288,43 @@ void TestWindow::spinButtonsStepTheCounts()
     QTest::keyClicks(dataLines, u"abc"_s);
     QCOMPARE(dataLines->text(), u"abc"_s);
     QVERIFY(m_fixture.errors().texts.isEmpty());
+}
+
+void TestWindow::everyControlHasAName()
+{
+    // Every control that takes the focus or a click, on each page in turn, as
+    // assistive tools read it.
+    QStringList unnamed;
+    auto *pages = m_fixture.child<QTabWidget>(u"PageControl1"_s);
+    for (int page = 0; page < pages->count(); ++page) {
+        m_fixture.showPage(page);
+        if (page == 1)
+            m_fixture.grid()->setFocus(); // opens the cell editor
+        const auto controls = m_fixture.window().findChildren<QWidget *>();
+        for (QWidget *control : controls) {
+            if (!control->isVisible() || (control->focusPolicy() == Qt::NoFocus && !qobject_cast<QAbstractButton *>(control)))
+                continue;
+            QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(control);
+            if (!accessible || accessible->text(QAccessible::Name).trimmed().isEmpty()) {
+                const QWidget *named = control->parentWidget();
+                while (named->objectName().isEmpty() && named->parentWidget())
+                    named = named->parentWidget();
+                unnamed.append(u"%1 (%2 in %3)"_s.arg(QString::fromLatin1(control->metaObject()->className()),
+                                                      control->objectName(), named->objectName()));
+            }
+        }
+    }
+    unnamed.removeDuplicates();
+    QVERIFY2(unnamed.isEmpty(), qPrintable(u"without a name: "_s + unnamed.join(u"; "_s)));
+
+    const auto nameOf = [this](const QString &objectName) {
+        return QAccessible::queryAccessibleInterface(m_fixture.child(objectName))->text(QAccessible::Name);
+    };
+    QCOMPARE(nameOf(u"mmoLogfile"_s), u"Log text"_s);
+    QCOMPARE(nameOf(u"lstResult"_s), u"Results"_s);
+    QCOMPARE(nameOf(u"lstSettings"_s), u"Column layout"_s);
+    QCOMPARE(nameOf(u"edtSkipLines"_s), u"Skip first lines"_s);
+    QCOMPARE(nameOf(u"edtDataLines"_s), u"Data record lines"_s);
 }
 
 void TestWindow::errorBoxHasIconTitleAndOk()
