@@ -2,7 +2,11 @@
 // what stands after a failure.
 #include "WindowFixture.h"
 
+#include "AnalysisFakes.h"
 #include "TextFileDialog.h"
+
+#include "lornet/analysis/AnalysisRun.h"
+#include "lornet/logfile/TextLines.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -18,6 +22,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
 #include <QTimer>
 
 using namespace Qt::StringLiterals;
@@ -45,6 +50,8 @@ private slots:
     void roundTrip();
     void typedTextIsSavedInTheSystemCodePage();
     void sameTextRaisesNoChange();
+    void breakLikeCharactersStayInTheirLine_data();
+    void breakLikeCharactersStayInTheirLine();
     void emptyFileEmptiesThePane();
     void openFailureChangesNothing_data();
     void openFailureChangesNothing();
@@ -225,6 +232,51 @@ void TestLogFiles::sameTextRaisesNoChange()
     open(write(u"lf.txt"_s, "\xEF\xBB\xBF" + sampleLog(2).toLatin1().replace("\r\n", "\n")));
     QCOMPARE(changes.size(), 1);
     QCOMPARE(m_fixture.pane()->fileEncoding(), TextEncoding::Utf8);
+}
+
+void TestLogFiles::breakLikeCharactersStayInTheirLine_data()
+{
+    QTest::addColumn<QString>("character");
+    QTest::newRow("U+2028 line separator") << u"\u2028"_s;
+    QTest::newRow("U+2029 paragraph separator") << u"\u2029"_s;
+    QTest::newRow("U+FDD0") << u"\uFDD0"_s;
+    QTest::newRow("U+FDD1") << u"\uFDD1"_s;
+}
+
+void TestLogFiles::breakLikeCharactersStayInTheirLine()
+{
+    // Only CR LF, a lone CR and a lone LF break lines; a text document breaks at these too.
+    QFETCH(QString, character);
+    QStringList lines = sampleLog(2).split(u"\r\n"_s);
+    lines[4].insert(10, character);
+    lines[5].append(character + u"end"_s);
+    const QString text = lines.join(u"\r\n"_s);
+    const QByteArray bytes = "\xEF\xBB\xBF" + text.toUtf8();
+    QSignalSpy changes(m_fixture.pane(), &lornet::LogPane::changed);
+    const QString path = write(u"in.txt"_s, bytes);
+    open(path);
+    QVERIFY(m_fixture.errors().texts.isEmpty());
+    QCOMPARE(m_fixture.pane()->text(), text);
+
+    // The rows are those that the analysis core cuts from the text, as lornet-cut does.
+    lornet::TextLines textLines(text);
+    QCOMPARE(m_fixture.pane()->lineCount(), textLines.lineCount());
+    RecordingPresentation expected;
+    lornet::AnalysisRun run;
+    run.run({u"3"_s, u"3"_s, m_fixture.grid()->layout()}, textLines, expected);
+    QCOMPARE(m_fixture.rowCount(), expected.rows.size());
+    for (int row = 0; row < m_fixture.rowCount(); ++row)
+        QCOMPARE(m_fixture.row(row), expected.rows.at(row));
+    // The pane shows the lines so: one paragraph each, none broken on screen.
+    const QTextDocument *document = m_fixture.pane()->document();
+    QCOMPARE(document->blockCount(), lines.size());
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
+        QVERIFY(!block.text().contains(QChar::LineSeparator));
+
+    open(path);
+    QCOMPARE(changes.size(), 1);
+    save(m_folder->filePath(u"out.txt"_s));
+    QCOMPARE(read(u"out.txt"_s), bytes);
 }
 
 void TestLogFiles::emptyFileEmptiesThePane()
