@@ -3,6 +3,7 @@
 
 #include "ApplicationTitle.h"
 #include "ErrorDisplay.h"
+#include "FramedGroupBox.h"
 #include "InfoText.h"
 #include "StepButtons.h"
 #include "ColumnLayoutGrid.h"
@@ -16,11 +17,13 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QStandardPaths>
+#include <QSplitter>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextEdit>
+#include <QTextLayout>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -51,6 +54,7 @@ private slots:
     void infoPageHoldsItsLines();
     void showStepResetsPageListAndCaptions();
     void settingsPageShowsTheLayout();
+    void datalinesGroupReadsAsOneBox();
     void spinButtonsStepTheCounts();
     void everyControlHasAName();
     void errorBoxHasIconTitleAndOk();
@@ -259,6 +263,65 @@ void TestWindow::settingsPageShowsTheLayout()
     QCOMPARE(hint.size(), 7);
     QCOMPARE(hint.first(), u"Hint:"_s);
     QCOMPARE(hint.at(5), u"content and make sure the hole line "_s);
+}
+
+void TestWindow::datalinesGroupReadsAsOneBox()
+{
+    m_fixture.showPage(1);
+    auto *group = m_fixture.child<lornet::FramedGroupBox>(u"GroupBox1"_s);
+    QVERIFY2(group, "the counts' group box sets its caption into its frame");
+    const QRect frame = group->frameRect();
+    const QRect caption = group->captionRect();
+    QVERIFY(qAbs(caption.center().y() - frame.top()) <= 1);
+    QVERIFY(caption.left() > frame.left() && caption.right() < frame.right());
+
+    // Line by line inside the frame: the note, then "Skip first [n] Lines", then "Data Record is [n] Lines".
+    const auto place = [this, group](const QString &name) {
+        const QWidget *control = m_fixture.child(name);
+        return QRect(control->mapTo(group, QPoint(0, 0)), control->size());
+    };
+    const QStringList rows[] = {{u"Label5"_s},
+                                {u"Label1"_s, u"edtSkipLines"_s, u"UpDown1"_s, u"Label3"_s},
+                                {u"Label2"_s, u"edtDataLines"_s, u"UpDown2"_s, u"Label4"_s}};
+    constexpr int Margin = 4;
+    int rowTop = caption.bottom();
+    int lowest = 0;
+    for (const QStringList &row : rows) {
+        QRect previous;
+        for (const QString &name : row) {
+            const QRect at = place(name);
+            QVERIFY2(at.left() >= frame.left() + Margin && at.right() <= frame.right() - Margin
+                         && at.bottom() <= frame.bottom() - Margin,
+                     qPrintable(name));
+            QVERIFY2(at.top() > rowTop, qPrintable(name + u" is not below the line above"_s));
+            if (!previous.isNull()) {
+                QVERIFY2(at.left() > previous.right(), qPrintable(name));
+                QVERIFY2(qAbs(at.center().y() - previous.center().y()) <= 1, qPrintable(name));
+            }
+            previous = at;
+            lowest = qMax(lowest, at.bottom());
+        }
+        rowTop = previous.bottom();
+    }
+    // Each count's step buttons sit right next to its box.
+    QCOMPARE(place(u"UpDown1"_s).left(), place(u"edtSkipLines"_s).right() + 1);
+    QCOMPARE(place(u"UpDown2"_s).left(), place(u"edtDataLines"_s).right() + 1);
+    // No large empty area below the counts.
+    QVERIFY2(frame.bottom() - lowest <= 16, qPrintable(QString::number(frame.bottom() - lowest)));
+
+    // The hint follows below the box, in line with it, each of its lines unbroken.
+    auto *hint = m_fixture.child<QPlainTextEdit>(u"Memo1"_s);
+    QVERIFY(hint->y() > group->geometry().bottom());
+    QCOMPARE(hint->x(), group->x());
+    for (QTextBlock block = hint->document()->begin(); block.isValid(); block = block.next())
+        QCOMPARE(block.layout()->lineCount(), 1);
+    QVERIFY(hint->document()->size().height() <= hint->viewport()->height() / hint->fontMetrics().lineSpacing());
+
+    // The laid-out panel still lets the splitter widen the grid over it, as far as the window goes.
+    auto *splitter = m_fixture.child<QSplitter>(u"Splitter2"_s);
+    const int total = splitter->sizes().at(0) + splitter->sizes().at(1);
+    splitter->setSizes({total - 20, 20});
+    QCOMPARE(splitter->sizes().at(1), 20);
 }
 
 void TestWindow::spinButtonsStepTheCounts()
