@@ -183,12 +183,14 @@ QWidget *TForm5::createSettingsPage()
     Memo1->setPalette(memoColours);
     Memo1->document()->setDocumentMargin(1);
     Memo1->setPlainText(settingsHint());
-    // As large as its lines, so none of them wraps or is cut off.
+    // As large as its lines (and the document's margins), so none of them wraps or is cut off.
     const QFontMetrics metrics = Memo1->fontMetrics();
+    const QStringList hintLines = settingsHint().split(u'\n');
     int hintWidth = 0;
-    for (const QString &line : settingsHint().split(u'\n'))
+    for (const QString &line : hintLines)
         hintWidth = qMax(hintWidth, metrics.horizontalAdvance(line));
-    Memo1->setFixedSize(qMax(185, hintWidth + 8), qMax(112, 7 * metrics.lineSpacing() + 8));
+    constexpr int Room = 8;
+    Memo1->setFixedSize(qMax(185, hintWidth + Room), qMax(112, int(hintLines.size()) * metrics.lineSpacing() + Room));
 
     auto *rightLayout = new QVBoxLayout(Panel4);
     // The splitter may leave the panel narrower than its content, which is then cut off.
