@@ -46,6 +46,7 @@ ColumnLayoutGrid::ColumnLayoutGrid(QWidget *parent)
     setModel(m_model);
 
     setToolTip(u"Press the Right Mouse Button to add an empty Row"_s);
+    setAccessibleName(u"Column layout"_s);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
     // Editing is the cell editor's below, not the view's own.
@@ -77,6 +78,7 @@ ColumnLayoutGrid::ColumnLayoutGrid(QWidget *parent)
     });
 
     m_editor->setObjectName(u"CellEditor"_s);
+    m_editor->setAccessibleName(u"Layout cell"_s);
     m_editor->setFrame(false);
     m_editor->hide();
     m_editor->installEventFilter(this);

@@ -13,14 +13,25 @@ constexpr char16_t Separator = QChar::ParagraphSeparator;
 constexpr char16_t FrameStart = 0xFDD0;
 constexpr char16_t FrameEnd = 0xFDD1;
 
+// What a document would take or show as a break, and the noncharacters standing in for them.
+constexpr char16_t Breaking[] = {u'\u2028', Separator, FrameStart, FrameEnd};
+constexpr char16_t FirstStandIn = 0xFDD2;
+constexpr char16_t LastStandIn = FirstStandIn + std::size(Breaking) - 1;
+
 bool isDocumentBreak(char16_t c)
 {
     return c == Separator || c == FrameStart || c == FrameEnd;
 }
 
+bool isStandIn(char16_t c)
+{
+    return c >= FirstStandIn && c <= LastStandIn;
+}
+
 } // namespace
 
-void EditableLines::setText(const QString &text)
+template<bool FromDocument>
+void EditableLines::assign(const QString &text)
 {
     const char16_t *in = QStringView(text).utf16();
     const qsizetype size = text.size();
@@ -31,7 +42,7 @@ void EditableLines::setText(const QString &text)
         if (c == u'\r' && i + 1 < size && in[i + 1] == u'\n') {
             ++i;
             m_starts.push_back(i + 1);
-        } else if (c == u'\r' || c == u'\n' || isDocumentBreak(c)) {
+        } else if (c == u'\r' || c == u'\n' || (FromDocument && (isDocumentBreak(c) || isStandIn(c)))) {
             break;
         }
     }
@@ -40,7 +51,7 @@ void EditableLines::setText(const QString &text)
         return;
     }
 
-    // Other breaks: write the text anew with CR LF, with room for typing.
+    // Other breaks or stand-ins: write the text anew with CR LF, with room for typing.
     QString converted;
     converted.reserve(2 * size - i + 1024);
     converted.append(QStringView(text).left(i));
@@ -48,14 +59,44 @@ void EditableLines::setText(const QString &text)
         const char16_t c = in[i];
         if (c == u'\r' && i + 1 < size && in[i + 1] == u'\n')
             ++i;
-        if (c == u'\r' || c == u'\n' || isDocumentBreak(c)) {
+        if (c == u'\r' || c == u'\n' || (FromDocument && isDocumentBreak(c))) {
             converted.append(u"\r\n");
             m_starts.push_back(converted.size());
         } else {
-            converted.append(QChar(c));
+            converted.append(QChar(FromDocument && isStandIn(c) ? Breaking[c - FirstStandIn] : c));
         }
     }
     m_text = std::move(converted);
+}
+
+void EditableLines::setPlainText(const QString &text)
+{
+    assign<false>(text);
+}
+
+void EditableLines::setText(const QString &text)
+{
+    assign<true>(text);
+}
+
+QString EditableLines::documentText(const QString &plainText)
+{
+    QString text = plainText;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const auto *found = std::find(std::begin(Breaking), std::end(Breaking), text.at(i).unicode());
+        if (found != std::end(Breaking))
+            text[i] = QChar(char16_t(FirstStandIn + (found - std::begin(Breaking))));
+    }
+    return text;
+}
+
+QString EditableLines::plainTextBetween(qsizetype from, qsizetype to) const
+{
+    from = qBound<qsizetype>(0, from, documentLength());
+    to = qBound<qsizetype>(from, to, documentLength());
+    const qsizetype begin = from + lineAtDocumentPosition(from);
+    const qsizetype end = to + lineAtDocumentPosition(to);
+    return m_text.sliced(begin, end - begin).replace(u"\r\n"_s, u"\n"_s);
 }
 
 qsizetype EditableLines::lineAtDocumentPosition(qsizetype position) const
@@ -90,7 +131,7 @@ void EditableLines::replace(qsizetype position, qsizetype removed, QStringView i
             replacement.append(u"\r\n");
             addedStarts.push_back(begin + replacement.size());
         } else {
-            replacement.append(c);
+            replacement.append(isStandIn(c.unicode()) ? QChar(Breaking[c.unicode() - FirstStandIn]) : c);
         }
     }
     m_text.replace(begin, end - begin, replacement);

@@ -13,18 +13,31 @@ namespace lornet {
 // starts that an edit updates in place. Reading a line costs no copy and no
 // search, whatever the size of the text. Edits come in document positions,
 // where a line break is one character (U+2029).
+//
+// Only CR LF, a lone CR and a lone LF break the lines of a plain text. A text
+// document also breaks at U+2029, U+FDD0 and U+FDD1, and shows U+2028 as a
+// break: in the document these four stand as the noncharacters U+FDD2 to
+// U+FDD5 (documentText), which read back as what they stand for.
 class EditableLines final : public LineSource
 {
 public:
     EditableLines() = default;
 
-    // Takes a plain text. CR LF, a lone CR or LF, and the characters a text
-    // document also breaks paragraphs at (U+2029, U+FDD0, U+FDD1) are line
-    // breaks; a text that has only CR LF breaks is kept as it is, not copied.
+    // Takes a plain text; a text that has only CR LF breaks is kept as it is,
+    // not copied.
+    void setPlainText(const QString &text);
+    // Takes a document's raw text: U+2029, U+FDD0 and U+FDD1 are line breaks
+    // as well, and stand-ins read back.
     void setText(const QString &text);
     // Replaces `removed` document characters at document position `position`
     // by `inserted`, whose line breaks are U+2029.
     void replace(qsizetype position, qsizetype removed, QStringView inserted);
+
+    // A plain text as a document is to hold it, one paragraph per line; the
+    // same string when it holds none of the four characters.
+    static QString documentText(const QString &plainText);
+    // The text between two document positions, lines separated by LF.
+    QString plainTextBetween(qsizetype from, qsizetype to) const;
 
     // The text with CR LF between lines.
     const QString &text() const { return m_text; }
@@ -36,6 +49,8 @@ public:
     QStringView line(qint64 index) override;
 
 private:
+    template<bool FromDocument>
+    void assign(const QString &text);
     // The line that holds document position `position`.
     qsizetype lineAtDocumentPosition(qsizetype position) const;
 

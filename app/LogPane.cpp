@@ -3,6 +3,7 @@
 #include "lornet/analysis/Error.h"
 #include "lornet/analysis/Messages.h"
 
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -19,6 +20,7 @@ LogPane::LogPane(QWidget *parent)
     , m_capacity(std::numeric_limits<int>::max() / 2)
 {
     setObjectName(u"mmoLogfile"_s);
+    setAccessibleName(u"Log text"_s);
     setLineWrapMode(QPlainTextEdit::NoWrap);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -87,7 +89,7 @@ void LogPane::replaceTextQuietly(const QString &text)
     m_quiet = true;
     m_replacing = true;
     try {
-        setPlainText(text);
+        setPlainText(EditableLines::documentText(text));
     } catch (...) {
         m_quiet = false;
         m_replacing = false;
@@ -97,7 +99,7 @@ void LogPane::replaceTextQuietly(const QString &text)
     m_quiet = false;
     m_replacing = false;
     // The lines come from the given text, which the document split by the same rules.
-    m_lines.setText(text);
+    m_lines.setPlainText(text);
     if (m_lines.documentLength() != qsizetype(document()->characterCount()) - 1)
         m_lines.setText(document()->toRawText());
 }
@@ -118,6 +120,25 @@ bool LogPane::loadText(const DecodedText &loaded)
     m_fileEncoding = loaded.encoding;
     emit changed();
     return true;
+}
+
+QMimeData *LogPane::createMimeDataFromSelection() const
+{
+    const QTextCursor cursor = textCursor();
+    auto *data = new QMimeData;
+    data->setText(m_lines.plainTextBetween(cursor.selectionStart(), cursor.selectionEnd()));
+    return data;
+}
+
+void LogPane::insertFromMimeData(const QMimeData *source)
+{
+    if (!source || !source->hasText()) {
+        QPlainTextEdit::insertFromMimeData(source);
+        return;
+    }
+    QMimeData text;
+    text.setText(EditableLines::documentText(source->text()));
+    QPlainTextEdit::insertFromMimeData(&text);
 }
 
 qsizetype LogPane::selectionLength() const

@@ -60,6 +60,10 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
+    // Copy, cut and drag take the text from the pane's own copy, paste and
+    // drop put stand-ins into the document: see EditableLines.
+    QMimeData *createMimeDataFromSelection() const override;
+    void insertFromMimeData(const QMimeData *source) override;
 
 private:
     void replaceTextQuietly(const QString &text);
@@ -71,9 +75,10 @@ private:
     bool m_replacing = false;
     bool m_leftButtonPressed = false;
 
-    // The document's text, kept in step with every edit, for the line
-    // interface: reading lines from the document itself costs a search and a
-    // copy per line.
+    // The pane's text, kept in step with every edit of the document, for the
+    // line interface (reading lines from the document itself costs a search
+    // and a copy per line) and as the text that saving writes: characters the
+    // document would break lines at stand there as noncharacters.
     EditableLines m_lines;
 };
 

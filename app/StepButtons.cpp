@@ -46,6 +46,13 @@ void StepButtons::setPosition(int position)
     m_associate->setText(QString::number(m_position));
 }
 
+void StepButtons::setCountName(const QString &count)
+{
+    setAccessibleName(count);
+    m_up->setAccessibleName(count + u" up"_s);
+    m_down->setAccessibleName(count + u" down"_s);
+}
+
 void StepButtons::stepBy(int steps)
 {
     setPosition(steppedPosition(m_associate->text(), m_position, steps, m_minimum, m_maximum));

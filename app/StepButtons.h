@@ -26,6 +26,10 @@ public:
 
     void stepBy(int steps);
 
+    // Names the two buttons for assistive tools after the count they step:
+    // "<count> up" and "<count> down".
+    void setCountName(const QString &count);
+
     // The position after a step: from the number in the text, or from the
     // last position when the text holds none, kept within the range.
     static int steppedPosition(QStringView text, int lastPosition, int steps, int minimum, int maximum);

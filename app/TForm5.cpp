@@ -15,6 +15,8 @@
 #include <QMenuBar>
 #include <QShowEvent>
 #include <QStatusBar>
+#include <QTabBar>
+#include <QTextEdit>
 
 using namespace Qt::StringLiterals;
 
@@ -52,6 +54,7 @@ TForm5::TForm5(QWidget *parent)
 {
     setObjectName(u"Form5"_s);
     setWindowTitle(u"Lornet"_s);
+    useDesktopIconTheme();
     setWindowIcon(appIcon(AppIcon::Program, style()));
     setFont(windowFont());
 
@@ -141,6 +144,13 @@ void TForm5::createPages()
     PageControl1->addTab(tabAnalyze, u" Analyze"_s);
     PageControl1->addTab(tabSettings, u"Settings"_s);
     PageControl1->addTab(tabInfo, u"Info"_s);
+    // Names for assistive tools; the tab captions carry a leading space.
+    PageControl1->setAccessibleName(u"Pages"_s);
+    PageControl1->tabBar()->setAccessibleName(u"Pages"_s);
+    tabAnalyze->setAccessibleName(u"Analyze"_s);
+    tabSettings->setAccessibleName(u"Settings"_s);
+    tabInfo->setAccessibleName(u"Info"_s);
+    edtInfo->setAccessibleName(u"Info"_s);
     setCentralWidget(PageControl1);
 }
 

@@ -4,6 +4,7 @@
 
 #include "AppIcons.h"
 #include "LogPane.h"
+#include "PageToolBar.h"
 #include "ResultListView.h"
 #include "ResultTableExport.h"
 #include "ResultTableModel.h"
@@ -22,7 +23,6 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QSplitter>
-#include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -32,7 +32,6 @@ namespace lornet {
 
 namespace {
 
-constexpr int ToolBarHeight = 29;
 constexpr int LogPaneHeight = 143;
 constexpr int MinimumPaneHeight = 80;
 
@@ -66,30 +65,6 @@ private:
     QWidget *m_widget;
 };
 
-QToolButton *createToolButton(QToolBar *toolBar, const QString &objectName, const QIcon &icon, const QString &hint)
-{
-    auto *button = new QToolButton(toolBar);
-    button->setObjectName(objectName);
-    button->setIcon(icon);
-    button->setToolTip(hint);
-    button->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    button->setAutoRaise(true);
-    toolBar->addWidget(button);
-    return button;
-}
-
-QToolBar *createPageToolBar(QWidget *page, const QString &objectName)
-{
-    auto *toolBar = new QToolBar(page);
-    toolBar->setObjectName(objectName);
-    toolBar->setFixedHeight(ToolBarHeight);
-    toolBar->setIconSize(QSize(16, 16));
-    toolBar->setMovable(false);
-    toolBar->setFloatable(false);
-    toolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    return toolBar;
-}
-
 // A borderless holder that keeps margins around one control.
 QWidget *withMargins(QWidget *control, int left, int top, int right, int bottom)
 {
@@ -110,12 +85,13 @@ QWidget *TForm5::createAnalyzePage()
     pageLayout->setContentsMargins(0, 0, 0, 0);
     pageLayout->setSpacing(0);
 
-    ToolBar1 = createPageToolBar(page, u"ToolBar1"_s);
-    ToolButton1 = createToolButton(ToolBar1, u"ToolButton1"_s, appIcon(AppIcon::Open, style()), u"Load a Logfile from Disk"_s);
-    ToolButton2 = createToolButton(ToolBar1, u"ToolButton2"_s, appIcon(AppIcon::Save, style()), u"Save the Logfile to Disk"_s);
-    ToolBar1->addSeparator();
-    ToolButton8 = createToolButton(ToolBar1, u"ToolButton8"_s, appIcon(AppIcon::Analyze, style()), u"Analyze Logfile"_s);
+    auto *toolBar = new PageToolBar(u"ToolBar1"_s, u"Logfile"_s, page);
+    ToolButton1 = toolBar->addButton(u"ToolButton1"_s, appIcon(AppIcon::Open, style()), u"Load a Logfile from Disk"_s);
+    ToolButton2 = toolBar->addButton(u"ToolButton2"_s, appIcon(AppIcon::Save, style()), u"Save the Logfile to Disk"_s);
+    toolBar->addSeparator();
+    ToolButton8 = toolBar->addButton(u"ToolButton8"_s, appIcon(AppIcon::Analyze, style()), u"Analyze Logfile"_s);
     ToolButton8->setEnabled(false);
+    ToolBar1 = toolBar;
     pageLayout->addWidget(ToolBar1);
 
     Panel2 = new QWidget(page);
@@ -127,6 +103,7 @@ QWidget *TForm5::createAnalyzePage()
     mmoLogfile = new LogPane;
     mmoLogfile->setMinimumHeight(MinimumPaneHeight);
     lstResult = new ResultListView;
+    lstResult->setAccessibleName(u"Results"_s);
     lstResult->setMinimumHeight(MinimumPaneHeight);
 
     // The splitter bar keeps 4 pixels of space above and below it.

@@ -7,18 +7,20 @@
 #include "ErrorDisplay.h"
 #include "CollapsingSplitter.h"
 #include "AnchoredMenu.h"
+#include "PageToolBar.h"
 #include "TextFileDialog.h"
 #include "StepButtons.h"
 #include "ColumnLayoutGrid.h"
+#include "FramedGroupBox.h"
 
 #include "lornet/settings/SettingsFile.h"
 
 #include <QAction>
-#include <QGroupBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -41,31 +43,39 @@ void prepareSettingsDialog(TextFileDialog &dialog)
     dialog.setFilter(u"Settingsfile|*.xml|All Files|*.*"_s);
 }
 
-QLabel *createLabel(QWidget *parent, const QString &objectName, const QString &caption, QPoint position)
+QLabel *createLabel(QWidget *parent, const QString &objectName, const QString &caption)
 {
     auto *label = new QLabel(caption, parent);
     label->setObjectName(objectName);
-    label->move(position);
-    label->adjustSize();
     return label;
 }
 
-QLineEdit *createCountEdit(QWidget *parent, const QString &objectName, QRect geometry)
+QLineEdit *createCountEdit(QWidget *parent, const QString &objectName)
 {
     auto *edit = new QLineEdit(parent);
     edit->setObjectName(objectName);
-    edit->setGeometry(geometry);
+    edit->setFixedSize(33, 21);
     return edit;
 }
 
-StepButtons *createStepButtons(QLineEdit *associate, QWidget *parent, const QString &objectName, QRect geometry)
+StepButtons *createStepButtons(QLineEdit *associate, QWidget *parent, const QString &objectName)
 {
     auto *upDown = new StepButtons(associate, parent);
     upDown->setObjectName(objectName);
-    upDown->setGeometry(geometry);
+    upDown->setFixedSize(16, 21);
     upDown->setRange(0, 100);
     upDown->setPosition(3);
     return upDown;
+}
+
+// A count's edit box with its step buttons right next to it.
+QLayout *countBox(QLineEdit *edit, StepButtons *upDown)
+{
+    auto *layout = new QHBoxLayout;
+    layout->setSpacing(0);
+    layout->addWidget(edit);
+    layout->addWidget(upDown);
+    return layout;
 }
 
 QString settingsHint()
@@ -91,25 +101,11 @@ QWidget *TForm5::createSettingsPage()
     pageLayout->setContentsMargins(0, 0, 0, 0);
     pageLayout->setSpacing(0);
 
-    ToolBar2 = new QToolBar(page);
-    ToolBar2->setObjectName(u"ToolBar2"_s);
-    ToolBar2->setFixedHeight(29);
-    ToolBar2->setIconSize(QSize(16, 16));
-    ToolBar2->setMovable(false);
-    ToolBar2->setFloatable(false);
-    for (auto [button, name, icon, hint] : {
-             std::tuple{&ToolButton3, u"ToolButton3"_s, AppIcon::LoadSettings, u"Load Settings from Disk"_s},
-             std::tuple{&ToolButton4, u"ToolButton4"_s, AppIcon::SaveSettings, u"Save Settings to Disk"_s},
-         }) {
-        *button = new QToolButton(ToolBar2);
-        (*button)->setObjectName(name);
-        (*button)->setIcon(appIcon(icon, style()));
-        (*button)->setToolTip(hint);
-        (*button)->setToolButtonStyle(Qt::ToolButtonIconOnly);
-        (*button)->setAutoRaise(true);
-        ToolBar2->addWidget(*button);
-    }
-    ToolBar2->addSeparator();
+    auto *toolBar = new PageToolBar(u"ToolBar2"_s, u"Settings file"_s, page);
+    ToolButton3 = toolBar->addButton(u"ToolButton3"_s, appIcon(AppIcon::LoadSettings, style()), u"Load Settings from Disk"_s);
+    ToolButton4 = toolBar->addButton(u"ToolButton4"_s, appIcon(AppIcon::SaveSettings, style()), u"Save Settings to Disk"_s);
+    toolBar->addSeparator();
+    ToolBar2 = toolBar;
     pageLayout->addWidget(ToolBar2);
 
     Panel1 = new QWidget(page);
@@ -142,22 +138,41 @@ QWidget *TForm5::createSettingsPage()
     Splitter2->setSizes({GridMargins + GridWidth, 1000});
     panelLayout->addWidget(Splitter2);
 
-    GroupBox1 = new QGroupBox(u"Datalines"_s, Panel4);
+    // The group reads line by line: the note, then "Skip first [n] Lines", then
+    // "Data Record is [n] Lines"; the hint follows below the box.
+    GroupBox1 = new FramedGroupBox(u"Datalines"_s, Panel4);
     GroupBox1->setObjectName(u"GroupBox1"_s);
-    GroupBox1->setGeometry(16, 10, 217, 123);
-    createLabel(GroupBox1, u"Label5"_s, u"(see Info on how the Logfile is expected)"_s, {8, 16});
-    createLabel(GroupBox1, u"Label1"_s, u"Skip first "_s, {16, 44});
-    edtSkipLines = createCountEdit(GroupBox1, u"edtSkipLines"_s, {96, 41, 33, 21});
-    UpDown1 = createStepButtons(edtSkipLines, GroupBox1, u"UpDown1"_s, {129, 41, 16, 21});
-    createLabel(GroupBox1, u"Label3"_s, u"Lines"_s, {153, 44});
-    createLabel(GroupBox1, u"Label2"_s, u"Data Record is"_s, {16, 71});
-    edtDataLines = createCountEdit(GroupBox1, u"edtDataLines"_s, {96, 68, 33, 21});
-    UpDown2 = createStepButtons(edtDataLines, GroupBox1, u"UpDown2"_s, {129, 68, 16, 21});
-    createLabel(GroupBox1, u"Label4"_s, u"Lines"_s, {153, 71});
+    GroupBox1->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    auto *groupLayout = new QGridLayout(GroupBox1);
+    groupLayout->setContentsMargins(8, 4, 8, 8);
+    groupLayout->setHorizontalSpacing(8);
+    groupLayout->setVerticalSpacing(6);
+    groupLayout->addWidget(createLabel(GroupBox1, u"Label5"_s, u"(see Info on how the Logfile is expected)"_s), 0, 0, 1, 3);
+    groupLayout->setRowMinimumHeight(1, 4);
+    QLabel *skipLabel = createLabel(GroupBox1, u"Label1"_s, u"Skip first "_s);
+    edtSkipLines = createCountEdit(GroupBox1, u"edtSkipLines"_s);
+    UpDown1 = createStepButtons(edtSkipLines, GroupBox1, u"UpDown1"_s);
+    groupLayout->addWidget(skipLabel, 2, 0);
+    groupLayout->addLayout(countBox(edtSkipLines, UpDown1), 2, 1);
+    groupLayout->addWidget(createLabel(GroupBox1, u"Label3"_s, u"Lines"_s), 2, 2);
+    QLabel *dataLabel = createLabel(GroupBox1, u"Label2"_s, u"Data Record is"_s);
+    edtDataLines = createCountEdit(GroupBox1, u"edtDataLines"_s);
+    UpDown2 = createStepButtons(edtDataLines, GroupBox1, u"UpDown2"_s);
+    groupLayout->addWidget(dataLabel, 3, 0);
+    groupLayout->addLayout(countBox(edtDataLines, UpDown2), 3, 1);
+    groupLayout->addWidget(createLabel(GroupBox1, u"Label4"_s, u"Lines"_s), 3, 2);
+    groupLayout->setColumnStretch(2, 1);
+    // Names for assistive tools: each count and its buttons after the line they stand in.
+    skipLabel->setBuddy(edtSkipLines);
+    dataLabel->setBuddy(edtDataLines);
+    edtSkipLines->setAccessibleName(u"Skip first lines"_s);
+    edtDataLines->setAccessibleName(u"Data record lines"_s);
+    UpDown1->setCountName(edtSkipLines->accessibleName());
+    UpDown2->setCountName(edtDataLines->accessibleName());
 
     Memo1 = new QPlainTextEdit(Panel4);
     Memo1->setObjectName(u"Memo1"_s);
-    Memo1->setGeometry(16, 145, 185, 112);
+    Memo1->setAccessibleName(u"Hint"_s);
     Memo1->setFrameShape(QFrame::NoFrame);
     Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -168,6 +183,24 @@ QWidget *TForm5::createSettingsPage()
     Memo1->setPalette(memoColours);
     Memo1->document()->setDocumentMargin(1);
     Memo1->setPlainText(settingsHint());
+    // As large as its lines (and the document's margins), so none of them wraps or is cut off.
+    const QFontMetrics metrics = Memo1->fontMetrics();
+    const QStringList hintLines = settingsHint().split(u'\n');
+    int hintWidth = 0;
+    for (const QString &line : hintLines)
+        hintWidth = qMax(hintWidth, metrics.horizontalAdvance(line));
+    constexpr int Room = 8;
+    Memo1->setFixedSize(qMax(185, hintWidth + Room), qMax(112, int(hintLines.size()) * metrics.lineSpacing() + Room));
+
+    auto *rightLayout = new QVBoxLayout(Panel4);
+    // The splitter may leave the panel narrower than its content, which is then cut off.
+    rightLayout->setSizeConstraint(QLayout::SetNoConstraint);
+    Panel4->setMinimumSize(1, 1);
+    rightLayout->setContentsMargins(16, 10, 10, 10);
+    rightLayout->setSpacing(12);
+    rightLayout->addWidget(GroupBox1, 0, Qt::AlignLeft);
+    rightLayout->addWidget(Memo1, 0, Qt::AlignLeft);
+    rightLayout->addStretch(1);
 
     PopupMenu1 = new AnchoredMenu(this);
     PopupMenu1->setObjectName(u"PopupMenu1"_s);

@@ -2,11 +2,47 @@
 
 #include "FileFilterList.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCompleter>
 #include <QFileDialog>
 
 using namespace Qt::StringLiterals;
 
 namespace lornet {
+
+namespace {
+
+// Whether a window was opened from the dialog: a child of it, or a completion
+// list, which has no parent but hands its focus to the line edit it serves.
+bool isOpenedFrom(const QWidget *popup, const QWidget &dialog)
+{
+    for (const QWidget *widget = popup; widget; widget = widget->parentWidget()) {
+        if (widget == &dialog || (widget->focusProxy() && dialog.isAncestorOf(widget->focusProxy())))
+            return true;
+    }
+    return false;
+}
+
+// Popups are windows of their own: hiding the dialog leaves them open, and an
+// open popup takes the next click. A completion list stays open when Enter on
+// it accepts the dialog.
+void closePopupsOf(QWidget &dialog)
+{
+    for (const QCompleter *completer : dialog.findChildren<QCompleter *>()) {
+        if (QAbstractItemView *list = completer->popup(); list && list->isVisible())
+            list->hide();
+    }
+    while (QWidget *popup = QApplication::activePopupWidget()) {
+        if (!isOpenedFrom(popup, dialog))
+            break;
+        popup->hide();
+        if (QApplication::activePopupWidget() == popup)
+            break;
+    }
+}
+
+} // namespace
 
 TextFileDialog::TextFileDialog(Kind kind, QWidget *owner, const QString &objectName)
     : QObject(owner)
@@ -54,7 +90,9 @@ bool TextFileDialog::exec()
             m_filterIndex = answer->filterIndex;
         return true;
     }
-    if (dialog.exec() != QDialog::Accepted)
+    const int result = dialog.exec();
+    closePopupsOf(dialog);
+    if (result != QDialog::Accepted)
         return false;
     const QStringList files = dialog.selectedFiles();
     if (files.isEmpty())

@@ -14,7 +14,8 @@ namespace lornet {
 // One of the window's two file dialogs. The object lives as long as the
 // window, so the filter entry chosen last (by index) is selected again at the
 // next showing, whatever filter list the next command sets. The Qt dialog is
-// built on first use and kept.
+// built on first use and kept; no popup of it (a completion list) stays open
+// after it has closed.
 class TextFileDialog final : public QObject
 {
     Q_OBJECT

@@ -35,7 +35,7 @@ dpkg-deb --contents "$deb"
 
 [ "$(dpkg-deb --field "$deb" Package)" = lornet ] || fail "the package is not called lornet"
 depends=$(dpkg-deb --field "$deb" Depends)
-for needed in libc6 libqt6core6 libqt6gui6 libqt6widgets6 qt6-qpa-plugins; do
+for needed in libc6 libqt6core6 libqt6gui6 libqt6widgets6 qt6-qpa-plugins adwaita-icon-theme; do
   grep -Eq "(^|[ ,])$needed([ (,]|$)" <<<"$depends" || fail "Depends lacks $needed: $depends"
 done
 

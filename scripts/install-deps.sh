@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libgmime-3.0-dev
   libbenchmark-dev mawk time
-  fonts-dejavu-core
+  fonts-dejavu-core adwaita-icon-theme
   xvfb xauth
   desktop-file-utils appstream dpkg-dev file librsvg2-bin
 )

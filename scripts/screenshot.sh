@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Retakes docs/screenshot.png, the picture at the top of the README: the real
-# window under Xvfb with a generated log opened and analysed.
+# window under Xvfb with a generated log opened and analysed; and
+# docs/screenshot-settings.png, the same window on its Settings page.
 # With --context-menu FILE it also saves the whole screen with the result
 # list's context menu open, for a look at the menu.
 set -euo pipefail
@@ -21,11 +22,13 @@ build/release/tools/lornet-loggen 300 "$work/mail-log.txt"
 
 run_in_xvfb() {
   xvfb-run --auto-servernum --server-args="-screen 0 1280x800x24" \
-    build/release/app/lornet-screenshot "$work/mail-log.txt" "$@"
+    build/release/tools/lornet-screenshot "$work/mail-log.txt" "$@"
 }
 mkdir -p docs
 run_in_xvfb docs/screenshot.png
 echo "Wrote docs/screenshot.png"
+run_in_xvfb docs/screenshot-settings.png --settings
+echo "Wrote docs/screenshot-settings.png"
 if [ -n "$menu_picture" ]; then
   run_in_xvfb "$menu_picture" --context-menu
   echo "Wrote $menu_picture"

@@ -2,16 +2,28 @@
 // what stands after a failure.
 #include "WindowFixture.h"
 
+#include "AnalysisFakes.h"
 #include "TextFileDialog.h"
 
+#include "lornet/analysis/AnalysisRun.h"
+#include "lornet/logfile/TextLines.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCompleter>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QStringEncoder>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 using lornet::TextEncoding;
@@ -38,6 +50,8 @@ private slots:
     void roundTrip();
     void typedTextIsSavedInTheSystemCodePage();
     void sameTextRaisesNoChange();
+    void breakLikeCharactersStayInTheirLine_data();
+    void breakLikeCharactersStayInTheirLine();
     void emptyFileEmptiesThePane();
     void openFailureChangesNothing_data();
     void openFailureChangesNothing();
@@ -45,6 +59,8 @@ private slots:
     void failedRunAfterALoadKeepsTheLoad();
     void saveFailureIsShown();
     void cancelChangesNothing();
+    void noCompletionListOutlivesTheDialog_data();
+    void noCompletionListOutlivesTheDialog();
 
 private:
     QString write(const QString &name, const QByteArray &bytes);
@@ -217,6 +233,51 @@ void TestLogFiles::sameTextRaisesNoChange()
     QCOMPARE(m_fixture.pane()->fileEncoding(), TextEncoding::Utf8);
 }
 
+void TestLogFiles::breakLikeCharactersStayInTheirLine_data()
+{
+    QTest::addColumn<QString>("character");
+    QTest::newRow("U+2028 line separator") << u"\u2028"_s;
+    QTest::newRow("U+2029 paragraph separator") << u"\u2029"_s;
+    QTest::newRow("U+FDD0") << u"\uFDD0"_s;
+    QTest::newRow("U+FDD1") << u"\uFDD1"_s;
+}
+
+void TestLogFiles::breakLikeCharactersStayInTheirLine()
+{
+    // Only CR LF, a lone CR and a lone LF break lines; a text document breaks at these too.
+    QFETCH(QString, character);
+    QStringList lines = sampleLog(2).split(u"\r\n"_s);
+    lines[4].insert(10, character);
+    lines[5].append(character + u"end"_s);
+    const QString text = lines.join(u"\r\n"_s);
+    const QByteArray bytes = "\xEF\xBB\xBF" + text.toUtf8();
+    QSignalSpy changes(m_fixture.pane(), &lornet::LogPane::changed);
+    const QString path = write(u"in.txt"_s, bytes);
+    open(path);
+    QVERIFY(m_fixture.errors().texts.isEmpty());
+    QCOMPARE(m_fixture.pane()->text(), text);
+
+    // The rows are those that the analysis core cuts from the text, as lornet-cut does.
+    lornet::TextLines textLines(text);
+    QCOMPARE(m_fixture.pane()->lineCount(), textLines.lineCount());
+    RecordingPresentation expected;
+    lornet::AnalysisRun run;
+    run.run({u"3"_s, u"3"_s, m_fixture.grid()->layout()}, textLines, expected);
+    QCOMPARE(m_fixture.rowCount(), expected.rows.size());
+    for (int row = 0; row < m_fixture.rowCount(); ++row)
+        QCOMPARE(m_fixture.row(row), expected.rows.at(row));
+    // The pane shows the lines so: one paragraph each, none broken on screen.
+    const QTextDocument *document = m_fixture.pane()->document();
+    QCOMPARE(document->blockCount(), lines.size());
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
+        QVERIFY(!block.text().contains(QChar::LineSeparator));
+
+    open(path);
+    QCOMPARE(changes.size(), 1);
+    save(m_folder->filePath(u"out.txt"_s));
+    QCOMPARE(read(u"out.txt"_s), bytes);
+}
+
 void TestLogFiles::emptyFileEmptiesThePane()
 {
     QSignalSpy changes(m_fixture.pane(), &lornet::LogPane::changed);
@@ -291,6 +352,70 @@ void TestLogFiles::cancelChangesNothing()
     QCOMPARE(m_fixture.pane()->text(), u"(Paste Log here)"_s);
     QVERIFY(QDir(m_folder->path()).isEmpty());
     QVERIFY(m_fixture.errors().texts.isEmpty());
+}
+
+void TestLogFiles::noCompletionListOutlivesTheDialog_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("dialogName");
+    // A whole existing name to open, the start of new one to save under; both have completions.
+    QTest::addColumn<QString>("typedName");
+    QTest::newRow("Open") << u"Open1"_s << u"OpenTextFileDialog1"_s << u"log-a.txt"_s;
+    QTest::newRow("Save") << u"Save1"_s << u"SaveTextFileDialog1"_s << u"log-b"_s;
+    QTest::newRow("Load Settings") << u"ToolButton3"_s << u"OpenTextFileDialog1"_s << u"log-a.xml"_s;
+    QTest::newRow("Save Settings") << u"ToolButton4"_s << u"SaveTextFileDialog1"_s << u"log-b"_s;
+}
+
+void TestLogFiles::noCompletionListOutlivesTheDialog()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, dialogName);
+    QFETCH(QString, typedName);
+    for (const char *name : {"log-a.txt", "log-a.xml", "log-b-1.txt", "log-b-2.txt", "log-b-1.xml", "log-b-2.xml"})
+        write(QString::fromLatin1(name), "a\r\n");
+
+    // Inside the dialog's modal loop: type the path as a user does and press Enter.
+    QString failure = u"the dialog did not show"_s;
+    QTimer::singleShot(0, &m_fixture.window(), [&] {
+        auto *shown = m_fixture.window().findChild<QFileDialog *>(dialogName + u"Window"_s);
+        auto *edit = shown ? shown->findChild<QLineEdit *>(u"fileNameEdit"_s) : nullptr;
+        if (!edit)
+            return;
+        const auto giveUp = [&](const QString &reason) {
+            failure = reason;
+            shown->reject();
+        };
+        // The offscreen platform activates windows only on request.
+        shown->activateWindow();
+        if (!QTest::qWaitFor([shown] { return QApplication::activeWindow() == shown; }))
+            return giveUp(u"the dialog did not become active"_s);
+        edit->setFocus();
+        edit->clear();
+        QTest::keyClicks(edit, QDir::toNativeSeparators(m_folder->filePath(typedName)));
+        if (!QTest::qWaitFor([edit] { return edit->completer()->popup()->isVisible(); }))
+            return giveUp(u"no completion list opened"_s);
+        // Keys go to the open popup, as the application routes them.
+        QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Return);
+        if (shown->isVisible())
+            return giveUp(u"Enter did not close the dialog"_s);
+        failure.clear();
+    });
+    if (auto *button = m_fixture.child<QAbstractButton>(command)) {
+        m_fixture.showPage(1);
+        button->click();
+    } else {
+        m_fixture.action(command)->trigger();
+    }
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+
+    QVERIFY(!QApplication::activePopupWidget());
+    for (const QWidget *window : QApplication::topLevelWidgets())
+        QVERIFY2(!window->isVisible() || window->windowType() != Qt::Popup, window->metaObject()->className());
+    // The next click, through the window system as a user's, goes where it is aimed.
+    auto *pages = m_fixture.child<QTabWidget>(u"PageControl1"_s);
+    const QPoint infoTab = pages->tabBar()->mapTo(&m_fixture.window(), pages->tabBar()->tabRect(2).center());
+    QTest::mouseClick(m_fixture.window().windowHandle(), Qt::LeftButton, {}, infoTab);
+    QCOMPARE(pages->currentIndex(), 2);
 }
 
 QTEST_MAIN(TestLogFiles)

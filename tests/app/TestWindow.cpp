@@ -3,26 +3,40 @@
 
 #include "ApplicationTitle.h"
 #include "ErrorDisplay.h"
+#include "FramedGroupBox.h"
 #include "InfoText.h"
 #include "StepButtons.h"
 #include "ColumnLayoutGrid.h"
 
+#include <QAbstractButton>
+#include <QAccessible>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QStandardPaths>
+#include <QSplitter>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextEdit>
+#include <QTextLayout>
+#include <QToolBar>
 #include <QToolButton>
 
 #include <memory>
 
 using namespace Qt::StringLiterals;
+
+// Whether the icon theme that the window falls back on is installed; where it
+// is, every command's icon comes from a theme.
+static bool iconThemeInstalled()
+{
+    return !QStandardPaths::locate(QStandardPaths::GenericDataLocation, u"icons/Adwaita/index.theme"_s).isEmpty();
+}
 
 class TestWindow : public QObject
 {
@@ -40,7 +54,9 @@ private slots:
     void infoPageHoldsItsLines();
     void showStepResetsPageListAndCaptions();
     void settingsPageShowsTheLayout();
+    void datalinesGroupReadsAsOneBox();
     void spinButtonsStepTheCounts();
+    void everyControlHasAName();
     void errorBoxHasIconTitleAndOk();
     void closingAsksNothing_data();
     void closingAsksNothing();
@@ -100,14 +116,17 @@ void TestWindow::menuItems_data()
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QKeySequence>("shortcut");
     QTest::addColumn<bool>("enabled");
-    QTest::newRow("Open1") << u"Open1"_s << u"&Open..."_s << QKeySequence(u"Ctrl+O"_s) << true;
-    QTest::newRow("Save1") << u"Save1"_s << u"&Save..."_s << QKeySequence(u"Ctrl+S"_s) << true;
-    QTest::newRow("Quit1") << u"Quit1"_s << u"&Exit"_s << QKeySequence(u"Ctrl+E"_s) << true;
-    QTest::newRow("Cut1") << u"Cut1"_s << u"C&ut"_s << QKeySequence(u"Ctrl+X"_s) << false;
-    QTest::newRow("Copy1") << u"Copy1"_s << u"&Copy"_s << QKeySequence(u"Ctrl+C"_s) << false;
-    QTest::newRow("Paste1") << u"Paste1"_s << u"&Paste"_s << QKeySequence(u"Ctrl+V"_s) << false;
-    QTest::newRow("SelectAll1") << u"SelectAll1"_s << u"Select &All"_s << QKeySequence(u"Ctrl+A"_s) << true;
-    QTest::newRow("Analyze1") << u"Analyze1"_s << u"Analyze"_s << QKeySequence() << false;
+    QTest::addColumn<QString>("icon");
+    QTest::newRow("Open1") << u"Open1"_s << u"&Open..."_s << QKeySequence(u"Ctrl+O"_s) << true << u"document-open"_s;
+    QTest::newRow("Save1") << u"Save1"_s << u"&Save..."_s << QKeySequence(u"Ctrl+S"_s) << true << u"document-save"_s;
+    QTest::newRow("Quit1") << u"Quit1"_s << u"&Exit"_s << QKeySequence(u"Ctrl+E"_s) << true << u"application-exit"_s;
+    QTest::newRow("Cut1") << u"Cut1"_s << u"C&ut"_s << QKeySequence(u"Ctrl+X"_s) << false << u"edit-cut"_s;
+    QTest::newRow("Copy1") << u"Copy1"_s << u"&Copy"_s << QKeySequence(u"Ctrl+C"_s) << false << u"edit-copy"_s;
+    QTest::newRow("Paste1") << u"Paste1"_s << u"&Paste"_s << QKeySequence(u"Ctrl+V"_s) << false << u"edit-paste"_s;
+    QTest::newRow("SelectAll1") << u"SelectAll1"_s << u"Select &All"_s << QKeySequence(u"Ctrl+A"_s) << true
+                                << u"edit-select-all"_s;
+    // In the menu bar itself, where an icon would replace the caption.
+    QTest::newRow("Analyze1") << u"Analyze1"_s << u"Analyze"_s << QKeySequence() << false << QString();
 }
 
 void TestWindow::menuItems()
@@ -116,36 +135,64 @@ void TestWindow::menuItems()
     QFETCH(QString, caption);
     QFETCH(QKeySequence, shortcut);
     QFETCH(bool, enabled);
+    QFETCH(QString, icon);
     QAction *action = m_fixture.action(name);
     QVERIFY(action);
     QCOMPARE(action->text(), caption);
     QCOMPARE(action->shortcut(), shortcut);
     QCOMPARE(action->isEnabled(), enabled);
+    if (icon.isEmpty())
+        QVERIFY(action->icon().isNull());
+    else if (iconThemeInstalled())
+        QCOMPARE(action->icon().name(), icon);
 }
 
 void TestWindow::toolButtons_data()
 {
     QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("toolBar");
     QTest::addColumn<QString>("hint");
     QTest::addColumn<bool>("enabled");
-    QTest::newRow("ToolButton1") << u"ToolButton1"_s << u"Load a Logfile from Disk"_s << true;
-    QTest::newRow("ToolButton2") << u"ToolButton2"_s << u"Save the Logfile to Disk"_s << true;
-    QTest::newRow("ToolButton8") << u"ToolButton8"_s << u"Analyze Logfile"_s << false;
-    QTest::newRow("ToolButton3") << u"ToolButton3"_s << u"Load Settings from Disk"_s << true;
-    QTest::newRow("ToolButton4") << u"ToolButton4"_s << u"Save Settings to Disk"_s << true;
+    QTest::addColumn<QString>("icon");
+    QTest::newRow("ToolButton1") << u"ToolButton1"_s << u"ToolBar1"_s << u"Load a Logfile from Disk"_s << true
+                                 << u"document-open"_s;
+    QTest::newRow("ToolButton2") << u"ToolButton2"_s << u"ToolBar1"_s << u"Save the Logfile to Disk"_s << true
+                                 << u"document-save"_s;
+    QTest::newRow("ToolButton8") << u"ToolButton8"_s << u"ToolBar1"_s << u"Analyze Logfile"_s << false
+                                 << u"media-playback-start"_s;
+    QTest::newRow("ToolButton3") << u"ToolButton3"_s << u"ToolBar2"_s << u"Load Settings from Disk"_s << true
+                                 << u"document-open"_s;
+    QTest::newRow("ToolButton4") << u"ToolButton4"_s << u"ToolBar2"_s << u"Save Settings to Disk"_s << true
+                                 << u"document-save-as"_s;
 }
 
 void TestWindow::toolButtons()
 {
     QFETCH(QString, name);
+    QFETCH(QString, toolBar);
     QFETCH(QString, hint);
     QFETCH(bool, enabled);
+    QFETCH(QString, icon);
     auto *button = m_fixture.child<QToolButton>(name);
     QVERIFY(button);
     QCOMPARE(button->toolTip(), hint);
     QCOMPARE(button->isEnabled(), enabled);
     QVERIFY(!button->icon().isNull());
+    if (iconThemeInstalled())
+        QCOMPARE(button->icon().name(), icon);
     QCOMPARE(button->toolButtonStyle(), Qt::ToolButtonIconOnly);
+    QVERIFY(button->autoRaise());
+    QCOMPARE(QAccessible::queryAccessibleInterface(button)->text(QAccessible::Name), hint);
+
+    // Both pages' toolbars are alike: 29 pixels high, fixed, 16 x 16 icons.
+    auto *bar = qobject_cast<QToolBar *>(button->parentWidget());
+    QVERIFY(bar);
+    QCOMPARE(bar->objectName(), toolBar);
+    QCOMPARE(bar->height(), 29);
+    QCOMPARE(bar->iconSize(), QSize(16, 16));
+    QCOMPARE(button->iconSize(), QSize(16, 16));
+    QVERIFY(!bar->isMovable());
+    QVERIFY(!bar->isFloatable());
 }
 
 void TestWindow::infoPageHoldsItsLines()
@@ -218,6 +265,65 @@ void TestWindow::settingsPageShowsTheLayout()
     QCOMPARE(hint.at(5), u"content and make sure the hole line "_s);
 }
 
+void TestWindow::datalinesGroupReadsAsOneBox()
+{
+    m_fixture.showPage(1);
+    auto *group = m_fixture.child<lornet::FramedGroupBox>(u"GroupBox1"_s);
+    QVERIFY2(group, "the counts' group box sets its caption into its frame");
+    const QRect frame = group->frameRect();
+    const QRect caption = group->captionRect();
+    QVERIFY(qAbs(caption.center().y() - frame.top()) <= 1);
+    QVERIFY(caption.left() > frame.left() && caption.right() < frame.right());
+
+    // Line by line inside the frame: the note, then "Skip first [n] Lines", then "Data Record is [n] Lines".
+    const auto place = [this, group](const QString &name) {
+        const QWidget *control = m_fixture.child(name);
+        return QRect(control->mapTo(group, QPoint(0, 0)), control->size());
+    };
+    const QStringList rows[] = {{u"Label5"_s},
+                                {u"Label1"_s, u"edtSkipLines"_s, u"UpDown1"_s, u"Label3"_s},
+                                {u"Label2"_s, u"edtDataLines"_s, u"UpDown2"_s, u"Label4"_s}};
+    constexpr int Margin = 4;
+    int rowTop = caption.bottom();
+    int lowest = 0;
+    for (const QStringList &row : rows) {
+        QRect previous;
+        for (const QString &name : row) {
+            const QRect at = place(name);
+            QVERIFY2(at.left() >= frame.left() + Margin && at.right() <= frame.right() - Margin
+                         && at.bottom() <= frame.bottom() - Margin,
+                     qPrintable(name));
+            QVERIFY2(at.top() > rowTop, qPrintable(name + u" is not below the line above"_s));
+            if (!previous.isNull()) {
+                QVERIFY2(at.left() > previous.right(), qPrintable(name));
+                QVERIFY2(qAbs(at.center().y() - previous.center().y()) <= 1, qPrintable(name));
+            }
+            previous = at;
+            lowest = qMax(lowest, at.bottom());
+        }
+        rowTop = previous.bottom();
+    }
+    // Each count's step buttons sit right next to its box.
+    QCOMPARE(place(u"UpDown1"_s).left(), place(u"edtSkipLines"_s).right() + 1);
+    QCOMPARE(place(u"UpDown2"_s).left(), place(u"edtDataLines"_s).right() + 1);
+    // No large empty area below the counts.
+    QVERIFY2(frame.bottom() - lowest <= 16, qPrintable(QString::number(frame.bottom() - lowest)));
+
+    // The hint follows below the box, in line with it, each of its lines unbroken.
+    auto *hint = m_fixture.child<QPlainTextEdit>(u"Memo1"_s);
+    QVERIFY(hint->y() > group->geometry().bottom());
+    QCOMPARE(hint->x(), group->x());
+    for (QTextBlock block = hint->document()->begin(); block.isValid(); block = block.next())
+        QCOMPARE(block.layout()->lineCount(), 1);
+    QVERIFY(hint->document()->size().height() <= hint->viewport()->height() / hint->fontMetrics().lineSpacing());
+
+    // The laid-out panel still lets the splitter widen the grid over it, as far as the window goes.
+    auto *splitter = m_fixture.child<QSplitter>(u"Splitter2"_s);
+    const int total = splitter->sizes().at(0) + splitter->sizes().at(1);
+    splitter->setSizes({total - 20, 20});
+    QCOMPARE(splitter->sizes().at(1), 20);
+}
+
 void TestWindow::spinButtonsStepTheCounts()
 {
     m_fixture.showPage(1);
@@ -245,6 +351,43 @@ void TestWindow::spinButtonsStepTheCounts()
     QTest::keyClicks(dataLines, u"abc"_s);
     QCOMPARE(dataLines->text(), u"abc"_s);
     QVERIFY(m_fixture.errors().texts.isEmpty());
+}
+
+void TestWindow::everyControlHasAName()
+{
+    // Every control that takes the focus or a click, on each page in turn, as
+    // assistive tools read it.
+    QStringList unnamed;
+    auto *pages = m_fixture.child<QTabWidget>(u"PageControl1"_s);
+    for (int page = 0; page < pages->count(); ++page) {
+        m_fixture.showPage(page);
+        if (page == 1)
+            m_fixture.grid()->setFocus(); // opens the cell editor
+        const auto controls = m_fixture.window().findChildren<QWidget *>();
+        for (QWidget *control : controls) {
+            if (!control->isVisible() || (control->focusPolicy() == Qt::NoFocus && !qobject_cast<QAbstractButton *>(control)))
+                continue;
+            QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(control);
+            if (!accessible || accessible->text(QAccessible::Name).trimmed().isEmpty()) {
+                const QWidget *named = control->parentWidget();
+                while (named->objectName().isEmpty() && named->parentWidget())
+                    named = named->parentWidget();
+                unnamed.append(u"%1 (%2 in %3)"_s.arg(QString::fromLatin1(control->metaObject()->className()),
+                                                      control->objectName(), named->objectName()));
+            }
+        }
+    }
+    unnamed.removeDuplicates();
+    QVERIFY2(unnamed.isEmpty(), qPrintable(u"without a name: "_s + unnamed.join(u"; "_s)));
+
+    const auto nameOf = [this](const QString &objectName) {
+        return QAccessible::queryAccessibleInterface(m_fixture.child(objectName))->text(QAccessible::Name);
+    };
+    QCOMPARE(nameOf(u"mmoLogfile"_s), u"Log text"_s);
+    QCOMPARE(nameOf(u"lstResult"_s), u"Results"_s);
+    QCOMPARE(nameOf(u"lstSettings"_s), u"Column layout"_s);
+    QCOMPARE(nameOf(u"edtSkipLines"_s), u"Skip first lines"_s);
+    QCOMPARE(nameOf(u"edtDataLines"_s), u"Data record lines"_s);
 }
 
 void TestWindow::errorBoxHasIconTitleAndOk()

@@ -1,9 +1,10 @@
 // lornet-screenshot: shows the window, opens a log through the Open command
 // (its dialog answered in place of the user), lets the run fill the list and
 // saves a picture of the window. scripts/screenshot.sh runs it under Xvfb.
-//   lornet-screenshot LOG PNG [--context-menu]
+//   lornet-screenshot LOG PNG [--context-menu | --settings]
 // With --context-menu the rows are sorted by Source, descending, the list's
 // context menu is opened over them and the whole screen is saved, menu included.
+// With --settings the picture shows the Settings page instead.
 #include "ResultListView.h"
 #include "ResultTableModel.h"
 #include "TForm5.h"
@@ -16,6 +17,7 @@
 #include <QImage>
 #include <QPixmap>
 #include <QScreen>
+#include <QTabWidget>
 #include <QTimer>
 
 #include <cstdio>
@@ -38,13 +40,16 @@ int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);
     const QStringList arguments = QApplication::arguments().mid(1);
-    if (arguments.size() < 2 || arguments.size() > 3 || (arguments.size() == 3 && arguments[2] != u"--context-menu")) {
-        std::fputs("Usage: lornet-screenshot LOG PNG [--context-menu]\n", stderr);
+    const QString option = arguments.value(2);
+    if (arguments.size() < 2 || arguments.size() > 3
+        || (arguments.size() == 3 && option != u"--context-menu" && option != u"--settings")) {
+        std::fputs("Usage: lornet-screenshot LOG PNG [--context-menu | --settings]\n", stderr);
         return 2;
     }
     const QString logPath = arguments[0];
     const QString picturePath = arguments[1];
-    const bool withMenu = arguments.size() == 3;
+    const bool withMenu = option == u"--context-menu";
+    const bool settingsPage = option == u"--settings";
 
     lornet::TForm5 window;
     window.show();
@@ -76,6 +81,13 @@ int main(int argc, char *argv[])
         picture = window.screen()->grabWindow(0);
         list->contextMenu()->close();
     } else {
+        if (settingsPage) {
+            auto *pages = window.findChild<QTabWidget *>(u"PageControl1"_s);
+            if (!pages)
+                return 1;
+            pages->setCurrentIndex(1);
+            settle(300);
+        }
         picture = window.grab();
     }
     // A palette of 256 colours keeps the picture small; a window has few colours.
