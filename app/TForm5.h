@@ -145,6 +145,7 @@ private:
     QGroupBox *GroupBox1 = nullptr;
     QLineEdit *edtSkipLines = nullptr;
     QLineEdit *edtDataLines = nullptr;
+    QLineEdit *edtLineWidths = nullptr;
     StepButtons *UpDown1 = nullptr;
     StepButtons *UpDown2 = nullptr;
     QPlainTextEdit *Memo1 = nullptr;

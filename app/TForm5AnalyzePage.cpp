@@ -139,7 +139,8 @@ void TForm5::connectAnalyzePage()
 
 void TForm5::runAnalysis()
 {
-    m_run.run({edtSkipLines->text(), edtDataLines->text(), lstSettings->layout()}, *mmoLogfile, *lstResult, *lstResult);
+    m_run.run({edtSkipLines->text(), edtDataLines->text(), lstSettings->layout(), edtLineWidths->text()},
+              *mmoLogfile, *lstResult, *lstResult);
 }
 
 void TForm5::Analyze1Click()

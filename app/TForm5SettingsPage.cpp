@@ -13,6 +13,7 @@
 #include "ColumnLayoutGrid.h"
 #include "FramedGroupBox.h"
 
+#include "lornet/analysis/LineWidths.h"
 #include "lornet/settings/SettingsFile.h"
 
 #include <QAction>
@@ -161,10 +162,22 @@ QWidget *TForm5::createSettingsPage()
     groupLayout->addWidget(dataLabel, 3, 0);
     groupLayout->addLayout(countBox(edtDataLines, UpDown2), 3, 1);
     groupLayout->addWidget(createLabel(GroupBox1, u"Label4"_s, u"Lines"_s), 3, 2);
+    // The widths of a record's lines but the last, as mail programs strip trailing blanks.
+    QLabel *widthsLabel = createLabel(GroupBox1, u"LabelLineWidths"_s, u"Line widths"_s);
+    edtLineWidths = new QLineEdit(GroupBox1);
+    edtLineWidths->setObjectName(u"edtLineWidths"_s);
+    edtLineWidths->setFixedSize(64, 21);
+    edtLineWidths->setText(DefaultLineWidthsText.toString());
+    edtLineWidths->setToolTip(u"Widths of a record's lines but the last, trailing blanks included; "
+                              u"shorter lines are padded with blanks. Empty: no padding."_s);
+    groupLayout->addWidget(widthsLabel, 4, 0);
+    groupLayout->addWidget(edtLineWidths, 4, 1, 1, 2, Qt::AlignLeft);
     groupLayout->setColumnStretch(2, 1);
     // Names for assistive tools: each count and its buttons after the line they stand in.
     skipLabel->setBuddy(edtSkipLines);
     dataLabel->setBuddy(edtDataLines);
+    widthsLabel->setBuddy(edtLineWidths);
+    edtLineWidths->setAccessibleName(u"Line widths"_s);
     edtSkipLines->setAccessibleName(u"Skip first lines"_s);
     edtDataLines->setAccessibleName(u"Data record lines"_s);
     UpDown1->setCountName(edtSkipLines->accessibleName());
@@ -246,7 +259,8 @@ void TForm5::AddRow1Click()
 void TForm5::SaveSettings()
 {
     guarded([this] {
-        const SettingsValues values{lstSettings->layout(), edtSkipLines->text(), edtDataLines->text()};
+        const SettingsValues values{lstSettings->layout(), edtSkipLines->text(), edtDataLines->text(),
+                                    edtLineWidths->text()};
         prepareSettingsDialog(*SaveTextFileDialog1);
         if (!SaveTextFileDialog1->exec())
             return;
@@ -261,7 +275,8 @@ void TForm5::LoadSettings()
         if (!OpenTextFileDialog1->exec())
             return;
         // Read into a copy: a failed load leaves the page as it was.
-        SettingsValues values{lstSettings->layout(), edtSkipLines->text(), edtDataLines->text()};
+        SettingsValues values{lstSettings->layout(), edtSkipLines->text(), edtDataLines->text(),
+                              edtLineWidths->text()};
         try {
             loadSettingsFile(OpenTextFileDialog1->fileName(), values);
         } catch (const SettingsContentError &error) {
@@ -271,6 +286,7 @@ void TForm5::LoadSettings()
         lstSettings->setLayout(values.layout);
         edtSkipLines->setText(values.skipLinesText);
         edtDataLines->setText(values.dataLinesText);
+        edtLineWidths->setText(values.lineWidthsText);
     });
 }
 

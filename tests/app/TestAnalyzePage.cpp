@@ -44,6 +44,7 @@ private slots:
     void lineInterface();
     void longLinesNeitherWrapNorCount();
     void paneLinesFollowTheDocument();
+    void strippedLogCutsAsPristine();
 
 private:
     void pasteLog(const QString &text);
@@ -274,10 +275,16 @@ void TestAnalyzePage::failingRunIsShown_data()
     QTest::addColumn<QString>("dataLines");
     QTest::addColumn<bool>("tenLayoutRows");
     QTest::addColumn<QString>("message");
-    QTest::newRow("skip count no number") << u"abc"_s << u"3"_s << false << u"'abc' is not a valid integer value."_s;
-    QTest::newRow("count with trailing blank") << u"3 "_s << u"3"_s << false << u"'3 ' is not a valid integer value."_s;
-    QTest::newRow("data count empty") << u"3"_s << u""_s << false << u"'' is not a valid integer value."_s;
-    QTest::newRow("layout of ten rows") << u"3"_s << u"3"_s << true << u"Argument out of range."_s;
+    QTest::addColumn<QString>("lineWidths");
+    QTest::newRow("skip count no number") << u"abc"_s << u"3"_s << false << u"'abc' is not a valid integer value."_s
+                                          << u"70, 96"_s;
+    QTest::newRow("count with trailing blank") << u"3 "_s << u"3"_s << false << u"'3 ' is not a valid integer value."_s
+                                               << u"70, 96"_s;
+    QTest::newRow("data count empty") << u"3"_s << u""_s << false << u"'' is not a valid integer value."_s
+                                      << u"70, 96"_s;
+    QTest::newRow("layout of ten rows") << u"3"_s << u"3"_s << true << u"Argument out of range."_s << u"70, 96"_s;
+    QTest::newRow("line widths no numbers") << u"3"_s << u"3"_s << false
+                                            << u"Line widths: 'x' is not a valid integer value."_s << u"70, x"_s;
 }
 
 void TestAnalyzePage::failingRunIsShown()
@@ -286,6 +293,7 @@ void TestAnalyzePage::failingRunIsShown()
     QFETCH(QString, dataLines);
     QFETCH(bool, tenLayoutRows);
     QFETCH(QString, message);
+    QFETCH(QString, lineWidths);
     pasteLog(sampleLog(2));
     QCOMPARE(m_fixture.rowCount(), 2);
 
@@ -298,6 +306,7 @@ void TestAnalyzePage::failingRunIsShown()
     }
     edit(u"edtSkipLines"_s)->setText(skipLines);
     edit(u"edtDataLines"_s)->setText(dataLines);
+    edit(u"edtLineWidths"_s)->setText(lineWidths);
     QTest::mouseClick(analyzeButton(), Qt::LeftButton);
 
     QCOMPARE(m_fixture.errors().texts, QStringList{message});
@@ -311,6 +320,7 @@ void TestAnalyzePage::failingRunIsShown()
     grid->setLayout(defaults);
     edit(u"edtSkipLines"_s)->setText(u"3"_s);
     edit(u"edtDataLines"_s)->setText(u"3"_s);
+    edit(u"edtLineWidths"_s)->setText(u"70, 96"_s);
     m_fixture.pane()->replaceText(sampleLog(4));
     QCOMPARE(m_fixture.rowCount(), 4);
     QCOMPARE(m_fixture.errors().texts.size(), 1);
@@ -433,6 +443,31 @@ void TestAnalyzePage::paneLinesFollowTheDocument()
     QTest::keyClick(pane, Qt::Key_End, Qt::ControlModifier);
     QTest::keyClick(pane, Qt::Key_Return);
     check("break at the end");
+}
+
+void TestAnalyzePage::strippedLogCutsAsPristine()
+{
+    // Mail programs strip trailing blanks; the line widths put them back.
+    const QString pristine = sampleLog(20);
+    QString stripped;
+    for (QStringView line : QStringView(pristine).split(u"\r\n"_s, Qt::SkipEmptyParts)) {
+        qsizetype end = line.size();
+        while (end > 0 && line[end - 1] == u' ')
+            --end;
+        stripped += line.left(end).toString() + u"\r\n"_s;
+    }
+    QVERIFY(stripped != pristine);
+    QCOMPARE(edit(u"edtLineWidths"_s)->text(), u"70, 96"_s);
+    pasteLog(stripped);
+    QCOMPARE(m_fixture.rowCount(), 20);
+    const std::vector<QStringList> expected = sampleRows(20);
+    for (int row = 0; row < 20; ++row)
+        QCOMPARE(m_fixture.row(row), expected[size_t(row)]);
+
+    // Without widths the fields after a stripped line move.
+    edit(u"edtLineWidths"_s)->clear();
+    QTest::mouseClick(analyzeButton(), Qt::LeftButton);
+    QVERIFY(m_fixture.row(0) != expected[0]);
 }
 
 QTEST_MAIN(TestAnalyzePage)

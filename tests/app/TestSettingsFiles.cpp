@@ -100,6 +100,7 @@ QStringList TestSettingsFiles::pageState() const
         state.append(model->index(row, 0).data().toString() + u'|' + model->index(row, 1).data().toString());
     state.append(m_fixture.child<QLineEdit>(u"edtSkipLines"_s)->text());
     state.append(m_fixture.child<QLineEdit>(u"edtDataLines"_s)->text());
+    state.append(m_fixture.child<QLineEdit>(u"edtLineWidths"_s)->text());
     return state;
 }
 
@@ -114,6 +115,7 @@ void TestSettingsFiles::editThePage()
     QTest::keyClick(m_fixture.cellEditor(), Qt::Key_Down); // appends an empty row after "Note"
     m_fixture.child<QLineEdit>(u"edtSkipLines"_s)->setText(u"5"_s);
     m_fixture.child<QLineEdit>(u"edtDataLines"_s)->setText(u"4"_s);
+    m_fixture.child<QLineEdit>(u"edtLineWidths"_s)->setText(QString()); // saved without the element
     QCOMPARE(m_fixture.entries().first(), u"<Nr & Co>=1"_s);
     QCOMPARE(m_fixture.entries().size(), 9);
     QCOMPARE(m_fixture.entries().last(), u"="_s);
@@ -163,7 +165,8 @@ void TestSettingsFiles::roundTrip()
     if (edited)
         editThePage();
     const QStringList saved = pageState();
-    const lornet::SettingsValues values{m_fixture.grid()->layout(), saved.at(saved.size() - 2), saved.last()};
+    const lornet::SettingsValues values{m_fixture.grid()->layout(), saved.at(saved.size() - 3),
+                                       saved.at(saved.size() - 2), saved.last()};
 
     const QString path = m_folder->filePath(u"Settings.xml"_s);
     answer(u"SaveTextFileDialog1"_s, path);
@@ -172,14 +175,16 @@ void TestSettingsFiles::roundTrip()
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
     QCOMPARE(bytes, lornet::settingsDocument(values));
+    // The start page's widths "70, 96" add one line to the document.
     if (!edited)
-        QCOMPARE(bytes.count('\n'), 46);
+        QCOMPARE(bytes.count('\n'), 47);
     QCOMPARE(pageState(), saved);
 
     // Change the page, leave the editor open on row 3, then load.
     m_fixture.clickCell(2, 1);
     QTest::keyClick(m_fixture.cellEditor(), Qt::Key_Delete, Qt::ControlModifier);
     m_fixture.child<QLineEdit>(u"edtSkipLines"_s)->setText(u"9"_s);
+    m_fixture.child<QLineEdit>(u"edtLineWidths"_s)->setText(u"1"_s);
     m_fixture.clickCell(3, 0);
     answer(u"OpenTextFileDialog1"_s, path);
     click(u"ToolButton3"_s);

@@ -275,14 +275,16 @@ void TestWindow::datalinesGroupReadsAsOneBox()
     QVERIFY(qAbs(caption.center().y() - frame.top()) <= 1);
     QVERIFY(caption.left() > frame.left() && caption.right() < frame.right());
 
-    // Line by line inside the frame: the note, then "Skip first [n] Lines", then "Data Record is [n] Lines".
+    // Line by line inside the frame: the note, then "Skip first [n] Lines", then "Data Record is [n] Lines",
+    // then "Line widths [text]".
     const auto place = [this, group](const QString &name) {
         const QWidget *control = m_fixture.child(name);
         return QRect(control->mapTo(group, QPoint(0, 0)), control->size());
     };
     const QStringList rows[] = {{u"Label5"_s},
                                 {u"Label1"_s, u"edtSkipLines"_s, u"UpDown1"_s, u"Label3"_s},
-                                {u"Label2"_s, u"edtDataLines"_s, u"UpDown2"_s, u"Label4"_s}};
+                                {u"Label2"_s, u"edtDataLines"_s, u"UpDown2"_s, u"Label4"_s},
+                                {u"LabelLineWidths"_s, u"edtLineWidths"_s}};
     constexpr int Margin = 4;
     int rowTop = caption.bottom();
     int lowest = 0;
