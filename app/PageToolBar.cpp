@@ -1,6 +1,7 @@
 #include "PageToolBar.h"
 
 #include <QToolButton>
+#include <QVBoxLayout>
 
 namespace lornet {
 
@@ -34,6 +35,18 @@ QToolButton *PageToolBar::addButton(const QString &objectName, const QIcon &icon
     button->setAutoRaise(true);
     addWidget(button);
     return button;
+}
+
+ToolBarPage createToolBarPage(const QString &pageName, const QString &toolBarName, const QString &toolBarTitle)
+{
+    auto *page = new QWidget;
+    page->setObjectName(pageName);
+    auto *layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto *toolBar = new PageToolBar(toolBarName, toolBarTitle, page);
+    layout->addWidget(toolBar);
+    return {page, layout, toolBar};
 }
 
 } // namespace lornet

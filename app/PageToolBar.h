@@ -4,6 +4,7 @@
 
 class QIcon;
 class QToolButton;
+class QVBoxLayout;
 
 namespace lornet {
 
@@ -20,5 +21,15 @@ public:
     // Appends a button; the hint is its tooltip and its name for assistive tools.
     QToolButton *addButton(const QString &objectName, const QIcon &icon, const QString &hint);
 };
+
+// A page that begins with its toolbar: the page, its column layout (no
+// margins or spacing) and the toolbar at its top. The caller adds the rest.
+struct ToolBarPage
+{
+    QWidget *page;
+    QVBoxLayout *layout;
+    PageToolBar *toolBar;
+};
+ToolBarPage createToolBarPage(const QString &pageName, const QString &toolBarName, const QString &toolBarTitle);
 
 } // namespace lornet

@@ -79,20 +79,13 @@ QWidget *withMargins(QWidget *control, int left, int top, int right, int bottom)
 
 QWidget *TForm5::createAnalyzePage()
 {
-    auto *page = new QWidget;
-    page->setObjectName(u"tabAnalyze"_s);
-    auto *pageLayout = new QVBoxLayout(page);
-    pageLayout->setContentsMargins(0, 0, 0, 0);
-    pageLayout->setSpacing(0);
-
-    auto *toolBar = new PageToolBar(u"ToolBar1"_s, u"Logfile"_s, page);
+    const auto [page, pageLayout, toolBar] = createToolBarPage(u"tabAnalyze"_s, u"ToolBar1"_s, u"Logfile"_s);
     ToolButton1 = toolBar->addButton(u"ToolButton1"_s, appIcon(AppIcon::Open, style()), u"Load a Logfile from Disk"_s);
     ToolButton2 = toolBar->addButton(u"ToolButton2"_s, appIcon(AppIcon::Save, style()), u"Save the Logfile to Disk"_s);
     toolBar->addSeparator();
     ToolButton8 = toolBar->addButton(u"ToolButton8"_s, appIcon(AppIcon::Analyze, style()), u"Analyze Logfile"_s);
     ToolButton8->setEnabled(false);
     ToolBar1 = toolBar;
-    pageLayout->addWidget(ToolBar1);
 
     Panel2 = new QWidget(page);
     Panel2->setObjectName(u"Panel2"_s);

@@ -96,18 +96,11 @@ QString settingsHint()
 
 QWidget *TForm5::createSettingsPage()
 {
-    auto *page = new QWidget;
-    page->setObjectName(u"tabSettings"_s);
-    auto *pageLayout = new QVBoxLayout(page);
-    pageLayout->setContentsMargins(0, 0, 0, 0);
-    pageLayout->setSpacing(0);
-
-    auto *toolBar = new PageToolBar(u"ToolBar2"_s, u"Settings file"_s, page);
+    const auto [page, pageLayout, toolBar] = createToolBarPage(u"tabSettings"_s, u"ToolBar2"_s, u"Settings file"_s);
     ToolButton3 = toolBar->addButton(u"ToolButton3"_s, appIcon(AppIcon::LoadSettings, style()), u"Load Settings from Disk"_s);
     ToolButton4 = toolBar->addButton(u"ToolButton4"_s, appIcon(AppIcon::SaveSettings, style()), u"Save Settings to Disk"_s);
     toolBar->addSeparator();
     ToolBar2 = toolBar;
-    pageLayout->addWidget(ToolBar2);
 
     Panel1 = new QWidget(page);
     Panel1->setObjectName(u"Panel1"_s);

@@ -19,6 +19,7 @@
 using namespace Qt::StringLiterals;
 using lornet::TextEncoding;
 using lornet::fuzz::shown;
+using lornet::fuzz::withCrLfBreaks;
 
 namespace {
 
@@ -32,21 +33,6 @@ constexpr std::array<char16_t, 32> Windows1252Upper = {
     u'\u0090', u'\u2018', u'\u2019', u'\u201C', u'\u201D', u'\u2022', u'\u2013', u'\u2014',
     u'\u02DC', u'\u2122', u'\u0161', u'\u203A', u'\u0153', u'\u009D', u'\u017E', u'\u0178',
 };
-
-QString withCrLfBreaks(QStringView text)
-{
-    QString out;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] == u'\r' || text[i] == u'\n') {
-            if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
-                ++i;
-            out += u"\r\n"_s;
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
-}
 
 // Surrogates that are not part of a pair become U+FFFD.
 QString withPairedSurrogates(QStringView text)

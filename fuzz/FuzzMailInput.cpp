@@ -23,23 +23,9 @@ using lornet::MailFormat;
 using lornet::MailLogPlacement;
 using lornet::MailTransferEncoding;
 using lornet::fuzz::shown;
+using lornet::fuzz::withCrLfBreaks;
 
 namespace {
-
-QString withCrLfBreaks(QStringView text)
-{
-    QString out;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] == u'\r' || text[i] == u'\n') {
-            if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
-                ++i;
-            out += u"\r\n"_s;
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
-}
 
 void checkWellFormed(const QString &text)
 {

@@ -78,6 +78,23 @@ private:
     size_t m_at = 0;
 };
 
+// The text with every line break (CR LF, lone CR, lone LF) made CR LF, one
+// character at a time: the reference for the program's faster ways.
+inline QString withCrLfBreaks(QStringView text)
+{
+    QString out;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'\r' || text[i] == u'\n') {
+            if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+                ++i;
+            out += QStringLiteral("\r\n");
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
 } // namespace lornet::fuzz
 
 #define FUZZ_REQUIRE(condition, details)                                      \

@@ -1,4 +1,5 @@
 // lornet-cut end to end: the program is started as a process on small logs.
+#include "CutProcess.h"
 #include "LogGenerator.h"
 #include "TestFiles.h"
 
@@ -17,24 +18,11 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-struct Outcome
-{
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
+using Outcome = CutOutcome;
 
 Outcome runCut(const QStringList &arguments, const QByteArray &standardInput = {})
 {
-    QProcess process;
-    process.start(QStringLiteral(LORNET_CUT_PATH), arguments);
-    if (!process.waitForStarted())
-        return {};
-    process.write(standardInput);
-    process.closeWriteChannel();
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
-        return {};
-    return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
+    return runProgram(QStringLiteral(LORNET_CUT_PATH), arguments, standardInput);
 }
 
 // The one-record log of the format description: 70, 96 and 60 characters.

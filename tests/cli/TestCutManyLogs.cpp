@@ -1,6 +1,7 @@
 // lornet-cut on several logs at once, and on logs inside e-mail: every input
 // found by its content, the logs cut as one (first header, every log's
 // records in order, last trailer).
+#include "CutProcess.h"
 #include "LogGenerator.h"
 #include "MailBuilder.h"
 #include "MailedLog.h"
@@ -14,24 +15,11 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-struct Outcome
-{
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
+using Outcome = CutOutcome;
 
 Outcome runCut(const QStringList &arguments, const QByteArray &standardInput = {})
 {
-    QProcess process;
-    process.start(QStringLiteral(LORNET_CUT_PATH), arguments);
-    if (!process.waitForStarted())
-        return {};
-    process.write(standardInput);
-    process.closeWriteChannel();
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
-        return {};
-    return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
+    return runProgram(QStringLiteral(LORNET_CUT_PATH), arguments, standardInput);
 }
 
 lornet::LogGeneratorOptions logOptions(quint64 seed, qint64 records)
