@@ -3,6 +3,7 @@
 #include "lornet/analysis/AnalysisRun.h"
 
 #include <QMainWindow>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -53,6 +54,9 @@ public:
     // Whether the next click into the log pane is a plain click.
     bool allSelected() const { return bAllSelected; }
 
+    // Opens the files as one log in the pane, as Open does after its dialog.
+    void openLogFiles(const QStringList &paths);
+
 public slots:
     void FormShow();
     void P_FillInfoTab();
@@ -98,6 +102,7 @@ private:
 
     // The steps that handlers share; they throw lornet::Error.
     void runAnalysis();
+    void loadLogFilesIntoPane(const QStringList &paths);
     void selectAllLogText();
     void updateCutAndCopy();
     void SaveSettings();

@@ -14,6 +14,7 @@
 #include "lornet/analysis/Error.h"
 #include "lornet/analysis/Messages.h"
 #include "lornet/logfile/LogText.h"
+#include "lornet/mail/CombinedLogFiles.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -21,7 +22,9 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QScopeGuard>
 #include <QSplitter>
+#include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -283,11 +286,28 @@ void TForm5::Open1Click()
         dialog.setDefaultExtension(u"txt"_s);
         dialog.setFileName(u"datafile.txt"_s);
         dialog.setFilter(logFileFilter());
+        // Several files open as one log; Load Settings, sharing the dialog, takes one.
+        dialog.setFileMode(QFileDialog::ExistingFiles);
+        const auto oneFileAgain = qScopeGuard([&dialog] { dialog.setFileMode(QFileDialog::ExistingFile); });
         if (!dialog.exec())
             return;
-        const RepaintSuspension suspension(mmoLogfile);
-        mmoLogfile->loadText(readLogTextFile(dialog.fileName()));
+        loadLogFilesIntoPane(dialog.fileNames());
     });
+}
+
+void TForm5::openLogFiles(const QStringList &paths)
+{
+    guarded([this, &paths] { loadLogFilesIntoPane(paths); });
+}
+
+void TForm5::loadLogFilesIntoPane(const QStringList &paths)
+{
+    const RepaintSuspension suspension(mmoLogfile);
+    CombinedLogFiles loaded = loadLogFiles(paths, logLineCounts(edtSkipLines->text(), edtDataLines->text()));
+    StatusBar2->clearMessage();
+    mmoLogfile->loadText({std::move(loaded.text), loaded.encoding});
+    if (loaded.messagesWithoutLog > 0)
+        StatusBar2->showMessage(messagesWithoutLogNotice(loaded.messagesWithoutLog, loaded.displayName));
 }
 
 void TForm5::Save1Click()

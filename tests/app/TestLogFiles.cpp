@@ -1,7 +1,10 @@
-// Open and Save: the two dialogs, the encodings kept from load to save, and
+// Open and Save: the two dialogs, several files and mail opened as one log,
+// the encodings kept from load to save, a save that loses no character, and
 // what stands after a failure.
 #include "WindowFixture.h"
 
+#include "LogGenerator.h"
+#include "MailBuilder.h"
 #include "TextFileDialog.h"
 
 #include <QDir>
@@ -9,6 +12,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
@@ -24,6 +28,30 @@ static QByteArray utf16LittleEndianFile(const QString &text)
     return QByteArray("\xFF\xFE") + QByteArray(QStringEncoder(QStringConverter::Utf16LE).encode(text));
 }
 
+static lornet::LogGeneratorOptions logOptions(quint64 seed, qint64 records)
+{
+    lornet::LogGeneratorOptions options;
+    options.seed = seed;
+    options.records = records;
+    return options;
+}
+
+static QString logText(quint64 seed, qint64 records)
+{
+    return QString::fromLatin1(lornet::generateLog(logOptions(seed, records)));
+}
+
+// The rows the default layout cuts from the generated logs, one after the other.
+static QList<QStringList> rowsOf(const QList<std::pair<quint64, qint64>> &logs)
+{
+    QList<QStringList> rows;
+    for (const auto &[seed, records] : logs) {
+        for (const QStringList &row : lornet::expectedRows(logOptions(seed, records)))
+            rows.append(row);
+    }
+    return rows;
+}
+
 class TestLogFiles : public QObject
 {
     Q_OBJECT
@@ -34,8 +62,13 @@ private slots:
 
     void dialogsProposeTheLogFile();
     void dialogsRememberTheChosenFilter();
+    void loadSettingsTakesOneFile();
     void roundTrip_data();
     void roundTrip();
+    void severalFilesOpenAsOneLog_data();
+    void severalFilesOpenAsOneLog();
+    void messagesWithoutTextAreTold();
+    void filesGivenAtStartOpenAsOne();
     void typedTextIsSavedInTheSystemCodePage();
     void sameTextRaisesNoChange();
     void emptyFileEmptiesThePane();
@@ -49,13 +82,21 @@ private slots:
 private:
     QString write(const QString &name, const QByteArray &bytes);
     QByteArray read(const QString &name);
-    void answerOpen(const QString &path, int filterIndex = -1);
+    void answerOpen(const QString &path, int filterIndex = -1, const QStringList &morePaths = {});
     void answerSave(const QString &path);
-    void open(const QString &path)
+    void open(const QString &path, const QStringList &morePaths = {})
     {
-        answerOpen(path);
+        answerOpen(path, -1, morePaths);
         m_fixture.action(u"Open1"_s)->trigger();
     }
+    QList<QStringList> rows() const
+    {
+        QList<QStringList> result;
+        for (int row = 0; row < m_fixture.rowCount(); ++row)
+            result.append(m_fixture.row(row));
+        return result;
+    }
+    QString statusText() const { return m_fixture.child<QStatusBar>(u"StatusBar2"_s)->currentMessage(); }
     void save(const QString &path)
     {
         answerSave(path);
@@ -95,10 +136,10 @@ QByteArray TestLogFiles::read(const QString &name)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
-void TestLogFiles::answerOpen(const QString &path, int filterIndex)
+void TestLogFiles::answerOpen(const QString &path, int filterIndex, const QStringList &morePaths)
 {
-    dialog(u"OpenTextFileDialog1"_s)->setAnswerer([path, filterIndex](const QFileDialog &) {
-        return std::optional(TextFileDialog::Answer{path, filterIndex});
+    dialog(u"OpenTextFileDialog1"_s)->setAnswerer([path, filterIndex, morePaths](const QFileDialog &) {
+        return std::optional(TextFileDialog::Answer{path, filterIndex, morePaths});
     });
 }
 
@@ -124,7 +165,7 @@ void TestLogFiles::dialogsProposeTheLogFile()
                 QCOMPARE(shown.selectedNameFilter(), filters.first());
                 if (name.startsWith(u"Open")) {
                     QCOMPARE(shown.acceptMode(), QFileDialog::AcceptOpen);
-                    QCOMPARE(shown.fileMode(), QFileDialog::ExistingFile);
+                    QCOMPARE(shown.fileMode(), QFileDialog::ExistingFiles);
                 } else {
                     QCOMPARE(shown.acceptMode(), QFileDialog::AcceptSave);
                     QCOMPARE(shown.windowTitle(), u"Save Logfile"_s);
@@ -154,6 +195,18 @@ void TestLogFiles::dialogsRememberTheChosenFilter()
     m_fixture.action(u"Open1"_s)->trigger();
     QCOMPARE(selected, u"Logfile (*.log)"_s);
     QCOMPARE(dialog(u"SaveTextFileDialog1"_s)->filterIndex(), 0); // each dialog keeps its own
+}
+
+void TestLogFiles::loadSettingsTakesOneFile()
+{
+    open(write(u"a.log"_s, logText(1, 1).toLatin1()));
+    QFileDialog::FileMode mode = QFileDialog::AnyFile;
+    dialog(u"OpenTextFileDialog1"_s)->setAnswerer([&mode](const QFileDialog &shown) {
+        mode = shown.fileMode();
+        return std::optional<TextFileDialog::Answer>();
+    });
+    m_fixture.window().ToolButton3Click();
+    QCOMPARE(mode, QFileDialog::ExistingFile);
 }
 
 void TestLogFiles::roundTrip_data()
@@ -187,6 +240,72 @@ void TestLogFiles::roundTrip()
     QVERIFY(m_fixture.errors().texts.isEmpty());
     QCOMPARE(read(u"out.txt"_s), bytes);
     QCOMPARE(m_fixture.pane()->fileEncoding(), encoding);
+}
+
+void TestLogFiles::severalFilesOpenAsOneLog_data()
+{
+    QTest::addColumn<QList<QByteArray>>("files");
+    QTest::addColumn<QList<QStringList>>("rows");
+    QTest::addColumn<TextEncoding>("encoding");
+
+    const lornet::MailBuilder mail;
+    QTest::newRow("two text files: the first one's encoding")
+        << QList<QByteArray>{"\xEF\xBB\xBF" + logText(1, 2).toUtf8(), logText(2, 3).toLatin1()}
+        << rowsOf({{1, 2}, {2, 3}}) << TextEncoding::Utf8;
+    QTest::newRow("an mbox: a log per message")
+        << QList<QByteArray>{mail.mbox({logText(1, 2), logText(2, 1), logText(3, 2)})}
+        << rowsOf({{1, 2}, {2, 1}, {3, 2}}) << TextEncoding::Utf8WithoutMark;
+    QTest::newRow("a message and a text file")
+        << QList<QByteArray>{mail.message(logText(4, 1)), logText(5, 2).toLatin1()} << rowsOf({{4, 1}, {5, 2}})
+        << TextEncoding::SystemCodePage;
+}
+
+void TestLogFiles::severalFilesOpenAsOneLog()
+{
+    QFETCH(QList<QByteArray>, files);
+    QFETCH(QList<QStringList>, rows);
+    QFETCH(TextEncoding, encoding);
+    QStringList paths;
+    for (qsizetype i = 0; i < files.size(); ++i)
+        paths << write(u"log%1"_s.arg(i), files[i]);
+    QSignalSpy changes(m_fixture.pane(), &lornet::LogPane::changed);
+
+    open(paths.first(), paths.mid(1));
+    QVERIFY(m_fixture.errors().texts.isEmpty());
+    QCOMPARE(changes.size(), 1);
+    QCOMPARE(this->rows(), rows);
+    QCOMPARE(m_fixture.pane()->fileEncoding(), encoding);
+    QCOMPARE(statusText(), QString());
+}
+
+void TestLogFiles::messagesWithoutTextAreTold()
+{
+    const QByteArray html = "From x@example.org Tue Jun 11 14:47:48 2013\n"
+                            "From: firewall@example.org\nSubject: log\nContent-Type: text/html\n\n<p>log</p>\n";
+    const QString mbox = write(u"logs.mbox"_s, lornet::MailBuilder().mbox({logText(1, 2)}) + '\n' + html);
+    open(mbox);
+    QCOMPARE(rows(), rowsOf({{1, 2}}));
+    QCOMPARE(statusText(), u"1 message in logs.mbox holds no text to take a log from."_s);
+
+    // The next open says nothing of it.
+    open(write(u"plain.log"_s, logText(2, 1).toLatin1()));
+    QCOMPARE(statusText(), QString());
+}
+
+void TestLogFiles::filesGivenAtStartOpenAsOne()
+{
+    const QString a = write(u"a.log"_s, logText(1, 2).toLatin1());
+    const QString b = write(u"b.log"_s, logText(2, 1).toLatin1());
+    m_fixture.window().openLogFiles({a, b});
+    QCOMPARE(rows(), rowsOf({{1, 2}, {2, 1}}));
+    QVERIFY(m_fixture.errors().texts.isEmpty());
+
+    // A file that cannot be read is shown, and the log stays.
+    const QString missing = m_folder->filePath(u"missing.log"_s);
+    m_fixture.window().openLogFiles({b, missing});
+    QCOMPARE(m_fixture.errors().texts.size(), 1);
+    QVERIFY(m_fixture.errors().texts.first().startsWith(u"Cannot open file \"%1\". "_s.arg(missing)));
+    QCOMPARE(rows(), rowsOf({{1, 2}, {2, 1}}));
 }
 
 void TestLogFiles::typedTextIsSavedInTheSystemCodePage()
@@ -229,26 +348,33 @@ void TestLogFiles::emptyFileEmptiesThePane()
 void TestLogFiles::openFailureChangesNothing_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::newRow("missing file") << u"missing.txt"_s;
-    QTest::newRow("folder chosen as a file") << u"folder"_s;
+    QTest::addColumn<bool>("afterAGoodFile");
+    QTest::newRow("missing file") << u"missing.txt"_s << false;
+    QTest::newRow("folder chosen as a file") << u"folder"_s << false;
+    QTest::newRow("second of two files missing") << u"missing.txt"_s << true;
 }
 
 void TestLogFiles::openFailureChangesNothing()
 {
     QFETCH(QString, name);
+    QFETCH(bool, afterAGoodFile);
     QVERIFY(QDir(m_folder->path()).mkdir(u"folder"_s));
-    open(write(u"first.txt"_s, utf16LittleEndianFile(u"a\r\n"_s)));
+    open(write(u"first.txt"_s, utf16LittleEndianFile(sampleLog(2))));
     QCOMPARE(m_fixture.pane()->fileEncoding(), TextEncoding::Utf16LittleEndian);
     QSignalSpy changes(m_fixture.pane(), &lornet::LogPane::changed);
 
     const QString path = m_folder->filePath(name);
-    open(path);
+    if (afterAGoodFile)
+        open(write(u"good.txt"_s, logText(3, 1).toLatin1()), {path});
+    else
+        open(path);
     QCOMPARE(m_fixture.errors().texts.size(), 1);
     const QString message = m_fixture.errors().texts.first();
     QVERIFY2(message.startsWith(u"Cannot open file \"%1\". "_s.arg(path)), qPrintable(message));
     QVERIFY(message.endsWith(u'.') && !message.endsWith(u".."));
-    QCOMPARE(m_fixture.pane()->text(), u"a\r\n"_s);
+    QCOMPARE(m_fixture.pane()->text(), sampleLog(2));
     QCOMPARE(m_fixture.pane()->fileEncoding(), TextEncoding::Utf16LittleEndian);
+    QCOMPARE(m_fixture.rowCount(), 2);
     QCOMPARE(changes.size(), 0);
 }
 
