@@ -3,6 +3,7 @@
 #include "TForm5.h"
 
 #include "AppIcons.h"
+#include "LogFileDropFilter.h"
 #include "LogPane.h"
 #include "ResultListView.h"
 #include "ResultTableExport.h"
@@ -157,6 +158,7 @@ void TForm5::connectAnalyzePage()
     connect(mmoLogfile, &LogPane::clicked, this, &TForm5::mmoLogfileClick);
     connect(mmoLogfile, &LogPane::keyUp, this, &TForm5::mmoLogfileKeyUp);
     connect(mmoLogfile, &LogPane::mouseUp, this, &TForm5::mmoLogfileMouseUp);
+    connect(new LogFileDropFilter(mmoLogfile), &LogFileDropFilter::filesDropped, this, &TForm5::openLogFiles);
     // The result list's context menu.
     m_exportTableDialog = new TextFileDialog(TextFileDialog::Kind::Save, this, u"ExportTableDialog"_s);
     connect(lstResult->copyRowsAction(), &QAction::triggered, this, &TForm5::CopyRows1Click);
