@@ -53,6 +53,12 @@ const QString &logFileFilter()
     return filter;
 }
 
+// What a save that had to leave the pane's encoding wrote instead.
+QString savedAsUtf8Notice()
+{
+    return u"Saved as UTF-8 with a byte-order mark: the text holds characters that Windows-1252 cannot store."_s;
+}
+
 // Keeps a widget from repainting until the scope ends, then repaints it once.
 class RepaintSuspension
 {
@@ -321,7 +327,14 @@ void TForm5::Save1Click()
         dialog.setFilter(logFileFilter());
         if (!dialog.exec())
             return;
-        writeLogTextFile(dialog.fileName(), mmoLogfile->text(), mmoLogfile->fileEncoding());
+        const TextEncoding encoding = mmoLogfile->fileEncoding();
+        const TextEncoding written = writeLogTextFileWithoutLoss(dialog.fileName(), mmoLogfile->text(), encoding);
+        StatusBar2->clearMessage();
+        if (written == encoding)
+            return;
+        // The pane takes an encoding only with a load: one of the text it holds changes nothing else.
+        mmoLogfile->loadText({mmoLogfile->text(), written});
+        StatusBar2->showMessage(savedAsUtf8Notice());
     });
 }
 

@@ -7,9 +7,11 @@
 #include "MailBuilder.h"
 #include "TextFileDialog.h"
 
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QStatusBar>
@@ -70,6 +72,8 @@ private slots:
     void messagesWithoutTextAreTold();
     void filesGivenAtStartOpenAsOne();
     void typedTextIsSavedInTheSystemCodePage();
+    void saveLosesNoCharacter_data();
+    void saveLosesNoCharacter();
     void sameTextRaisesNoChange();
     void emptyFileEmptiesThePane();
     void openFailureChangesNothing_data();
@@ -310,15 +314,63 @@ void TestLogFiles::filesGivenAtStartOpenAsOne()
 
 void TestLogFiles::typedTextIsSavedInTheSystemCodePage()
 {
-    m_fixture.pane()->replaceText(u"é€\r\n中"_s);
+    m_fixture.pane()->replaceText(u"é€\r\nx"_s);
     save(m_folder->filePath(u"typed.txt"_s));
-    QCOMPARE(read(u"typed.txt"_s), QByteArray("\xE9\x80\r\n?"));
+    QCOMPARE(read(u"typed.txt"_s), QByteArray("\xE9\x80\r\nx"));
 
     // Line breaks of any kind load as CR LF and are saved so.
     open(write(u"lf.txt"_s, "a\nb\rc\n"));
     QCOMPARE(m_fixture.pane()->lineCount(), 3);
     save(m_folder->filePath(u"crlf.txt"_s));
     QCOMPARE(read(u"crlf.txt"_s), QByteArray("a\r\nb\r\nc\r\n"));
+}
+
+void TestLogFiles::saveLosesNoCharacter_data()
+{
+    QTest::addColumn<QByteArray>("opened"); // null: nothing opened since start
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QByteArray>("saved");
+    QTest::addColumn<TextEncoding>("encoding");
+    QTest::addColumn<QString>("status");
+
+    const QString toUtf8 =
+        u"Saved as UTF-8 with a byte-order mark: the text holds characters that Windows-1252 cannot store."_s;
+    QTest::newRow("pasted at start") << QByteArray() << u"Ω"_s << QByteArray("\xEF\xBB\xBF\xCE\xA9")
+                                     << TextEncoding::Utf8 << toUtf8;
+    QTest::newRow("pasted into a Windows-1252 file")
+        << QByteArray("a") << u"中"_s << QByteArray("\xEF\xBB\xBF\xE4\xB8\xAD") << TextEncoding::Utf8 << toUtf8;
+    QTest::newRow("Windows-1252 holds it") << QByteArray() << u"€"_s << QByteArray("\x80")
+                                           << TextEncoding::None << QString();
+    QTest::newRow("a UTF-16 file holds everything")
+        << utf16LittleEndianFile(u"a"_s) << u"Ω"_s << utf16LittleEndianFile(u"Ω"_s)
+        << TextEncoding::Utf16LittleEndian << QString();
+}
+
+void TestLogFiles::saveLosesNoCharacter()
+{
+    QFETCH(QByteArray, opened);
+    QFETCH(QString, pasted);
+    QFETCH(QByteArray, saved);
+    QFETCH(TextEncoding, encoding);
+    QFETCH(QString, status);
+    if (!opened.isNull())
+        open(write(u"opened.txt"_s, opened));
+    QGuiApplication::clipboard()->setText(pasted);
+    m_fixture.clickPane(); // selects all
+    QTest::keyClick(m_fixture.pane(), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(m_fixture.pane()->text(), pasted);
+
+    save(m_folder->filePath(u"saved.txt"_s));
+    QVERIFY(m_fixture.errors().texts.isEmpty());
+    QCOMPARE(read(u"saved.txt"_s), saved);
+    QCOMPARE(m_fixture.pane()->fileEncoding(), encoding);
+    QCOMPARE(statusText(), status);
+    QCOMPARE(m_fixture.pane()->text(), pasted);
+
+    // The next save keeps the encoding without a word.
+    save(m_folder->filePath(u"again.txt"_s));
+    QCOMPARE(read(u"again.txt"_s), saved);
+    QCOMPARE(statusText(), QString());
 }
 
 void TestLogFiles::sameTextRaisesNoChange()
