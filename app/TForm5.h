@@ -32,6 +32,7 @@ class ShortcutRouter;
 class TextFileDialog;
 class StepButtons;
 class ColumnLayoutGrid;
+class DamageBar;
 
 // The program's one window: the Analyze, Settings and Info pages, the main
 // menu and the toolbars. Each handler reads the controls, hands the work to
@@ -95,6 +96,9 @@ private:
     void connectHandlers();
     void connectAnalyzePage();
     void connectSettingsPage();
+    void createMailDamageBar();
+    // The damage bar's Repair: one edit of the pane, undone by one undo.
+    void repairMailDamage();
 
     // Runs one handler's work; a failure is shown and ends it there.
     void guarded(const std::function<void()> &work);
@@ -103,6 +107,7 @@ private:
     // The steps that handlers share; they throw lornet::Error.
     void runAnalysis();
     void loadLogFilesIntoPane(const QStringList &paths);
+    void showMailDamage();
     void selectAllLogText();
     void updateCutAndCopy();
     void SaveSettings();
@@ -162,6 +167,7 @@ private:
     TextFileDialog *OpenTextFileDialog1 = nullptr;
     TextFileDialog *SaveTextFileDialog1 = nullptr;
     TextFileDialog *m_exportTableDialog = nullptr;
+    DamageBar *m_damageBar = nullptr;
 };
 
 } // namespace lornet

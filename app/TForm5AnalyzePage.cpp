@@ -3,6 +3,7 @@
 #include "TForm5.h"
 
 #include "AppIcons.h"
+#include "DamageBar.h"
 #include "LogFileDropFilter.h"
 #include "LogPane.h"
 #include "ResultListView.h"
@@ -173,7 +174,13 @@ void TForm5::connectAnalyzePage()
 
 void TForm5::runAnalysis()
 {
-    m_run.run({edtSkipLines->text(), edtDataLines->text(), lstSettings->layout()}, *mmoLogfile, *lstResult, *lstResult);
+    try {
+        m_run.run({edtSkipLines->text(), edtDataLines->text(), lstSettings->layout()}, *mmoLogfile, *lstResult, *lstResult);
+    } catch (...) {
+        m_damageBar->withdraw();
+        throw;
+    }
+    showMailDamage();
 }
 
 void TForm5::Analyze1Click()
