@@ -41,6 +41,7 @@ DamageBar::DamageBar(QWidget *parent)
 
     auto *icon = new QLabel(this);
     icon->setObjectName(u"DamageIcon"_s);
+    icon->setAccessibleName(u"Warning"_s);
     const QIcon warning = QIcon::fromTheme(u"dialog-warning"_s, style()->standardIcon(QStyle::SP_MessageBoxWarning));
     icon->setPixmap(warning.pixmap(16, 16));
 
@@ -62,7 +63,8 @@ DamageBar::DamageBar(QWidget *parent)
     layout->addWidget(m_repair);
     layout->addWidget(m_dismiss);
 
-    // Amber, with dark text whatever the colour scheme.
+    // Amber, with dark text whatever the colour scheme. Set once the children
+    // exist: made under a style sheet, they would take the application's font.
     setStyleSheet(u"#DamageBar { background: #fff3cd; border: 1px solid #e0b84c; border-radius: 3px; }"
                   u"#DamageBar QLabel { color: #4a3700; background: transparent; }"_s);
 

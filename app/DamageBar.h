@@ -17,6 +17,8 @@ class DamageBar final : public QFrame
     Q_OBJECT
 
 public:
+    // Made hidden. Give it its parent here: its style sheet fixes the font the
+    // bar has now.
     explicit DamageBar(QWidget *parent = nullptr);
 
     // Shows the findings of a run, unless they name the damage dismissed last
