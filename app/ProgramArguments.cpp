@@ -30,11 +30,15 @@ ProgramArguments parseProgramArguments(const QStringList &arguments)
     return result;
 }
 
-QString programHelpText()
+QString programUsageText()
 {
     return u"Usage: lornet [FILE...]\n"
-           "       lornet --help | --version\n"
-           "\n"
+           "       lornet --help | --version\n"_s;
+}
+
+QString programHelpText()
+{
+    return programUsageText() + u"\n"
            "Opens the window that cuts a firewall log into a table. Files given are\n"
            "opened at start as one log: a log text file, an e-mail message (.eml) or\n"
            "an mbox file holding many. Several logs become one: the first log's header\n"

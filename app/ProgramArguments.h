@@ -17,11 +17,13 @@ struct ProgramArguments
     QString usageError;
 };
 
-// Reads the arguments after the program name. Qt's own options (-platform,
-// -style, ...) have been taken out by QApplication before; "--" ends the
-// options, so a file may start with "-".
+// Reads the arguments after the program name; "--" ends the options, so a
+// file may start with "-". Qt's own options (-platform, -style, ...) are
+// unknown here: they are usage errors until QApplication has taken them out.
 ProgramArguments parseProgramArguments(const QStringList &arguments);
 
+// The two usage lines, as help and a usage error show them.
+QString programUsageText();
 QString programHelpText();
 QString programVersionText();
 

@@ -61,6 +61,7 @@ TForm5::TForm5(QWidget *parent)
     createActions();
     createMenus();
     createPages();
+    createMailDamageBar();
 
     StatusBar2 = new QStatusBar(this);
     StatusBar2->setObjectName(u"StatusBar2"_s);

@@ -3,6 +3,7 @@
 #include "lornet/analysis/AnalysisRun.h"
 
 #include <QMainWindow>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -31,6 +32,7 @@ class ShortcutRouter;
 class TextFileDialog;
 class StepButtons;
 class ColumnLayoutGrid;
+class DamageBar;
 
 // The program's one window: the Analyze, Settings and Info pages, the main
 // menu and the toolbars. Each handler reads the controls, hands the work to
@@ -52,6 +54,9 @@ public:
     const AnalysisRun &analysisRun() const { return m_run; }
     // Whether the next click into the log pane is a plain click.
     bool allSelected() const { return bAllSelected; }
+
+    // Opens the files as one log in the pane, as Open does after its dialog.
+    void openLogFiles(const QStringList &paths);
 
 public slots:
     void FormShow();
@@ -91,6 +96,9 @@ private:
     void connectHandlers();
     void connectAnalyzePage();
     void connectSettingsPage();
+    void createMailDamageBar();
+    // The damage bar's Repair: one edit of the pane, undone by one undo.
+    void repairMailDamage();
 
     // Runs one handler's work; a failure is shown and ends it there.
     void guarded(const std::function<void()> &work);
@@ -98,6 +106,8 @@ private:
 
     // The steps that handlers share; they throw lornet::Error.
     void runAnalysis();
+    void loadLogFilesIntoPane(const QStringList &paths);
+    void showMailDamage();
     void selectAllLogText();
     void updateCutAndCopy();
     void SaveSettings();
@@ -158,6 +168,7 @@ private:
     TextFileDialog *OpenTextFileDialog1 = nullptr;
     TextFileDialog *SaveTextFileDialog1 = nullptr;
     TextFileDialog *m_exportTableDialog = nullptr;
+    DamageBar *m_damageBar = nullptr;
 };
 
 } // namespace lornet

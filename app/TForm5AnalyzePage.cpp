@@ -3,6 +3,8 @@
 #include "TForm5.h"
 
 #include "AppIcons.h"
+#include "DamageBar.h"
+#include "LogFileDropFilter.h"
 #include "LogPane.h"
 #include "PageToolBar.h"
 #include "ResultListView.h"
@@ -15,6 +17,7 @@
 #include "lornet/analysis/Error.h"
 #include "lornet/analysis/Messages.h"
 #include "lornet/logfile/LogText.h"
+#include "lornet/mail/CombinedLogFiles.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -22,7 +25,10 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QScopeGuard>
 #include <QSplitter>
+#include <QStatusBar>
+#include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -46,6 +52,12 @@ const QString &logFileFilter()
 {
     static const QString filter = u"Textfile (*.txt)|*.txt|Logfile (*.log)|*.log|All Files (*.*)|*.*"_s;
     return filter;
+}
+
+// What a save that had to leave the pane's encoding wrote instead.
+QString savedAsUtf8Notice()
+{
+    return u"Saved as UTF-8 with a byte-order mark: the text holds characters that Windows-1252 cannot store."_s;
 }
 
 // Keeps a widget from repainting until the scope ends, then repaints it once.
@@ -124,6 +136,7 @@ void TForm5::connectAnalyzePage()
     connect(mmoLogfile, &LogPane::clicked, this, &TForm5::mmoLogfileClick);
     connect(mmoLogfile, &LogPane::keyUp, this, &TForm5::mmoLogfileKeyUp);
     connect(mmoLogfile, &LogPane::mouseUp, this, &TForm5::mmoLogfileMouseUp);
+    connect(new LogFileDropFilter(mmoLogfile), &LogFileDropFilter::filesDropped, this, &TForm5::openLogFiles);
     // The result list's context menu.
     m_exportTableDialog = new TextFileDialog(TextFileDialog::Kind::Save, this, u"ExportTableDialog"_s);
     connect(lstResult->copyRowsAction(), &QAction::triggered, this, &TForm5::CopyRows1Click);
@@ -132,8 +145,14 @@ void TForm5::connectAnalyzePage()
 
 void TForm5::runAnalysis()
 {
-    m_run.run({edtSkipLines->text(), edtDataLines->text(), lstSettings->layout(), edtLineWidths->text()},
-              *mmoLogfile, *lstResult, *lstResult);
+    try {
+        m_run.run({edtSkipLines->text(), edtDataLines->text(), lstSettings->layout(), edtLineWidths->text()},
+                  *mmoLogfile, *lstResult, *lstResult);
+    } catch (...) {
+        m_damageBar->withdraw();
+        throw;
+    }
+    showMailDamage();
 }
 
 void TForm5::Analyze1Click()
@@ -254,11 +273,28 @@ void TForm5::Open1Click()
         dialog.setDefaultExtension(u"txt"_s);
         dialog.setFileName(u"datafile.txt"_s);
         dialog.setFilter(logFileFilter());
+        // Several files open as one log; Load Settings, sharing the dialog, takes one.
+        dialog.setFileMode(QFileDialog::ExistingFiles);
+        const auto oneFileAgain = qScopeGuard([&dialog] { dialog.setFileMode(QFileDialog::ExistingFile); });
         if (!dialog.exec())
             return;
-        const RepaintSuspension suspension(mmoLogfile);
-        mmoLogfile->loadText(readLogTextFile(dialog.fileName()));
+        loadLogFilesIntoPane(dialog.fileNames());
     });
+}
+
+void TForm5::openLogFiles(const QStringList &paths)
+{
+    guarded([this, &paths] { loadLogFilesIntoPane(paths); });
+}
+
+void TForm5::loadLogFilesIntoPane(const QStringList &paths)
+{
+    const RepaintSuspension suspension(mmoLogfile);
+    CombinedLogFiles loaded = loadLogFiles(paths, logLineCounts(edtSkipLines->text(), edtDataLines->text()));
+    StatusBar2->clearMessage();
+    mmoLogfile->loadText({std::move(loaded.text), loaded.encoding});
+    if (loaded.messagesWithoutLog > 0)
+        StatusBar2->showMessage(messagesWithoutLogNotice(loaded.messagesWithoutLog, loaded.displayName));
 }
 
 void TForm5::Save1Click()
@@ -270,7 +306,14 @@ void TForm5::Save1Click()
         dialog.setFilter(logFileFilter());
         if (!dialog.exec())
             return;
-        writeLogTextFile(dialog.fileName(), mmoLogfile->text(), mmoLogfile->fileEncoding());
+        const TextEncoding encoding = mmoLogfile->fileEncoding();
+        const TextEncoding written = writeLogTextFileWithoutLoss(dialog.fileName(), mmoLogfile->text(), encoding);
+        StatusBar2->clearMessage();
+        if (written == encoding)
+            return;
+        // The pane takes an encoding only with a load: one of the text it holds changes nothing else.
+        mmoLogfile->loadText({mmoLogfile->text(), written});
+        StatusBar2->showMessage(savedAsUtf8Notice());
     });
 }
 

@@ -48,6 +48,7 @@ TextFileDialog::TextFileDialog(Kind kind, QWidget *owner, const QString &objectN
     : QObject(owner)
     , m_kind(kind)
     , m_owner(owner)
+    , m_fileMode(kind == Kind::Open ? QFileDialog::ExistingFile : QFileDialog::AnyFile)
 {
     setObjectName(objectName);
 }
@@ -61,14 +62,13 @@ QFileDialog &TextFileDialog::prepareDialog()
         m_dialog->setObjectName(objectName() + u"Window"_s);
         if (m_kind == Kind::Open) {
             m_dialog->setAcceptMode(QFileDialog::AcceptOpen);
-            m_dialog->setFileMode(QFileDialog::ExistingFile);
         } else {
             m_dialog->setAcceptMode(QFileDialog::AcceptSave);
-            m_dialog->setFileMode(QFileDialog::AnyFile);
             m_dialog->setWindowTitle(u"Save Logfile"_s);
         }
     }
     QFileDialog &dialog = *m_dialog;
+    dialog.setFileMode(m_fileMode);
     dialog.setDefaultSuffix(m_defaultExtension);
     const QStringList filters = qtNameFilters(m_filter);
     dialog.setNameFilters(filters);
@@ -86,6 +86,7 @@ bool TextFileDialog::exec()
         if (!answer)
             return false;
         m_fileName = answer->fileName;
+        m_fileNames = QStringList{answer->fileName} + answer->moreFileNames;
         if (answer->filterIndex >= 0)
             m_filterIndex = answer->filterIndex;
         return true;
@@ -98,6 +99,7 @@ bool TextFileDialog::exec()
     if (files.isEmpty())
         return false;
     m_fileName = files.first();
+    m_fileNames = files;
     const int chosenFilter = int(dialog.nameFilters().indexOf(dialog.selectedNameFilter()));
     if (chosenFilter >= 0)
         m_filterIndex = chosenFilter;

@@ -1,12 +1,13 @@
 #pragma once
 
+#include <QFileDialog>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
 
-class QFileDialog;
 class QWidget;
 
 namespace lornet {
@@ -36,6 +37,12 @@ public:
     QString filter() const { return m_filter; }
     // The 0-based filter entry selected when the dialog was last closed with OK.
     int filterIndex() const { return m_filterIndex; }
+    // ExistingFile or ExistingFiles for the open dialog (ExistingFile at
+    // start), AnyFile for the save dialog; kept until set again.
+    void setFileMode(QFileDialog::FileMode mode) { m_fileMode = mode; }
+    QFileDialog::FileMode fileMode() const { return m_fileMode; }
+    // The chosen files' paths after OK, fileName() first.
+    QStringList fileNames() const { return m_fileNames; }
 
     // Shows the dialog modally. True when the user chose a file with OK.
     bool exec();
@@ -45,11 +52,13 @@ public:
 
     // Answers in place of the user, for tests, which must not enter a modal
     // loop: gets the prepared dialog and returns the file and the filter entry
-    // (-1: unchanged) chosen with OK, or nothing for Cancel.
+    // (-1: unchanged) chosen with OK, or nothing for Cancel. Where the file
+    // mode takes several files, the files chosen after the first follow.
     struct Answer
     {
         QString fileName;
         int filterIndex = -1;
+        QStringList moreFileNames = {};
     };
     using Answerer = std::function<std::optional<Answer>(const QFileDialog &)>;
     void setAnswerer(Answerer answerer) { m_answerer = std::move(answerer); }
@@ -60,7 +69,9 @@ private:
     QFileDialog *m_dialog = nullptr;
     Answerer m_answerer;
     QString m_defaultExtension;
+    QFileDialog::FileMode m_fileMode;
     QString m_fileName;
+    QStringList m_fileNames;
     QString m_filter;
     int m_filterIndex = 0;
 };

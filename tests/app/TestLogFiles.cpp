@@ -1,8 +1,11 @@
-// Open and Save: the two dialogs, the encodings kept from load to save, and
+// Open and Save: the two dialogs, several files and mail opened as one log,
+// the encodings kept from load to save, a save that loses no character, and
 // what stands after a failure.
 #include "WindowFixture.h"
 
 #include "AnalysisFakes.h"
+#include "LogGenerator.h"
+#include "MailBuilder.h"
 #include "TextFileDialog.h"
 
 #include "lornet/analysis/AnalysisRun.h"
@@ -11,12 +14,15 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QClipboard>
 #include <QCompleter>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QStringEncoder>
 #include <QTabBar>
 #include <QTabWidget>
@@ -36,6 +42,30 @@ static QByteArray utf16LittleEndianFile(const QString &text)
     return QByteArray("\xFF\xFE") + QByteArray(QStringEncoder(QStringConverter::Utf16LE).encode(text));
 }
 
+static lornet::LogGeneratorOptions logOptions(quint64 seed, qint64 records)
+{
+    lornet::LogGeneratorOptions options;
+    options.seed = seed;
+    options.records = records;
+    return options;
+}
+
+static QString logText(quint64 seed, qint64 records)
+{
+    return QString::fromLatin1(lornet::generateLog(logOptions(seed, records)));
+}
+
+// The rows the default layout cuts from the generated logs, one after the other.
+static QList<QStringList> rowsOf(const QList<std::pair<quint64, qint64>> &logs)
+{
+    QList<QStringList> rows;
+    for (const auto &[seed, records] : logs) {
+        for (const QStringList &row : lornet::expectedRows(logOptions(seed, records)))
+            rows.append(row);
+    }
+    return rows;
+}
+
 class TestLogFiles : public QObject
 {
     Q_OBJECT
@@ -46,9 +76,16 @@ private slots:
 
     void dialogsProposeTheLogFile();
     void dialogsRememberTheChosenFilter();
+    void loadSettingsTakesOneFile();
     void roundTrip_data();
     void roundTrip();
+    void severalFilesOpenAsOneLog_data();
+    void severalFilesOpenAsOneLog();
+    void messagesWithoutTextAreTold();
+    void filesGivenAtStartOpenAsOne();
     void typedTextIsSavedInTheSystemCodePage();
+    void saveLosesNoCharacter_data();
+    void saveLosesNoCharacter();
     void sameTextRaisesNoChange();
     void breakLikeCharactersStayInTheirLine_data();
     void breakLikeCharactersStayInTheirLine();
@@ -65,13 +102,21 @@ private slots:
 private:
     QString write(const QString &name, const QByteArray &bytes);
     QByteArray read(const QString &name);
-    void answerOpen(const QString &path, int filterIndex = -1);
+    void answerOpen(const QString &path, int filterIndex = -1, const QStringList &morePaths = {});
     void answerSave(const QString &path);
-    void open(const QString &path)
+    void open(const QString &path, const QStringList &morePaths = {})
     {
-        answerOpen(path);
+        answerOpen(path, -1, morePaths);
         m_fixture.action(u"Open1"_s)->trigger();
     }
+    QList<QStringList> rows() const
+    {
+        QList<QStringList> result;
+        for (int row = 0; row < m_fixture.rowCount(); ++row)
+            result.append(m_fixture.row(row));
+        return result;
+    }
+    QString statusText() const { return m_fixture.child<QStatusBar>(u"StatusBar2"_s)->currentMessage(); }
     void save(const QString &path)
     {
         answerSave(path);
@@ -111,10 +156,10 @@ QByteArray TestLogFiles::read(const QString &name)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
-void TestLogFiles::answerOpen(const QString &path, int filterIndex)
+void TestLogFiles::answerOpen(const QString &path, int filterIndex, const QStringList &morePaths)
 {
-    dialog(u"OpenTextFileDialog1"_s)->setAnswerer([path, filterIndex](const QFileDialog &) {
-        return std::optional(TextFileDialog::Answer{path, filterIndex});
+    dialog(u"OpenTextFileDialog1"_s)->setAnswerer([path, filterIndex, morePaths](const QFileDialog &) {
+        return std::optional(TextFileDialog::Answer{path, filterIndex, morePaths});
     });
 }
 
@@ -140,7 +185,7 @@ void TestLogFiles::dialogsProposeTheLogFile()
                 QCOMPARE(shown.selectedNameFilter(), filters.first());
                 if (name.startsWith(u"Open")) {
                     QCOMPARE(shown.acceptMode(), QFileDialog::AcceptOpen);
-                    QCOMPARE(shown.fileMode(), QFileDialog::ExistingFile);
+                    QCOMPARE(shown.fileMode(), QFileDialog::ExistingFiles);
                 } else {
                     QCOMPARE(shown.acceptMode(), QFileDialog::AcceptSave);
                     QCOMPARE(shown.windowTitle(), u"Save Logfile"_s);
@@ -170,6 +215,18 @@ void TestLogFiles::dialogsRememberTheChosenFilter()
     m_fixture.action(u"Open1"_s)->trigger();
     QCOMPARE(selected, u"Logfile (*.log)"_s);
     QCOMPARE(dialog(u"SaveTextFileDialog1"_s)->filterIndex(), 0); // each dialog keeps its own
+}
+
+void TestLogFiles::loadSettingsTakesOneFile()
+{
+    open(write(u"a.log"_s, logText(1, 1).toLatin1()));
+    QFileDialog::FileMode mode = QFileDialog::AnyFile;
+    dialog(u"OpenTextFileDialog1"_s)->setAnswerer([&mode](const QFileDialog &shown) {
+        mode = shown.fileMode();
+        return std::optional<TextFileDialog::Answer>();
+    });
+    m_fixture.window().ToolButton3Click();
+    QCOMPARE(mode, QFileDialog::ExistingFile);
 }
 
 void TestLogFiles::roundTrip_data()
@@ -205,17 +262,131 @@ void TestLogFiles::roundTrip()
     QCOMPARE(m_fixture.pane()->fileEncoding(), encoding);
 }
 
+void TestLogFiles::severalFilesOpenAsOneLog_data()
+{
+    QTest::addColumn<QList<QByteArray>>("files");
+    QTest::addColumn<QList<QStringList>>("rows");
+    QTest::addColumn<TextEncoding>("encoding");
+
+    const lornet::MailBuilder mail;
+    QTest::newRow("two text files: the first one's encoding")
+        << QList<QByteArray>{"\xEF\xBB\xBF" + logText(1, 2).toUtf8(), logText(2, 3).toLatin1()}
+        << rowsOf({{1, 2}, {2, 3}}) << TextEncoding::Utf8;
+    QTest::newRow("an mbox: a log per message")
+        << QList<QByteArray>{mail.mbox({logText(1, 2), logText(2, 1), logText(3, 2)})}
+        << rowsOf({{1, 2}, {2, 1}, {3, 2}}) << TextEncoding::Utf8WithoutMark;
+    QTest::newRow("a message and a text file")
+        << QList<QByteArray>{mail.message(logText(4, 1)), logText(5, 2).toLatin1()} << rowsOf({{4, 1}, {5, 2}})
+        << TextEncoding::SystemCodePage;
+}
+
+void TestLogFiles::severalFilesOpenAsOneLog()
+{
+    QFETCH(QList<QByteArray>, files);
+    QFETCH(QList<QStringList>, rows);
+    QFETCH(TextEncoding, encoding);
+    QStringList paths;
+    for (qsizetype i = 0; i < files.size(); ++i)
+        paths << write(u"log%1"_s.arg(i), files[i]);
+    QSignalSpy changes(m_fixture.pane(), &lornet::LogPane::changed);
+
+    open(paths.first(), paths.mid(1));
+    QVERIFY(m_fixture.errors().texts.isEmpty());
+    QCOMPARE(changes.size(), 1);
+    QCOMPARE(this->rows(), rows);
+    QCOMPARE(m_fixture.pane()->fileEncoding(), encoding);
+    QCOMPARE(statusText(), QString());
+}
+
+void TestLogFiles::messagesWithoutTextAreTold()
+{
+    const QByteArray html = "From x@example.org Tue Jun 11 14:47:48 2013\n"
+                            "From: firewall@example.org\nSubject: log\nContent-Type: text/html\n\n<p>log</p>\n";
+    const QString mbox = write(u"logs.mbox"_s, lornet::MailBuilder().mbox({logText(1, 2)}) + '\n' + html);
+    open(mbox);
+    QCOMPARE(rows(), rowsOf({{1, 2}}));
+    QCOMPARE(statusText(), u"1 message in logs.mbox holds no text to take a log from."_s);
+
+    // The next open says nothing of it.
+    open(write(u"plain.log"_s, logText(2, 1).toLatin1()));
+    QCOMPARE(statusText(), QString());
+}
+
+void TestLogFiles::filesGivenAtStartOpenAsOne()
+{
+    const QString a = write(u"a.log"_s, logText(1, 2).toLatin1());
+    const QString b = write(u"b.log"_s, logText(2, 1).toLatin1());
+    m_fixture.window().openLogFiles({a, b});
+    QCOMPARE(rows(), rowsOf({{1, 2}, {2, 1}}));
+    QVERIFY(m_fixture.errors().texts.isEmpty());
+
+    // A file that cannot be read is shown, and the log stays.
+    const QString missing = m_folder->filePath(u"missing.log"_s);
+    m_fixture.window().openLogFiles({b, missing});
+    QCOMPARE(m_fixture.errors().texts.size(), 1);
+    QVERIFY(m_fixture.errors().texts.first().startsWith(u"Cannot open file \"%1\". "_s.arg(missing)));
+    QCOMPARE(rows(), rowsOf({{1, 2}, {2, 1}}));
+}
+
 void TestLogFiles::typedTextIsSavedInTheSystemCodePage()
 {
-    m_fixture.pane()->replaceText(u"é€\r\n中"_s);
+    m_fixture.pane()->replaceText(u"é€\r\nx"_s);
     save(m_folder->filePath(u"typed.txt"_s));
-    QCOMPARE(read(u"typed.txt"_s), QByteArray("\xE9\x80\r\n?"));
+    QCOMPARE(read(u"typed.txt"_s), QByteArray("\xE9\x80\r\nx"));
 
     // Line breaks of any kind load as CR LF and are saved so.
     open(write(u"lf.txt"_s, "a\nb\rc\n"));
     QCOMPARE(m_fixture.pane()->lineCount(), 3);
     save(m_folder->filePath(u"crlf.txt"_s));
     QCOMPARE(read(u"crlf.txt"_s), QByteArray("a\r\nb\r\nc\r\n"));
+}
+
+void TestLogFiles::saveLosesNoCharacter_data()
+{
+    QTest::addColumn<QByteArray>("opened"); // null: nothing opened since start
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QByteArray>("saved");
+    QTest::addColumn<TextEncoding>("encoding");
+    QTest::addColumn<QString>("status");
+
+    const QString toUtf8 =
+        u"Saved as UTF-8 with a byte-order mark: the text holds characters that Windows-1252 cannot store."_s;
+    QTest::newRow("pasted at start") << QByteArray() << u"Ω"_s << QByteArray("\xEF\xBB\xBF\xCE\xA9")
+                                     << TextEncoding::Utf8 << toUtf8;
+    QTest::newRow("pasted into a Windows-1252 file")
+        << QByteArray("a") << u"中"_s << QByteArray("\xEF\xBB\xBF\xE4\xB8\xAD") << TextEncoding::Utf8 << toUtf8;
+    QTest::newRow("Windows-1252 holds it") << QByteArray() << u"€"_s << QByteArray("\x80")
+                                           << TextEncoding::None << QString();
+    QTest::newRow("a UTF-16 file holds everything")
+        << utf16LittleEndianFile(u"a"_s) << u"Ω"_s << utf16LittleEndianFile(u"Ω"_s)
+        << TextEncoding::Utf16LittleEndian << QString();
+}
+
+void TestLogFiles::saveLosesNoCharacter()
+{
+    QFETCH(QByteArray, opened);
+    QFETCH(QString, pasted);
+    QFETCH(QByteArray, saved);
+    QFETCH(TextEncoding, encoding);
+    QFETCH(QString, status);
+    if (!opened.isNull())
+        open(write(u"opened.txt"_s, opened));
+    QGuiApplication::clipboard()->setText(pasted);
+    m_fixture.clickPane(); // selects all
+    QTest::keyClick(m_fixture.pane(), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(m_fixture.pane()->text(), pasted);
+
+    save(m_folder->filePath(u"saved.txt"_s));
+    QVERIFY(m_fixture.errors().texts.isEmpty());
+    QCOMPARE(read(u"saved.txt"_s), saved);
+    QCOMPARE(m_fixture.pane()->fileEncoding(), encoding);
+    QCOMPARE(statusText(), status);
+    QCOMPARE(m_fixture.pane()->text(), pasted);
+
+    // The next save keeps the encoding without a word.
+    save(m_folder->filePath(u"again.txt"_s));
+    QCOMPARE(read(u"again.txt"_s), saved);
+    QCOMPARE(statusText(), QString());
 }
 
 void TestLogFiles::sameTextRaisesNoChange()
@@ -290,26 +461,33 @@ void TestLogFiles::emptyFileEmptiesThePane()
 void TestLogFiles::openFailureChangesNothing_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::newRow("missing file") << u"missing.txt"_s;
-    QTest::newRow("folder chosen as a file") << u"folder"_s;
+    QTest::addColumn<bool>("afterAGoodFile");
+    QTest::newRow("missing file") << u"missing.txt"_s << false;
+    QTest::newRow("folder chosen as a file") << u"folder"_s << false;
+    QTest::newRow("second of two files missing") << u"missing.txt"_s << true;
 }
 
 void TestLogFiles::openFailureChangesNothing()
 {
     QFETCH(QString, name);
+    QFETCH(bool, afterAGoodFile);
     QVERIFY(QDir(m_folder->path()).mkdir(u"folder"_s));
-    open(write(u"first.txt"_s, utf16LittleEndianFile(u"a\r\n"_s)));
+    open(write(u"first.txt"_s, utf16LittleEndianFile(sampleLog(2))));
     QCOMPARE(m_fixture.pane()->fileEncoding(), TextEncoding::Utf16LittleEndian);
     QSignalSpy changes(m_fixture.pane(), &lornet::LogPane::changed);
 
     const QString path = m_folder->filePath(name);
-    open(path);
+    if (afterAGoodFile)
+        open(write(u"good.txt"_s, logText(3, 1).toLatin1()), {path});
+    else
+        open(path);
     QCOMPARE(m_fixture.errors().texts.size(), 1);
     const QString message = m_fixture.errors().texts.first();
     QVERIFY2(message.startsWith(u"Cannot open file \"%1\". "_s.arg(path)), qPrintable(message));
     QVERIFY(message.endsWith(u'.') && !message.endsWith(u".."));
-    QCOMPARE(m_fixture.pane()->text(), u"a\r\n"_s);
+    QCOMPARE(m_fixture.pane()->text(), sampleLog(2));
     QCOMPARE(m_fixture.pane()->fileEncoding(), TextEncoding::Utf16LittleEndian);
+    QCOMPARE(m_fixture.rowCount(), 2);
     QCOMPARE(changes.size(), 0);
 }
 

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "lornet/logfile/LogCombination.h"
+#include "lornet/logfile/LogText.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace lornet {
+
+// Several files read as one log, as the window opens them.
+struct CombinedLogFiles
+{
+    // The logs combined by combineLogTexts; every line break is CR LF.
+    QString text;
+    // What a save writes: a single text file's own encoding; else the first
+    // text file's; Utf8WithoutMark when every log came from mail.
+    TextEncoding encoding = TextEncoding::Utf8WithoutMark;
+    // Messages of the mail files that held no text to take a log from.
+    qsizetype messagesWithoutLog = 0;
+    // The files for the user: "a.txt", "a.txt and b.eml", "a.txt and 2 more files".
+    QString displayName;
+};
+
+// Reads the files, in order, and combines their logs. Each file is taken by
+// its content: an e-mail message or mbox gives one log per message that has
+// one (readMailLogs), any other file is one log (decodeLogText). So a single
+// text file gives exactly what readLogTextFile gives. Throws lornet::Error
+// "Cannot open file "PATH". REASON" for the first file that cannot be read.
+CombinedLogFiles loadLogFiles(const QStringList &paths, std::optional<LogLineCounts> counts);
+
+// "1 message in NAME holds no text to take a log from.", or "N messages ... hold ...".
+QString messagesWithoutLogNotice(qsizetype count, const QString &displayName);
+
+} // namespace lornet

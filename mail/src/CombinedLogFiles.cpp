@@ -1,0 +1,63 @@
+#include "lornet/mail/CombinedLogFiles.h"
+
+#include "lornet/logfile/InputFile.h"
+#include "lornet/mail/MailFormat.h"
+#include "lornet/mail/MailLogs.h"
+
+#include <QFileInfo>
+
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace lornet {
+
+namespace {
+
+QString displayNameOf(const QStringList &paths)
+{
+    if (paths.isEmpty())
+        return QString();
+    const QString first = QFileInfo(paths.first()).fileName();
+    if (paths.size() == 1)
+        return first;
+    if (paths.size() == 2)
+        return u"%1 and %2"_s.arg(first, QFileInfo(paths.last()).fileName());
+    return u"%1 and %2 more files"_s.arg(first, QString::number(paths.size() - 1));
+}
+
+} // namespace
+
+CombinedLogFiles loadLogFiles(const QStringList &paths, std::optional<LogLineCounts> counts)
+{
+    CombinedLogFiles combined;
+    std::vector<QString> logs;
+    std::optional<TextEncoding> firstTextEncoding;
+    for (const QString &path : paths) {
+        const QByteArray bytes = readWholeFile(path);
+        if (const std::optional<MailFormat> format = detectMailFormat(QByteArrayView(bytes).first(
+                qMin(bytes.size(), MailDetectionSampleSize)))) {
+            MailLogs mail = readMailLogs(bytes, *format);
+            combined.messagesWithoutLog += mail.messagesWithoutLog;
+            for (QString &text : mail.texts)
+                logs.push_back(std::move(text));
+            continue;
+        }
+        DecodedText decoded = decodeLogText(bytes);
+        if (!firstTextEncoding)
+            firstTextEncoding = decoded.encoding;
+        logs.push_back(std::move(decoded.text));
+    }
+    combined.text = combineLogTexts(logs, counts);
+    combined.encoding = firstTextEncoding.value_or(TextEncoding::Utf8WithoutMark);
+    combined.displayName = displayNameOf(paths);
+    return combined;
+}
+
+QString messagesWithoutLogNotice(qsizetype count, const QString &displayName)
+{
+    return count == 1 ? u"1 message in %1 holds no text to take a log from."_s.arg(displayName)
+                      : u"%1 messages in %2 hold no text to take a log from."_s.arg(QString::number(count), displayName);
+}
+
+} // namespace lornet

@@ -1,0 +1,183 @@
+// Several files read as one log: each file taken by its content, the logs
+// combined in order, the encoding a save keeps, and the failure of one file.
+#include "LogGenerator.h"
+#include "MailBuilder.h"
+
+#include "lornet/analysis/Error.h"
+#include "lornet/mail/CombinedLogFiles.h"
+
+#include <QStringEncoder>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using lornet::TextEncoding;
+
+Q_DECLARE_METATYPE(lornet::TextEncoding)
+
+namespace {
+
+QString logText(quint64 seed, qint64 records)
+{
+    lornet::LogGeneratorOptions options;
+    options.seed = seed;
+    options.records = records;
+    return QString::fromLatin1(lornet::generateLog(options));
+}
+
+const lornet::LogLineCounts DefaultCounts{3, 3};
+
+// A message whose only part is HTML: no text to take a log from.
+const QByteArray HtmlMessage = "From: firewall@example.org\nSubject: log\nMIME-Version: 1.0\n"
+                               "Content-Type: text/html\n\n<p>log</p>\n";
+
+} // namespace
+
+class TestCombinedLogFiles : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void oneTextFileLoadsAsItself_data();
+    void oneTextFileLoadsAsItself();
+    void filesBecomeOneLog_data();
+    void filesBecomeOneLog();
+    void unreadableFileFails();
+    void displayNames_data();
+    void displayNames();
+
+private:
+    QString write(const QString &name, const QByteArray &bytes);
+
+    std::unique_ptr<QTemporaryDir> m_folder;
+};
+
+void TestCombinedLogFiles::init()
+{
+    m_folder = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_folder->isValid());
+}
+
+QString TestCombinedLogFiles::write(const QString &name, const QByteArray &bytes)
+{
+    const QString path = m_folder->filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write the test file");
+    return path;
+}
+
+void TestCombinedLogFiles::oneTextFileLoadsAsItself_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<TextEncoding>("encoding");
+    const QString text = u"Gr\u00FC\u00DFe\n"_s + logText(1, 2) + u"tail without break"_s;
+    QTest::newRow("Windows-1252") << text.toLatin1() << TextEncoding::SystemCodePage;
+    QTest::newRow("UTF-8 without mark") << text.toUtf8() << TextEncoding::Utf8WithoutMark;
+    QTest::newRow("UTF-16 big-endian")
+        << QByteArray("\xFE\xFF") + QByteArray(QStringEncoder(QStringConverter::Utf16BE).encode(text))
+        << TextEncoding::Utf16BigEndian;
+    QTest::newRow("empty") << QByteArray() << TextEncoding::SystemCodePage;
+    // A log that holds a header-like line is still a log.
+    QTest::newRow("log with a Subject line") << QByteArray("Subject: firewall\r\n1 2 3\r\n")
+                                             << TextEncoding::SystemCodePage;
+}
+
+void TestCombinedLogFiles::oneTextFileLoadsAsItself()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(TextEncoding, encoding);
+    const QString path = write(u"log.txt"_s, bytes);
+    const lornet::DecodedText alone = lornet::readLogTextFile(path);
+    const lornet::CombinedLogFiles loaded = lornet::loadLogFiles({path}, DefaultCounts);
+    QCOMPARE(loaded.text, alone.text);
+    QCOMPARE(loaded.encoding, encoding);
+    QCOMPARE(alone.encoding, encoding);
+    QCOMPARE(loaded.messagesWithoutLog, 0);
+}
+
+void TestCombinedLogFiles::filesBecomeOneLog_data()
+{
+    QTest::addColumn<QList<QByteArray>>("files");
+    QTest::addColumn<QStringList>("logs");
+    QTest::addColumn<TextEncoding>("encoding");
+    QTest::addColumn<int>("messagesWithoutLog");
+
+    const lornet::MailBuilder mail;
+    const QString a = logText(1, 2), b = logText(2, 3), c = logText(3, 1);
+    QTest::newRow("two text files: the first one's encoding")
+        << QList<QByteArray>{a.toLatin1(), "\xEF\xBB\xBF" + b.toUtf8()} << QStringList{a, b}
+        << TextEncoding::SystemCodePage << 0;
+    QTest::newRow("an mbox: one log per message")
+        << QList<QByteArray>{mail.mbox({a, b, c})} << QStringList{a, b, c} << TextEncoding::Utf8WithoutMark << 0;
+    QTest::newRow("a message, then a text file: the text file's encoding")
+        << QList<QByteArray>{mail.message(a), "\xFF\xFE" + QByteArray(QStringEncoder(QStringConverter::Utf16LE).encode(b))}
+        << QStringList{a, b} << TextEncoding::Utf16LittleEndian << 0;
+    QTest::newRow("messages without text are counted")
+        << QList<QByteArray>{HtmlMessage, mail.message(a), "From x@example.org Tue Jun 11 14:47:48 2013\n" + HtmlMessage}
+        << QStringList{a} << TextEncoding::Utf8WithoutMark << 2;
+    QTest::newRow("nothing but a message without text")
+        << QList<QByteArray>{HtmlMessage} << QStringList{} << TextEncoding::Utf8WithoutMark << 1;
+}
+
+void TestCombinedLogFiles::filesBecomeOneLog()
+{
+    QFETCH(QList<QByteArray>, files);
+    QFETCH(QStringList, logs);
+    QFETCH(TextEncoding, encoding);
+    QFETCH(int, messagesWithoutLog);
+    QStringList paths;
+    for (qsizetype i = 0; i < files.size(); ++i)
+        paths << write(u"file%1"_s.arg(i), files[i]);
+
+    const lornet::CombinedLogFiles loaded = lornet::loadLogFiles(paths, DefaultCounts);
+    QCOMPARE(loaded.text, lornet::combineLogTexts(std::vector<QString>(logs.begin(), logs.end()), DefaultCounts));
+    QCOMPARE(loaded.encoding, encoding);
+    QCOMPARE(loaded.messagesWithoutLog, messagesWithoutLog);
+}
+
+void TestCombinedLogFiles::unreadableFileFails()
+{
+    const QString log = write(u"a.log"_s, logText(1, 2).toLatin1());
+    const QString missing = m_folder->filePath(u"missing.log"_s);
+    try {
+        (void)lornet::loadLogFiles({log, missing}, DefaultCounts);
+        QFAIL("no failure");
+    } catch (const lornet::Error &error) {
+        QVERIFY2(error.message().startsWith(u"Cannot open file \"%1\". "_s.arg(missing)), qPrintable(error.message()));
+    }
+}
+
+void TestCombinedLogFiles::displayNames_data()
+{
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QString>("displayName");
+    QTest::addColumn<QString>("notice");
+    QTest::newRow("one") << QStringList{u"a.mbox"_s} << u"a.mbox"_s
+                         << u"1 message in a.mbox holds no text to take a log from."_s;
+    QTest::newRow("two") << QStringList{u"a.mbox"_s, u"b.eml"_s} << u"a.mbox and b.eml"_s
+                         << u"1 message in a.mbox and b.eml holds no text to take a log from."_s;
+    QTest::newRow("three, one with a percent sign") << QStringList{u"a%2.mbox"_s, u"b.eml"_s, u"c.txt"_s}
+                                                    << u"a%2.mbox and 2 more files"_s
+                                                    << u"1 message in a%2.mbox and 2 more files holds no text to take a log from."_s;
+}
+
+void TestCombinedLogFiles::displayNames()
+{
+    QFETCH(QStringList, names);
+    QFETCH(QString, displayName);
+    QFETCH(QString, notice);
+    QStringList paths;
+    for (const QString &name : std::as_const(names))
+        paths << write(name, HtmlMessage);
+    const lornet::CombinedLogFiles loaded = lornet::loadLogFiles(paths, DefaultCounts);
+    QCOMPARE(loaded.displayName, displayName);
+    QCOMPARE(lornet::messagesWithoutLogNotice(1, loaded.displayName), notice);
+    QCOMPARE(lornet::messagesWithoutLogNotice(3, u"x.mbox"_s),
+             u"3 messages in x.mbox hold no text to take a log from."_s);
+}
+
+QTEST_MAIN(TestCombinedLogFiles)
+#include "TestCombinedLogFiles.moc"
