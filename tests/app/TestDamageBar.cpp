@@ -75,6 +75,7 @@ void TestDamageBar::findings_data()
     QTest::newRow("quoted, with a blank line between records")
         << quoted(withLinesBefore(pristine, {recordStart(4)}), u">"_s)
         << u"Every line starts with \">\", as in a quoted reply. 1 blank line stands between records."_s << true;
+    QTest::newRow("stripped, start widths") << stripped(pristine) << QString() << false;
     // Without line widths the stripped blanks cannot be put back: no Repair.
     QTest::newRow("uneven lengths without widths")
         << stripped(pristine)
@@ -87,6 +88,9 @@ void TestDamageBar::findings()
     QFETCH(QString, log);
     QFETCH(QString, description);
     QFETCH(bool, repairable);
+    // The start widths absorb stripped blanks; without them the lengths differ.
+    if (QByteArrayView(QTest::currentDataTag()) == "uneven lengths without widths")
+        m_fixture.child<QLineEdit>(u"edtLineWidths"_s)->clear();
     pasteLog(log);
     const QString damaged = m_fixture.pane()->text();
     QCOMPARE(bar()->isVisible(), !description.isEmpty());
