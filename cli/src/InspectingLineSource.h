@@ -22,10 +22,14 @@ public:
     QStringView line(qint64 index) override { return m_lines.line(index); }
     bool hasLineAfter(qint64 index) override
     {
-        // Line n exists when a line follows line n - 1 (line 0: after line -1).
-        for (; m_shown <= index + 1 && m_lines.hasLineAfter(m_shown - 1); ++m_shown)
-            m_inspector.addLine(m_lines.line(m_shown));
-        return m_lines.hasLineAfter(index);
+        // Line n exists when a line follows line n - 1 (line 0: after line -1);
+        // every line before m_shown exists and was shown.
+        while (m_shown <= index + 1) {
+            if (!m_lines.hasLineAfter(m_shown - 1))
+                return false;
+            m_inspector.addLine(m_lines.line(m_shown++));
+        }
+        return true;
     }
 
     // Shows the lines the run did not need to see, up to the end.
