@@ -114,7 +114,35 @@ qsizetype EditableLines::lineAtDocumentPosition(qsizetype position) const
     return low;
 }
 
+QString EditableLines::withLfBreaks(QStringView plainText)
+{
+    QString text;
+    text.reserve(plainText.size());
+    for (qsizetype i = 0; i < plainText.size(); ++i) {
+        const QChar c = plainText[i];
+        if (c == u'\r') {
+            if (i + 1 < plainText.size() && plainText[i + 1] == u'\n')
+                ++i;
+            text.append(u'\n');
+        } else {
+            text.append(c);
+        }
+    }
+    return text;
+}
+
 void EditableLines::replace(qsizetype position, qsizetype removed, QStringView inserted)
+{
+    replaceRange<true>(position, removed, inserted);
+}
+
+void EditableLines::replaceLines(qsizetype position, qsizetype removed, QStringView inserted)
+{
+    replaceRange<false>(position, removed, inserted);
+}
+
+template<bool FromDocument>
+void EditableLines::replaceRange(qsizetype position, qsizetype removed, QStringView inserted)
 {
     position = qBound<qsizetype>(0, position, documentLength());
     removed = qBound<qsizetype>(0, removed, documentLength() - position);
@@ -127,11 +155,11 @@ void EditableLines::replace(qsizetype position, qsizetype removed, QStringView i
     std::vector<qsizetype> addedStarts;
     replacement.reserve(inserted.size());
     for (const QChar c : inserted) {
-        if (isDocumentBreak(c.unicode()) || c == u'\r' || c == u'\n') {
+        if (c == u'\n' || (FromDocument && (isDocumentBreak(c.unicode()) || c == u'\r'))) {
             replacement.append(u"\r\n");
             addedStarts.push_back(begin + replacement.size());
         } else {
-            replacement.append(isStandIn(c.unicode()) ? QChar(Breaking[c.unicode() - FirstStandIn]) : c);
+            replacement.append(FromDocument && isStandIn(c.unicode()) ? QChar(Breaking[c.unicode() - FirstStandIn]) : c);
         }
     }
     m_text.replace(begin, end - begin, replacement);
@@ -141,6 +169,27 @@ void EditableLines::replace(qsizetype position, qsizetype removed, QStringView i
         *it += shift;
     const auto gone = m_starts.erase(m_starts.begin() + firstLine + 1, m_starts.begin() + lastLine + 1);
     m_starts.insert(gone, addedStarts.begin(), addedStarts.end());
+}
+
+QStringView EditableLines::paragraph(qsizetype index) const
+{
+    const qsizetype begin = m_starts[index];
+    const qsizetype end = index + 1 < qsizetype(m_starts.size()) ? m_starts[index + 1] - 2 : m_text.size();
+    return QStringView(m_text).sliced(begin, end - begin);
+}
+
+qsizetype EditableLines::longestParagraph() const
+{
+    qsizetype longest = 0;
+    qsizetype longestLength = -1;
+    for (qsizetype i = 0; i < qsizetype(m_starts.size()); ++i) {
+        const qsizetype end = i + 1 < qsizetype(m_starts.size()) ? m_starts[i + 1] - 2 : m_text.size();
+        if (end - m_starts[i] > longestLength) {
+            longest = i;
+            longestLength = end - m_starts[i];
+        }
+    }
+    return longest;
 }
 
 qint64 EditableLines::lineCount() const

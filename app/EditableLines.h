@@ -32,12 +32,18 @@ public:
     // Replaces `removed` document characters at document position `position`
     // by `inserted`, whose line breaks are U+2029.
     void replace(qsizetype position, qsizetype removed, QStringView inserted);
+    // The same for an editor that keeps no document: only LF breaks the
+    // inserted text, every other character is taken as it is.
+    void replaceLines(qsizetype position, qsizetype removed, QStringView inserted);
 
     // A plain text as a document is to hold it, one paragraph per line; the
     // same string when it holds none of the four characters.
     static QString documentText(const QString &plainText);
     // The text between two document positions, lines separated by LF.
     QString plainTextBetween(qsizetype from, qsizetype to) const;
+    // A plain text with its CR LF, lone CR and lone LF breaks as LF: one
+    // character per break, as document positions count them.
+    static QString withLfBreaks(QStringView plainText);
 
     // The text with CR LF between lines.
     const QString &text() const { return m_text; }
@@ -48,11 +54,22 @@ public:
     qint64 lineCount() const override;
     QStringView line(qint64 index) override;
 
+    // The lines a caret can stand on: an empty last line counts here.
+    qsizetype paragraphCount() const { return qsizetype(m_starts.size()); }
+    // A paragraph's whole text, however long, without its break.
+    QStringView paragraph(qsizetype index) const;
+    // The document position where a paragraph begins.
+    qsizetype paragraphStart(qsizetype index) const { return m_starts[index] - index; }
+    // The paragraph that holds document position `position`.
+    qsizetype lineAtDocumentPosition(qsizetype position) const;
+    // The paragraph with the most characters (the first of equals).
+    qsizetype longestParagraph() const;
+
 private:
     template<bool FromDocument>
     void assign(const QString &text);
-    // The line that holds document position `position`.
-    qsizetype lineAtDocumentPosition(qsizetype position) const;
+    template<bool FromDocument>
+    void replaceRange(qsizetype position, qsizetype removed, QStringView inserted);
 
     QString m_text;
     // Where each line begins in m_text; the first at 0, so never empty.

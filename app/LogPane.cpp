@@ -1,23 +1,38 @@
 #include "LogPane.h"
 
+#include "LargeTextView.h"
+
 #include "lornet/analysis/Error.h"
 #include "lornet/analysis/Messages.h"
 
 #include <QMimeData>
+#include <QGuiApplication>
 #include <QMouseEvent>
+#include <QScrollBar>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <algorithm>
 #include <limits>
 
 using namespace Qt::StringLiterals;
 
 namespace lornet {
 
+namespace {
+
+// Laying out a text document takes about 0.5 s per million characters; the
+// large text view shows any text at once.
+constexpr qsizetype DefaultLargeTextThreshold = 2'000'000;
+
+} // namespace
+
 LogPane::LogPane(QWidget *parent)
     : QPlainTextEdit(parent)
     // Positions in a text document are ints; keep well inside them.
     , m_capacity(std::numeric_limits<int>::max() / 2)
+    , m_largeTextThreshold(DefaultLargeTextThreshold)
 {
     setObjectName(u"mmoLogfile"_s);
     setAccessibleName(u"Log text"_s);
@@ -35,7 +50,7 @@ LogPane::LogPane(QWidget *parent)
     connect(document(), &QTextDocument::contentsChange, this, &LogPane::followEdit);
     // Connected after the start text is in: it raises no change event.
     connect(document(), &QTextDocument::contentsChanged, this, [this] {
-        if (!m_quiet)
+        if (!m_quiet && !m_large)
             emit changed();
     });
 }
@@ -52,7 +67,7 @@ QStringView LogPane::line(qint64 index)
 
 void LogPane::followEdit(int position, int removed, int added)
 {
-    if (m_replacing)
+    if (m_replacing || m_large)
         return;
     const qsizetype documentLength = qsizetype(document()->characterCount()) - 1;
     // A change that reaches the document's end mark, such as replacing the whole text, is copied whole.
@@ -82,10 +97,59 @@ bool LogPane::holdsText(const QString &text) const
     return text == m_lines.text();
 }
 
+void LogPane::showLarge(bool large)
+{
+    if (large == m_large)
+        return;
+    if (large) {
+        if (!m_view) {
+            m_view = new LargeTextView(m_lines, this);
+            connect(m_view, &LargeTextView::changed, this, &LogPane::changed);
+            connect(m_view, &LargeTextView::clicked, this, &LogPane::clicked);
+            connect(m_view, &LargeTextView::keyUp, this, &LogPane::keyUp);
+            connect(m_view, &LargeTextView::mouseUp, this, &LogPane::mouseUp);
+            connect(m_view, &LargeTextView::copyAvailable, this, &LogPane::copyAvailable);
+        }
+        m_large = true;
+        m_quiet = true;
+        m_replacing = true;
+        setPlainText(QString());
+        m_quiet = false;
+        m_replacing = false;
+        const bool focused = hasFocus();
+        m_view->setGeometry(rect());
+        m_view->raise();
+        m_view->show();
+        setFocusProxy(m_view);
+        if (focused)
+            m_view->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    const bool focused = m_view->hasFocus();
+    setFocusProxy(nullptr);
+    m_view->hide();
+    m_large = false;
+    // Lets go of the undo steps, which may hold large texts.
+    m_view->resetText();
+    if (focused)
+        setFocus(Qt::OtherFocusReason);
+}
+
+LargeTextView *LogPane::largeTextView() const
+{
+    return m_large ? m_view : nullptr;
+}
+
 void LogPane::replaceTextQuietly(const QString &text)
 {
     if (text.size() > m_capacity)
         throw Error(messages::textExceedsMemoCapacity());
+    if (text.size() > m_largeTextThreshold) {
+        m_lines.setPlainText(text);
+        showLarge(true);
+        m_view->resetText();
+        return;
+    }
     m_quiet = true;
     m_replacing = true;
     try {
@@ -102,6 +166,7 @@ void LogPane::replaceTextQuietly(const QString &text)
     m_lines.setPlainText(text);
     if (m_lines.documentLength() != qsizetype(document()->characterCount()) - 1)
         m_lines.setText(document()->toRawText());
+    showLarge(false);
 }
 
 void LogPane::replaceText(const QString &text)
@@ -136,6 +201,24 @@ void LogPane::insertFromMimeData(const QMimeData *source)
         QPlainTextEdit::insertFromMimeData(source);
         return;
     }
+    const QTextCursor cursor = textCursor();
+    const qsizetype from = cursor.selectionStart();
+    const qsizetype to = cursor.selectionEnd();
+    const QString pasted = EditableLines::withLfBreaks(source->text());
+    // Characters with CR LF breaks: the selection's, and the pasted text's.
+    const qsizetype removedLength = (to - from) + (m_lines.lineAtDocumentPosition(to) - m_lines.lineAtDocumentPosition(from));
+    const qsizetype addedLength = pasted.size() + pasted.count(u'\n');
+    if (m_lines.text().size() - removedLength + addedLength > m_largeTextThreshold) {
+        // The edit goes to the pane's lines, and the view takes over with it as its one undo step.
+        const QString removed = m_lines.plainTextBetween(from, to);
+        m_lines.replaceLines(from, to - from, pasted);
+        showLarge(true);
+        m_view->resetText();
+        m_view->recordEdit(from, removed, pasted);
+        m_view->setSelection(from + pasted.size(), from + pasted.size());
+        emit changed();
+        return;
+    }
     QMimeData text;
     text.setText(EditableLines::documentText(source->text()));
     QPlainTextEdit::insertFromMimeData(&text);
@@ -143,8 +226,97 @@ void LogPane::insertFromMimeData(const QMimeData *source)
 
 qsizetype LogPane::selectionLength() const
 {
+    if (m_large)
+        return m_view->selectionLength();
     const QTextCursor cursor = textCursor();
     return cursor.selectionEnd() - cursor.selectionStart();
+}
+
+bool LogPane::hasSelectedText() const
+{
+    return selectionLength() > 0;
+}
+
+void LogPane::cutSelection()
+{
+    if (m_large)
+        m_view->cut();
+    else
+        cut();
+}
+
+void LogPane::copySelection()
+{
+    if (m_large)
+        m_view->copy();
+    else
+        copy();
+}
+
+void LogPane::pasteText()
+{
+    if (m_large)
+        m_view->paste();
+    else
+        paste();
+}
+
+void LogPane::selectWholeText()
+{
+    if (m_large)
+        m_view->selectAll();
+    else
+        selectAll();
+}
+
+void LogPane::selectLines(qint64 firstLine, qint64 count)
+{
+    if (m_large) {
+        m_view->selectLines(firstLine, count);
+        return;
+    }
+    const QTextBlock first = document()->findBlockByNumber(int(std::clamp<qint64>(firstLine, 0, blockCount() - 1)));
+    QTextBlock last = document()->findBlockByNumber(int(qMin<qint64>(firstLine + qMax<qint64>(count, 1) - 1, blockCount() - 1)));
+    if (!last.isValid() || last.blockNumber() < first.blockNumber())
+        last = first;
+    QTextCursor cursor(document());
+    cursor.setPosition(first.position());
+    cursor.setPosition(last.position() + last.length() - 1, QTextCursor::KeepAnchor);
+    setTextCursor(cursor);
+    ensureCursorVisible();
+    // The first line in sight as well, when they do not all fit.
+    if (first.blockNumber() < verticalScrollBar()->value() || last.blockNumber() - first.blockNumber() >= verticalScrollBar()->pageStep())
+        verticalScrollBar()->setValue(first.blockNumber());
+}
+
+void LogPane::replaceTextAsEdit(const QString &text)
+{
+    if (m_large) {
+        m_view->replaceAllAsEdit(text);
+        return;
+    }
+    QTextCursor cursor(document());
+    cursor.beginEditBlock();
+    cursor.select(QTextCursor::Document);
+    cursor.insertText(EditableLines::documentText(text));
+    cursor.endEditBlock();
+}
+
+void LogPane::resizeEvent(QResizeEvent *event)
+{
+    QPlainTextEdit::resizeEvent(event);
+    if (m_view)
+        m_view->setGeometry(rect());
+}
+
+void LogPane::keyPressEvent(QKeyEvent *event)
+{
+    // The view has the keys; the empty document takes none.
+    if (m_large) {
+        event->ignore();
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(event);
 }
 
 void LogPane::mousePressEvent(QMouseEvent *event)
@@ -169,6 +341,10 @@ void LogPane::mouseReleaseEvent(QMouseEvent *event)
 
 void LogPane::keyReleaseEvent(QKeyEvent *event)
 {
+    if (m_large) {
+        event->ignore();
+        return;
+    }
     QPlainTextEdit::keyReleaseEvent(event);
     if (!event->isAutoRepeat())
         emit keyUp();

@@ -9,12 +9,19 @@
 
 namespace lornet {
 
+class LargeTextView;
+
 // The log text pane. Its text is a sequence of lines separated by CR LF; it
 // never wraps and has both scroll bars. It offers the analysis run the line
 // interface and tells its window about edits through four events:
 // changed() once per change of the text, clicked() after the pane has handled
 // a left press and release over it, then mouseUp() for every button release,
 // and keyUp() for every key release (auto-repeat aside).
+//
+// A text longer than largeTextThreshold() is not put into the text document:
+// a LargeTextView laid over the pane shows and edits the pane's own copy of
+// it, with the same events. Edit commands go through the methods below,
+// which serve either way.
 class LogPane final : public QPlainTextEdit, public LineSource
 {
     Q_OBJECT
@@ -49,6 +56,25 @@ public:
     void setCapacity(qsizetype characters) { m_capacity = characters; }
 
     qsizetype selectionLength() const;
+    bool hasSelectedText() const;
+
+    // Texts with more characters than this are shown by the large text view.
+    qsizetype largeTextThreshold() const { return m_largeTextThreshold; }
+    void setLargeTextThreshold(qsizetype characters) { m_largeTextThreshold = characters; }
+    // The view over the text while it is large, else null.
+    LargeTextView *largeTextView() const;
+
+    void cutSelection();
+    void copySelection();
+    // The clipboard's text in place of the selection; a paste that makes the
+    // text large moves it to the large text view.
+    void pasteText();
+    void selectWholeText();
+    // Selects whole lines (from the start of the first to the end of the
+    // last) and scrolls them into sight.
+    void selectLines(qint64 firstLine, qint64 count);
+    // Replaces the whole text as one edit, which one undo takes back.
+    void replaceTextAsEdit(const QString &text);
 
 signals:
     void changed();
@@ -60,6 +86,8 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     // Copy, cut and drag take the text from the pane's own copy, paste and
     // drop put stand-ins into the document: see EditableLines.
     QMimeData *createMimeDataFromSelection() const override;
@@ -68,12 +96,18 @@ protected:
 private:
     void replaceTextQuietly(const QString &text);
     void followEdit(int position, int removed, int added);
+    // Leaves the document empty and shows the lines through the view, or the reverse.
+    void showLarge(bool large);
+    bool isLarge() const { return m_large; }
 
     TextEncoding m_fileEncoding = TextEncoding::None;
     qsizetype m_capacity;
     bool m_quiet = false;
     bool m_replacing = false;
     bool m_leftButtonPressed = false;
+    bool m_large = false;
+    qsizetype m_largeTextThreshold;
+    LargeTextView *m_view = nullptr;
 
     // The pane's text, kept in step with every edit of the document, for the
     // line interface (reading lines from the document itself costs a search

@@ -233,7 +233,7 @@ void TForm5::selectAllLogText()
     if (!mmoLogfile->isVisible() || !mmoLogfile->isEnabled())
         throw Error(messages::cannotFocusInvisibleWindow());
     mmoLogfile->setFocus(Qt::OtherFocusReason);
-    mmoLogfile->selectAll();
+    mmoLogfile->selectWholeText();
     bAllSelected = !bAllSelected;
     Cut1->setEnabled(true);
     Copy1->setEnabled(true);
@@ -243,8 +243,8 @@ void TForm5::selectAllLogText()
 void TForm5::Cut1Click()
 {
     guarded([this] {
-        // The change handler, with any run it starts, completes inside cut().
-        mmoLogfile->cut();
+        // The change handler, with any run it starts, completes inside cutSelection().
+        mmoLogfile->cutSelection();
         Paste1->setEnabled(true);
     });
 }
@@ -252,7 +252,7 @@ void TForm5::Cut1Click()
 void TForm5::Copy1Click()
 {
     guarded([this] {
-        mmoLogfile->copy();
+        mmoLogfile->copySelection();
         Paste1->setEnabled(true);
     });
 }
@@ -262,7 +262,7 @@ void TForm5::Paste1Click()
     guarded([this] {
         const QMimeData *clipboard = QGuiApplication::clipboard()->mimeData();
         if (clipboard && clipboard->hasText())
-            mmoLogfile->paste();
+            mmoLogfile->pasteText();
     });
 }
 

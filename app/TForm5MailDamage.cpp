@@ -9,7 +9,6 @@
 #include "lornet/analysis/LogDamage.h"
 
 #include <QBoxLayout>
-#include <QTextCursor>
 
 #include <algorithm>
 
@@ -44,12 +43,8 @@ void TForm5::repairMailDamage()
             return;
         }
         const QString repaired = repairedLogText(text, shape, found);
-        // One edit of the document: a single undo step, and one change event, which cuts again.
-        QTextCursor cursor(mmoLogfile->document());
-        cursor.beginEditBlock();
-        cursor.select(QTextCursor::Document);
-        cursor.insertText(repaired);
-        cursor.endEditBlock();
+        // One edit of the pane: a single undo step, and one change event, which cuts again.
+        mmoLogfile->replaceTextAsEdit(repaired);
     });
 }
 
