@@ -1,6 +1,12 @@
 #include "EditableLines.h"
 
+#include <QtAlgorithms>
+
 #include <algorithm>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 using namespace Qt::StringLiterals;
 
@@ -28,6 +34,26 @@ bool isStandIn(char16_t c)
     return c >= FirstStandIn && c <= LastStandIn;
 }
 
+// The first CR or LF at or after `from`, or `size`: eight characters at a
+// time, as a big text is mostly long runs without either.
+qsizetype nextCrOrLf(const char16_t *text, qsizetype from, qsizetype size)
+{
+    qsizetype i = from;
+#if defined(__SSE2__)
+    const __m128i cr = _mm_set1_epi16(u'\r');
+    const __m128i lf = _mm_set1_epi16(u'\n');
+    for (; i + 8 <= size; i += 8) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + i));
+        const int found = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(chunk, cr), _mm_cmpeq_epi16(chunk, lf)));
+        if (found != 0)
+            return i + qCountTrailingZeroBits(uint(found)) / 2;
+    }
+#endif
+    while (i < size && text[i] != u'\r' && text[i] != u'\n')
+        ++i;
+    return i;
+}
+
 } // namespace
 
 template<bool FromDocument>
@@ -37,13 +63,19 @@ void EditableLines::assign(const QString &text)
     const qsizetype size = text.size();
     m_starts.assign(1, 0);
     qsizetype i = 0;
-    for (; i < size; ++i) {
+    for (;;) {
+        if constexpr (!FromDocument)
+            i = nextCrOrLf(in, i, size);
+        if (i == size)
+            break;
         const char16_t c = in[i];
         if (c == u'\r' && i + 1 < size && in[i + 1] == u'\n') {
-            ++i;
-            m_starts.push_back(i + 1);
+            i += 2;
+            m_starts.push_back(i);
         } else if (c == u'\r' || c == u'\n' || (FromDocument && (isDocumentBreak(c) || isStandIn(c)))) {
             break;
+        } else {
+            ++i;
         }
     }
     if (i == size) {
