@@ -166,8 +166,23 @@ void LargeTextView::edit(qsizetype from, qsizetype to, const QString &inserted, 
     if (from == to && inserted.isEmpty())
         return;
     const bool hadSelection = hasSelectedText();
-    QString removed = m_lines.plainTextBetween(from, to);
     m_steps.resize(m_done);
+    if (from == 0 && to == m_lines.documentLength()) {
+        // Replacing everything copies nothing: the undo step keeps the old text itself.
+        m_steps.push_back({0, m_lines.text(), inserted, m_anchor, m_position, EditKind::Other, true});
+        ++m_done;
+        applyWholeText(inserted);
+        m_anchor = m_position = inserted.size();
+        m_preferredX = -1;
+        m_mergeable = false;
+        ensureCaretVisible();
+        restartBlink();
+        viewport()->update();
+        emit changed();
+        announceSelection(hadSelection);
+        return;
+    }
+    QString removed = m_lines.plainTextBetween(from, to);
     bool merged = false;
     // Removing a break is a step of its own, as a text edit undoes it.
     if (removed.contains(u'\n'))
@@ -214,13 +229,24 @@ void LargeTextView::applyReplacement(qsizetype position, qsizetype removed, cons
     updateScrollBars();
 }
 
+void LargeTextView::applyWholeText(const QString &text)
+{
+    m_lines.setPlainText(text);
+    m_widest = 0;
+    trackWidth(m_lines.longestParagraph());
+    updateScrollBars();
+}
+
 void LargeTextView::undo()
 {
     if (m_done == 0)
         return;
     const bool hadSelection = hasSelectedText();
     const Step &step = m_steps[--m_done];
-    applyReplacement(step.position, step.inserted.size(), step.removed);
+    if (step.wholeText)
+        applyWholeText(step.removed);
+    else
+        applyReplacement(step.position, step.inserted.size(), step.removed);
     m_anchor = step.anchorBefore;
     m_position = step.positionBefore;
     m_preferredX = -1;
@@ -237,7 +263,10 @@ void LargeTextView::redo()
         return;
     const bool hadSelection = hasSelectedText();
     const Step &step = m_steps[m_done++];
-    applyReplacement(step.position, step.removed.size(), step.inserted);
+    if (step.wholeText)
+        applyWholeText(step.inserted);
+    else
+        applyReplacement(step.position, step.removed.size(), step.inserted);
     m_anchor = m_position = step.position + step.inserted.size();
     m_preferredX = -1;
     m_mergeable = false;

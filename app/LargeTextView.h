@@ -97,6 +97,9 @@ protected:
 private:
     // How an edit may merge with the step before it into one undo step.
     enum class EditKind { Other, Typing, Backspace, Delete };
+    // An edit and its undo. One that replaced the whole text keeps both texts
+    // whole (the old one is the store's own, not a copy) and puts them back as
+    // a new text.
     struct Step
     {
         qsizetype position;
@@ -105,12 +108,14 @@ private:
         qsizetype anchorBefore;
         qsizetype positionBefore;
         EditKind kind;
+        bool wholeText = false;
     };
 
     // Replaces document characters [from, to) by `inserted` (LF breaks) as one
     // change: an undo step, the caret after the insertion, changed().
     void edit(qsizetype from, qsizetype to, const QString &inserted, EditKind kind);
     void applyReplacement(qsizetype position, qsizetype removed, const QString &inserted);
+    void applyWholeText(const QString &text);
     void moveCaret(qsizetype position, bool keepAnchor);
     bool handleMoveKey(QKeyEvent *event);
     bool handleEditKey(QKeyEvent *event);

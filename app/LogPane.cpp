@@ -22,8 +22,8 @@ namespace lornet {
 
 namespace {
 
-// Laying out a text document takes about 0.5 s per million characters; the
-// large text view shows any text at once.
+// A text document takes about 0.1 s per million characters to fill, and a
+// block per line; the large text view shows a text of any size at once.
 constexpr qsizetype DefaultLargeTextThreshold = 2'000'000;
 
 } // namespace

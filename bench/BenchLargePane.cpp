@@ -1,6 +1,7 @@
 // Times the log pane alone on a generated log, offscreen: loadText of the
-// whole text, a keystroke and a Backspace in the middle of it, with the
-// process's peak and current memory; then loadText of smaller texts through
+// whole text, a keystroke and a Backspace in the middle of it, a key over
+// the whole text and its undo, with the process's peak and current memory;
+// then loadText of smaller texts through
 // the text document, to place the large-text threshold.
 //
 // Usage: bench_large_pane [records]   (default 1000000)
@@ -124,6 +125,20 @@ void benchLarge(qint64 records)
     report("Backspace", erased);
     std::printf("memory with the text in the pane: %.0f MB current, %.0f MB peak\n", currentMegabytes(),
                 peakMegabytes());
+
+    // The first click selects everything; a key then replaces it.
+    view->selectAll();
+    const double overAll = milliseconds([&] {
+        press(view, Qt::Key_X, u"x"_s);
+        QApplication::processEvents();
+    });
+    std::printf("a key over the whole text: %.0f ms, %.0f MB current\n", overAll, currentMegabytes());
+    const double undone = milliseconds([&] {
+        view->undo();
+        QApplication::processEvents();
+    });
+    std::printf("its undo: %.0f ms, %.0f MB current, %lld lines\n", undone, currentMegabytes(),
+                qlonglong(pane.lineCount()));
 
     const double small = milliseconds([&] {
         pane.replaceText(u"a small text\r\nof two lines"_s);

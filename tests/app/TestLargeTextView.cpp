@@ -9,6 +9,7 @@
 
 #include "lornet/analysis/Error.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QFile>
 #include <QGuiApplication>
@@ -109,20 +110,22 @@ qsizetype TestLargeTextView::anchor() const
     return pane->largeTextView() ? pane->largeTextView()->anchor() : pane->textCursor().anchor();
 }
 
-// A key as the user presses it: a named key, "^X" for Ctrl+X, "+Key" for
-// Shift+Key, or "type:TEXT".
+// A key as the user presses it, to the focused widget: a named key, "^X" for
+// Ctrl+X, "+Key" for Shift+Key, or "type:TEXT".
 void TestLargeTextView::press(const QString &token)
 {
+    QWidget *focused = QApplication::focusWidget();
+    QVERIFY(focused);
     static const QHash<QString, Qt::Key> keys{
         {u"Left"_s, Qt::Key_Left},         {u"Right"_s, Qt::Key_Right},   {u"Up"_s, Qt::Key_Up},
         {u"Down"_s, Qt::Key_Down},         {u"Home"_s, Qt::Key_Home},     {u"End"_s, Qt::Key_End},
         {u"PgUp"_s, Qt::Key_PageUp},       {u"PgDn"_s, Qt::Key_PageDown}, {u"Backspace"_s, Qt::Key_Backspace},
         {u"Delete"_s, Qt::Key_Delete},     {u"Enter"_s, Qt::Key_Return},  {u"X"_s, Qt::Key_X},
         {u"C"_s, Qt::Key_C},               {u"V"_s, Qt::Key_V},           {u"Z"_s, Qt::Key_Z},
-        {u"Y"_s, Qt::Key_Y},
+        {u"Y"_s, Qt::Key_Y},               {u"A"_s, Qt::Key_A},           {u"Tab"_s, Qt::Key_Tab},
     };
     if (token.startsWith(u"type:")) {
-        QTest::keyClicks(keyTarget(), token.mid(5));
+        QTest::keyClicks(focused, token.mid(5));
         return;
     }
     Qt::KeyboardModifiers modifiers;
@@ -132,7 +135,7 @@ void TestLargeTextView::press(const QString &token)
         name.remove(0, 1);
     }
     QVERIFY2(keys.contains(name), qPrintable(name));
-    QTest::keyClick(keyTarget(), keys.value(name), modifiers);
+    QTest::keyClick(focused, keys.value(name), modifiers);
 }
 
 void TestLargeTextView::editsAsTheSmallPane_data()
@@ -182,6 +185,13 @@ void TestLargeTextView::editsAsTheSmallPane_data()
                                       << u"qab\r\ncd\r\nef"_s << 3;
     QTest::newRow("redo with Ctrl+Shift+Z") << QString() << QStringList{u"Delete"_s, u"^Z"_s, u"^+Z"_s}
                                             << u"b\r\ncd\r\nef"_s << 3;
+    QTest::newRow("typing over everything, undone and redone")
+        << QString() << QStringList{u"^A"_s, u"type:x"_s, u"^Z"_s, u"^Y"_s} << u"x"_s << 3;
+    QTest::newRow("Delete of everything, undone")
+        << QString() << QStringList{u"^A"_s, u"Delete"_s, u"^Z"_s} << u"ab\r\ncd\r\nef"_s << 2;
+    QTest::newRow("Delete of everything") << QString() << QStringList{u"^A"_s, u"Delete"_s} << QString() << 1;
+    QTest::newRow("Tab moves on and types nothing") << QString() << QStringList{u"Tab"_s, u"type:x"_s}
+                                                    << u"ab\r\ncd\r\nef"_s << 0;
     QTest::newRow("an edit drops what could be redone")
         << QString() << QStringList{u"type:q"_s, u"^Z"_s, u"type:r"_s, u"^Y"_s} << u"rab\r\ncd\r\nef"_s << 3;
 }
@@ -204,7 +214,7 @@ void TestLargeTextView::editsAsTheSmallPane()
             press(key);
         QVERIFY2(pane->text() == text, qPrintable(mode + u": "_s + pane->text()));
         QVERIFY2(changed.size() == changes, qPrintable(mode + u": %1 changes"_s.arg(changed.size())));
-        const QStringList lines = text.split(u"\r\n"_s);
+        const QStringList lines = text.isEmpty() ? QStringList() : text.split(u"\r\n"_s);
         QCOMPARE(pane->lineCount(), lines.size());
         for (qsizetype i = 0; i < lines.size(); ++i)
             QCOMPARE(pane->line(i).toString(), lines.at(i));
