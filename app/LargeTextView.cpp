@@ -625,32 +625,6 @@ void LargeTextView::contextMenuEvent(QContextMenuEvent *event)
     menu.exec(event->globalPos());
 }
 
-// Dropped files are the pane's to open; other drops are not taken.
-
-void LargeTextView::dragEnterEvent(QDragEnterEvent *event)
-{
-    if (event->mimeData()->hasUrls() && parentWidget())
-        QCoreApplication::sendEvent(parentWidget(), event);
-    else
-        event->ignore();
-}
-
-void LargeTextView::dragMoveEvent(QDragMoveEvent *event)
-{
-    if (event->mimeData()->hasUrls() && parentWidget())
-        QCoreApplication::sendEvent(parentWidget(), event);
-    else
-        event->ignore();
-}
-
-void LargeTextView::dropEvent(QDropEvent *event)
-{
-    if (event->mimeData()->hasUrls() && parentWidget())
-        QCoreApplication::sendEvent(parentWidget(), event);
-    else
-        event->ignore();
-}
-
 // Focus, caret blink, input method.
 
 void LargeTextView::focusInEvent(QFocusEvent *event)

@@ -1,6 +1,7 @@
 #include "LogPane.h"
 
 #include "LargeTextView.h"
+#include "LogFileDropFilter.h"
 
 #include "lornet/analysis/Error.h"
 #include "lornet/analysis/Messages.h"
@@ -109,6 +110,9 @@ void LogPane::showLarge(bool large)
             connect(m_view, &LargeTextView::keyUp, this, &LogPane::keyUp);
             connect(m_view, &LargeTextView::mouseUp, this, &LogPane::mouseUp);
             connect(m_view, &LargeTextView::copyAvailable, this, &LogPane::copyAvailable);
+            // Files dropped on the view open as they do on the pane.
+            for (LogFileDropFilter *filter : findChildren<LogFileDropFilter *>(QString(), Qt::FindDirectChildrenOnly))
+                m_view->viewport()->installEventFilter(filter);
         }
         m_large = true;
         m_quiet = true;

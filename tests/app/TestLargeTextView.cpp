@@ -11,7 +11,9 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDropEvent>
 #include <QFile>
+#include <QMimeData>
 #include <QGuiApplication>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -47,6 +49,7 @@ private slots:
     void saveWritesTheLoadedBytes_data();
     void saveWritesTheLoadedBytes();
     void switchesBetweenSmallAndLarge();
+    void droppedFilesOpen();
 
 private:
     // The pane with `text`, shown large or small, focused, caret at the start;
@@ -345,11 +348,18 @@ void TestLargeTextView::wheelAndSelectLinesScroll()
     QCoreApplication::sendEvent(view->viewport(), &wheel);
     QVERIFY(vertical->value() > 0);
 
-    m_fixture.pane()->selectLines(200, 3);
-    QCOMPARE(view->selectedText(), u"line 200\nline 201\nline 202"_s);
-    QVERIFY(vertical->value() <= 200);
-    QVERIFY(vertical->value() + vertical->pageStep() > 202);
-    QCOMPARE(m_fixture.pane()->selectionLength(), 26);
+    // Whole lines selected and in sight, in either mode.
+    for (const bool large : {true, false}) {
+        show(text, large);
+        lornet::LogPane *pane = m_fixture.pane();
+        pane->selectLines(200, 3);
+        const QString selected = large ? pane->largeTextView()->selectedText() : pane->textCursor().selectedText();
+        QCOMPARE(selected, large ? u"line 200\nline 201\nline 202"_s : u"line 200\u2029line 201\u2029line 202"_s);
+        QCOMPARE(pane->selectionLength(), 26);
+        QScrollBar *bar = large ? pane->largeTextView()->verticalScrollBar() : pane->verticalScrollBar();
+        QVERIFY(bar->value() <= 200);
+        QVERIFY(bar->value() + bar->pageStep() > 202);
+    }
 }
 
 void TestLargeTextView::saveWritesTheLoadedBytes_data()
@@ -430,6 +440,38 @@ void TestLargeTextView::switchesBetweenSmallAndLarge()
     pane->setCapacity(10);
     QVERIFY_THROWS_EXCEPTION(lornet::Error, pane->replaceText(u"too long for it"_s));
     QCOMPARE(pane->text(), large);
+}
+
+void TestLargeTextView::droppedFilesOpen()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString path = folder.filePath(u"dropped.log"_s);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(sampleLog(2).toLatin1());
+    file.close();
+    show(u"before the drop"_s, true);
+    QWidget *area = textArea();
+
+    const auto drop = [area](const QMimeData &data) {
+        const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction;
+        QDragEnterEvent enter(QPoint(5, 5), actions, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(area, &enter);
+        if (!enter.isAccepted())
+            return false;
+        QDropEvent dropped(QPointF(5, 5), actions, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(area, &dropped);
+        return dropped.isAccepted();
+    };
+    QMimeData text;
+    text.setText(u"dragged text"_s);
+    QVERIFY(!drop(text));
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile(path)});
+    QVERIFY(drop(files));
+    QTRY_COMPARE(m_fixture.pane()->text(), sampleLog(2));
+    QCOMPARE(m_fixture.rowCount(), 2);
 }
 
 QTEST_MAIN(TestLargeTextView)
