@@ -105,6 +105,7 @@ void LogPane::showLarge(bool large)
     if (large) {
         if (!m_view) {
             m_view = new LargeTextView(m_lines, this);
+            m_view->setAccessibleName(accessibleName());
             connect(m_view, &LargeTextView::changed, this, &LogPane::changed);
             connect(m_view, &LargeTextView::clicked, this, &LogPane::clicked);
             connect(m_view, &LargeTextView::keyUp, this, &LogPane::keyUp);

@@ -20,8 +20,8 @@ class LargeTextView;
 //
 // A text longer than largeTextThreshold() is not put into the text document:
 // a LargeTextView laid over the pane shows and edits the pane's own copy of
-// it, with the same events. Edit commands go through the methods below,
-// which serve either way.
+// it, with the same events, until a load or replacement brings a small text.
+// Edit commands go through the methods below, which serve either way.
 class LogPane final : public QPlainTextEdit, public LineSource
 {
     Q_OBJECT
