@@ -4,6 +4,7 @@
 #include "lornet/analysis/Error.h"
 #include "lornet/analysis/Messages.h"
 #include "lornet/logfile/InputFile.h"
+#include "lornet/logfile/LoadProgress.h"
 #include "lornet/logfile/OutputFile.h"
 
 #include <array>
@@ -38,7 +39,7 @@ QByteArray byteOrderMark(TextEncoding encoding)
     return QByteArray();
 }
 
-DecodedText decodeLogText(QByteArrayView bytes)
+DecodedText decodeLogText(QByteArrayView bytes, LoadProgress *progress)
 {
     constexpr qsizetype Piece = 1 << 20;
     LogTextDecoder decoder;
@@ -54,9 +55,13 @@ DecodedText decodeLogText(QByteArrayView bytes)
         return validator.feed(fedFromFirstNonAscii) && validator.feed(bytes.sliced(fed)) && validator.finish();
     });
     while (fed < bytes.size()) {
+        if (progress)
+            progress->throwIfCancelled();
         const QByteArrayView piece = bytes.sliced(fed, qMin(Piece, bytes.size() - fed));
         fed += piece.size();
         decoder.feed(piece, text);
+        if (progress)
+            progress->advance(piece.size());
     }
     decoder.finish(text);
     return {std::move(text), decoder.encoding()};

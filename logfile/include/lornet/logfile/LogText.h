@@ -7,6 +7,8 @@
 
 namespace lornet {
 
+class LoadProgress;
+
 // The character encoding of a log text file. None: no file has been loaded
 // (saved like SystemCodePage). The system code page is Windows-1252.
 // Utf8WithoutMark: a file without a byte-order mark whose bytes are UTF-8
@@ -36,8 +38,9 @@ QByteArray byteOrderMark(TextEncoding encoding);
 // cut off at the end) and at least one is not ASCII; else SystemCodePage, so
 // pure ASCII stays Windows-1252. The bytes after the mark are decoded (invalid
 // sequences, a truncated last sequence included, become U+FFFD) and every line
-// break (CR LF, lone CR, lone LF) becomes CR LF.
-DecodedText decodeLogText(QByteArrayView bytes);
+// break (CR LF, lone CR, lone LF) becomes CR LF. With `progress`, counts each
+// byte decoded and throws LoadCancelled between pieces once it is cancelled.
+DecodedText decodeLogText(QByteArrayView bytes, LoadProgress *progress = nullptr);
 
 // Whether `encoding` holds every character of `text`. Only Windows-1252
 // (SystemCodePage, None) can lack characters; in UTF-8 and UTF-16 a lone
