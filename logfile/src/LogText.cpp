@@ -7,6 +7,9 @@
 #include "lornet/logfile/LoadProgress.h"
 #include "lornet/logfile/OutputFile.h"
 
+#include <QFile>
+#include <QFileInfo>
+
 #include <array>
 
 namespace lornet {
@@ -62,6 +65,62 @@ DecodedText decodeLogText(QByteArrayView bytes, LoadProgress *progress)
         decoder.feed(piece, text);
         if (progress)
             progress->advance(piece.size());
+    }
+    decoder.finish(text);
+    return {std::move(text), decoder.encoding()};
+}
+
+namespace {
+
+[[noreturn]] void throwReadFailed(const QFile &file)
+{
+    throw Error(messages::cannotOpenFile(QFileInfo(file.fileName()).absoluteFilePath(), file.errorString()));
+}
+
+// Reads up to `buffer`'s size; returns the bytes read, empty at the end.
+QByteArrayView readPiece(QFile &file, QByteArray &buffer)
+{
+    const qint64 got = file.read(buffer.data(), buffer.size());
+    if (got < 0 || file.error() != QFileDevice::NoError)
+        throwReadFailed(file);
+    return QByteArrayView(buffer).first(got);
+}
+
+} // namespace
+
+DecodedText decodeLogFile(QFile &file, LoadProgress *progress)
+{
+    constexpr qsizetype Piece = 1 << 20;
+    const qint64 size = qMax<qint64>(file.size() - file.pos(), 0);
+    LogTextDecoder decoder;
+    QString text;
+    // As decodeLogText reserves: no piece reallocates.
+    text.reserve(size + size / 16 + 2 * qMin(Piece, size) + 16);
+    QByteArray buffer(Piece, Qt::Uninitialized);
+    // Without a mark, the bytes from the first non-ASCII one to the end decide:
+    // those still unread are read once here, then the file goes back to where it was.
+    decoder.setRestCheck([&file](QByteArrayView fedFromFirstNonAscii) {
+        Utf8Validator validator;
+        if (!validator.feed(fedFromFirstNonAscii))
+            return false;
+        const qint64 resumeAt = file.pos();
+        QByteArray rest(Piece, Qt::Uninitialized);
+        bool valid = true;
+        for (QByteArrayView piece = readPiece(file, rest); valid && !piece.isEmpty(); piece = readPiece(file, rest))
+            valid = validator.feed(piece);
+        if (!file.seek(resumeAt))
+            throwReadFailed(file);
+        return valid && validator.finish();
+    });
+    for (;;) {
+        if (progress)
+            progress->throwIfCancelled();
+        const QByteArrayView piece = readPiece(file, buffer);
+        if (piece.isEmpty())
+            break;
+        decoder.feed(piece, text);
+        if (progress)
+            progress->advance(2 * piece.size());
     }
     decoder.finish(text);
     return {std::move(text), decoder.encoding()};

@@ -5,6 +5,7 @@
 #include "lornet/mail/MailFormat.h"
 #include "lornet/mail/MailLogs.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 #include <vector>
@@ -51,6 +52,17 @@ CombinedLogFiles loadLogFiles(const QStringList &paths, std::optional<LogLineCou
     std::vector<QString> logs;
     std::optional<TextEncoding> firstTextEncoding;
     for (const QString &path : paths) {
+        // A text file is decoded as it is read, so that its bytes are never all held at once.
+        QFile file;
+        openForReading(file, path);
+        if (!file.isSequential() && !detectMailFormat(file.peek(MailDetectionSampleSize))) {
+            DecodedText decoded = decodeLogFile(file, progress);
+            if (!firstTextEncoding)
+                firstTextEncoding = decoded.encoding;
+            logs.push_back(std::move(decoded.text));
+            continue;
+        }
+        file.close();
         const QByteArray bytes = readWholeFile(path, progress);
         if (const std::optional<MailFormat> format = detectMailFormat(QByteArrayView(bytes).first(
                 qMin(bytes.size(), MailDetectionSampleSize)))) {

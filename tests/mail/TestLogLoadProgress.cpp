@@ -6,6 +6,7 @@
 
 #include "lornet/analysis/Error.h"
 #include "lornet/logfile/LoadProgress.h"
+#include "lornet/logfile/LogText.h"
 #include "lornet/mail/CombinedLogFiles.h"
 
 #include <QFile>
@@ -68,36 +69,51 @@ QStringList TestLogLoadProgress::write(const QList<QByteArray> &files)
 
 void TestLogLoadProgress::sameLogWithEveryByteCounted_data()
 {
-    QTest::addColumn<QList<QByteArray>>("files");
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<bool>("isMail");
     const lornet::MailBuilder mail;
     const QString small = logText(1, 3);
-    // Larger than a piece of reading (4 MiB) and of decoding (1 MiB), with a
-    // character of two UTF-8 bytes where the pieces meet.
-    const QString big = logText(2, 30000).replace(1 << 20, 1, u"\u00E9"_s);
-    QTest::newRow("empty file") << QList<QByteArray>{QByteArray()};
-    QTest::newRow("small Windows-1252 file") << QList<QByteArray>{small.toLatin1()};
-    QTest::newRow("big UTF-8 file") << QList<QByteArray>{big.toUtf8()};
-    QTest::newRow("UTF-16 file and an mbox")
-        << QList<QByteArray>{"\xFF\xFE" + QByteArray(QStringEncoder(QStringConverter::Utf16LE).encode(small)),
-                             mail.mbox({small, logText(3, 2)})};
+    // Several pieces of reading and decoding (1 MiB each) long.
+    const QByteArray big = logText(2, 30000).toLatin1();
+    const qsizetype secondPiece = (1 << 20) + 100;
+    QByteArray utf8AfterFirstPiece = big;
+    utf8AfterFirstPiece.replace(secondPiece, 2, "\xC3\xA9");
+    // The first sequence is well-formed, a later one in another piece is not: Windows-1252 throughout.
+    QByteArray invalidLater = big;
+    invalidLater.replace(100, 2, "\xC3\xA9");
+    invalidLater.replace(3 * secondPiece, 1, "\xC3");
+    // A sequence cut by the end of a piece.
+    QByteArray sequenceAcrossPieces = big;
+    sequenceAcrossPieces.replace((1 << 20) - 1, 2, "\xC3\xA9");
+    QTest::newRow("empty file") << QByteArray() << false;
+    QTest::newRow("small Windows-1252 file") << small.toLatin1() << false;
+    QTest::newRow("big ASCII file") << big << false;
+    QTest::newRow("big file, UTF-8 from its second piece") << utf8AfterFirstPiece << false;
+    QTest::newRow("big file, invalid UTF-8 pieces after the first") << invalidLater << false;
+    QTest::newRow("big file, a UTF-8 sequence across two pieces") << sequenceAcrossPieces << false;
+    QTest::newRow("UTF-16 file")
+        << "\xFF\xFE" + QByteArray(QStringEncoder(QStringConverter::Utf16LE).encode(small)) << false;
+    QTest::newRow("UTF-8 file with a mark and a lone CR") << QByteArray("\xEF\xBB\xBF" "a\rb\n") << false;
+    QTest::newRow("mbox") << mail.mbox({small, logText(3, 2)}) << true;
 }
 
 void TestLogLoadProgress::sameLogWithEveryByteCounted()
 {
-    QFETCH(QList<QByteArray>, files);
-    const QStringList paths = write(files);
-    qint64 bytes = 0;
-    for (const QByteArray &file : files)
-        bytes += file.size();
+    QFETCH(QByteArray, file);
+    QFETCH(bool, isMail);
+    const QStringList paths = write({file});
 
     lornet::LoadProgress progress;
     const lornet::CombinedLogFiles counted = lornet::loadLogFiles(paths, DefaultCounts, &progress);
-    const lornet::CombinedLogFiles plain = lornet::loadLogFiles(paths, DefaultCounts);
-    QCOMPARE(counted.text, plain.text);
-    QCOMPARE(counted.encoding, plain.encoding);
-    QCOMPARE(counted.displayName, plain.displayName);
-    QCOMPARE(progress.total(), 2 * bytes);
-    QCOMPARE(progress.done(), 2 * bytes);
+    if (isMail) {
+        QCOMPARE(counted.text, lornet::loadLogFiles(paths, DefaultCounts).text);
+    } else {
+        const lornet::DecodedText whole = lornet::decodeLogText(file);
+        QCOMPARE(counted.text, whole.text);
+        QCOMPARE(counted.encoding, whole.encoding);
+    }
+    QCOMPARE(progress.total(), 2 * file.size());
+    QCOMPARE(progress.done(), 2 * file.size());
 }
 
 void TestLogLoadProgress::cancelledLoadThrows()

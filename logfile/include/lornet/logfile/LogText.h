@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringView>
 
+class QFile;
+
 namespace lornet {
 
 class LoadProgress;
@@ -41,6 +43,15 @@ QByteArray byteOrderMark(TextEncoding encoding);
 // break (CR LF, lone CR, lone LF) becomes CR LF. With `progress`, counts each
 // byte decoded and throws LoadCancelled between pieces once it is cancelled.
 DecodedText decodeLogText(QByteArrayView bytes, LoadProgress *progress = nullptr);
+
+// Reads an open file that can seek (a regular file) from its position to the
+// end and decodes it exactly as decodeLogText decodes the same bytes, holding
+// one piece of the bytes at a time, not all of them: a text without a mark is
+// decided at its first non-ASCII byte by reading the rest once and seeking
+// back. With `progress`, each byte counts twice (read and decoded) and a
+// cancel throws LoadCancelled between pieces. Throws lornet::Error
+// "Cannot open file "PATH". REASON" when a read fails.
+DecodedText decodeLogFile(QFile &file, LoadProgress *progress = nullptr);
 
 // Whether `encoding` holds every character of `text`. Only Windows-1252
 // (SystemCodePage, None) can lack characters; in UTF-8 and UTF-16 a lone
