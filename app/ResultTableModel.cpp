@@ -88,8 +88,36 @@ void ResultTableModel::beginBatch()
 
 void ResultTableModel::endBatch()
 {
-    if (m_batchDepth > 0 && --m_batchDepth == 0)
+    if (m_batchDepth > 0 && --m_batchDepth == 0) {
+        releaseUnusedStorage();
         endResetModel();
+    }
+}
+
+namespace {
+
+// Gives back a vector's room when it holds far less than it once did.
+template<typename T>
+void shrinkWhenMostlyUnused(std::vector<T> &values)
+{
+    constexpr size_t Slack = 4096;
+    if (values.capacity() > 2 * values.size() + Slack)
+        values.shrink_to_fit();
+}
+
+} // namespace
+
+void ResultTableModel::releaseUnusedStorage()
+{
+    // The chunks a fill did not reach, kept since the clear for reuse.
+    const size_t usedChunks = m_rows.empty() ? 1 : m_rows.back().chunk + 1;
+    if (m_chunks.size() > usedChunks) {
+        m_chunks.resize(usedChunks);
+        m_chunks.shrink_to_fit();
+    }
+    shrinkWhenMostlyUnused(m_rows);
+    shrinkWhenMostlyUnused(m_cellEnds);
+    shrinkWhenMostlyUnused(m_order);
 }
 
 void ResultTableModel::clearRows()

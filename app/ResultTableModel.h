@@ -86,6 +86,9 @@ private:
     // row to a fresh chunk if its chunk is full.
     void reserveInLastRow(qsizetype more);
     void notifyLastRowChanged();
+    // After a batch: lets go of the chunks after the last row's and of vector
+    // room far beyond the rows, so that a small table after a big one is small.
+    void releaseUnusedStorage();
     // Shows the rows in `order` (empty: log order); selections follow their rows.
     void showRowsInOrder(std::vector<int> order);
 

@@ -24,6 +24,7 @@ namespace lornet {
 
 class ErrorDisplay;
 class LogPane;
+class LogLoader;
 class FixedTabWidget;
 class CollapsingSplitter;
 class AnchoredMenu;
@@ -169,6 +170,7 @@ private:
     TextFileDialog *SaveTextFileDialog1 = nullptr;
     TextFileDialog *m_exportTableDialog = nullptr;
     DamageBar *m_damageBar = nullptr;
+    LogLoader *m_logLoader = nullptr;
 };
 
 } // namespace lornet

@@ -5,6 +5,7 @@
 #include "AppIcons.h"
 #include "DamageBar.h"
 #include "LogFileDropFilter.h"
+#include "LogLoader.h"
 #include "LogPane.h"
 #include "PageToolBar.h"
 #include "ResultListView.h"
@@ -31,6 +32,10 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 using namespace Qt::StringLiterals;
 
@@ -76,6 +81,18 @@ public:
 private:
     QWidget *m_widget;
 };
+
+// A text this much shorter than the one it replaced hands the freed memory back.
+constexpr qsizetype ReleaseAfterShrinkingBy = 16 * 1024 * 1024;
+
+// Returns the heap's free pages to the system: after a big text and its table
+// are gone, the allocator would otherwise keep much of their memory.
+void releaseFreedMemory()
+{
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
 
 // A borderless holder that keeps margins around one control.
 QWidget *withMargins(QWidget *control, int left, int top, int right, int bottom)
@@ -137,6 +154,7 @@ void TForm5::connectAnalyzePage()
     connect(mmoLogfile, &LogPane::keyUp, this, &TForm5::mmoLogfileKeyUp);
     connect(mmoLogfile, &LogPane::mouseUp, this, &TForm5::mmoLogfileMouseUp);
     connect(new LogFileDropFilter(mmoLogfile), &LogFileDropFilter::filesDropped, this, &TForm5::openLogFiles);
+    m_logLoader = new LogLoader(this);
     // The result list's context menu.
     m_exportTableDialog = new TextFileDialog(TextFileDialog::Kind::Save, this, u"ExportTableDialog"_s);
     connect(lstResult->copyRowsAction(), &QAction::triggered, this, &TForm5::CopyRows1Click);
@@ -289,12 +307,21 @@ void TForm5::openLogFiles(const QStringList &paths)
 
 void TForm5::loadLogFilesIntoPane(const QStringList &paths)
 {
-    const RepaintSuspension suspension(mmoLogfile);
-    CombinedLogFiles loaded = loadLogFiles(paths, logLineCounts(edtSkipLines->text(), edtDataLines->text()));
-    StatusBar2->clearMessage();
-    mmoLogfile->loadText({std::move(loaded.text), loaded.encoding});
-    if (loaded.messagesWithoutLog > 0)
-        StatusBar2->showMessage(messagesWithoutLogNotice(loaded.messagesWithoutLog, loaded.displayName));
+    // Read and decoded on a worker; a cancel leaves everything as it was.
+    std::optional<CombinedLogFiles> loaded =
+        m_logLoader->load(paths, logLineCounts(edtSkipLines->text(), edtDataLines->text()));
+    if (!loaded)
+        return;
+    const qsizetype replacedLength = mmoLogfile->textLength();
+    {
+        const RepaintSuspension suspension(mmoLogfile);
+        StatusBar2->clearMessage();
+        mmoLogfile->loadText({std::move(loaded->text), loaded->encoding});
+        if (loaded->messagesWithoutLog > 0)
+            StatusBar2->showMessage(messagesWithoutLogNotice(loaded->messagesWithoutLog, loaded->displayName));
+    }
+    if (replacedLength - mmoLogfile->textLength() > ReleaseAfterShrinkingBy)
+        releaseFreedMemory();
 }
 
 void TForm5::Save1Click()

@@ -1,13 +1,16 @@
-// Times the window's main path on generated logs, offscreen: a load through
-// the Open command to a filled table (from the moment the file is chosen), a
-// keystroke's re-run, the column fitting, and for comparison the analysis
-// core alone, a bare QPlainTextEdit::setPlainText on the same text and the
-// file reading alone.
+// Times the window's main path on generated logs, offscreen: lornet-cut on
+// the same file, a load through the Open command to a filled table (from the
+// moment the file is chosen) with its stages, a keystroke's re-run, the
+// column fitting, the memory (peak, and what stays after a 40-record log
+// replaces the big one), and for comparison the analysis core alone, a bare
+// QPlainTextEdit::setPlainText on the same text and the worker's loading alone.
 //
-// Usage: bench_gui [records...]   (default: 10000 100000)
+// Usage: bench_gui [records...]   (default: 10000 100000; e.g. 100000 1000000)
+// Sizes below 500,000 records are measured three times (median), larger ones once.
 #include "CountingRowSink.h"
 #include "ErrorDisplay.h"
 #include "LogGenerator.h"
+#include "LogLoader.h"
 #include "LogPane.h"
 #include "ResultListView.h"
 #include "ResultTableModel.h"
@@ -15,15 +18,19 @@
 #include "TextFileDialog.h"
 
 #include "lornet/analysis/AnalysisRun.h"
+#include "lornet/logfile/LoadProgress.h"
 #include "lornet/logfile/LogText.h"
 #include "lornet/logfile/TextLines.h"
+#include "lornet/mail/CombinedLogFiles.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTextBlock>
 
@@ -36,7 +43,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int Repeats = 3;
+constexpr qint64 SmallLogRecords = 40;
 
 class CountingErrorDisplay final : public lornet::ErrorDisplay
 {
@@ -60,43 +67,87 @@ double milliseconds(const std::function<void()> &work)
 
 double median(std::vector<double> values)
 {
+    if (values.empty())
+        return -1;
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
 }
 
-long peakMemoryKiB()
+// A "Name:   1234 kB" entry of /proc/self/status in MiB, -1 when unknown.
+double statusMiB(const QByteArray &name)
 {
     QFile status(u"/proc/self/status"_s);
     if (!status.open(QIODevice::ReadOnly))
         return -1;
     for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
+        if (line.startsWith(name))
+            return double(line.mid(name.size()).trimmed().split(' ').first().toLong()) / 1024.0;
     }
     return -1;
+}
+
+// Lets the peak (VmHWM) start again from the current resident memory.
+void resetPeakMemory()
+{
+    QFile clearRefs(u"/proc/self/clear_refs"_s);
+    if (clearRefs.open(QIODevice::WriteOnly))
+        clearRefs.write("5");
 }
 
 struct WindowUnderTest
 {
     lornet::TForm5 window;
     CountingErrorDisplay *errors = nullptr;
+    lornet::TextFileDialog *dialog = nullptr;
 
-    explicit WindowUnderTest(const QString &logPath)
+    WindowUnderTest()
     {
         auto display = std::make_unique<CountingErrorDisplay>();
         errors = display.get();
         window.setErrorDisplay(std::move(display));
-        auto *dialog = window.findChild<lornet::TextFileDialog *>(u"OpenTextFileDialog1"_s);
-        dialog->setAnswerer([logPath](const QFileDialog &) {
-            return std::optional(lornet::TextFileDialog::Answer{logPath, -1});
-        });
+        dialog = window.findChild<lornet::TextFileDialog *>(u"OpenTextFileDialog1"_s);
         // The dialog is built at its first showing, before the user has chosen a file.
         dialog->prepareDialog();
         window.show();
         QCoreApplication::processEvents();
     }
+    void answerOpenWith(const QString &path)
+    {
+        dialog->setAnswerer([path](const QFileDialog &) {
+            return std::optional(lornet::TextFileDialog::Answer{path, -1});
+        });
+    }
     lornet::LogPane &pane() { return *window.findChild<lornet::LogPane *>(u"mmoLogfile"_s); }
     lornet::ResultListView &list() { return *window.findChild<lornet::ResultListView *>(u"lstResult"_s); }
+    lornet::LogLoader &loader() { return *window.findChild<lornet::LogLoader *>(u"LogLoader"_s); }
+};
+
+// Milliseconds since start() at which the worker handed over its text and the
+// last run began and ended filling the table.
+class StageClock
+{
+public:
+    explicit StageClock(WindowUnderTest &under)
+    {
+        QObject::connect(&under.loader(), &lornet::LogLoader::loaded, &m_context, [this] { loaded = now(); });
+        const lornet::ResultTableModel *model = &under.list().resultModel();
+        QObject::connect(model, &QAbstractItemModel::modelAboutToBeReset, &m_context, [this] { runStart = now(); });
+        QObject::connect(model, &QAbstractItemModel::modelReset, &m_context, [this] { runEnd = now(); });
+    }
+    void start()
+    {
+        loaded = runStart = runEnd = -1;
+        m_timer.start();
+    }
+    double now() const { return double(m_timer.nsecsElapsed()) / 1e6; }
+
+    double loaded = -1;
+    double runStart = -1;
+    double runEnd = -1;
+
+private:
+    QObject m_context;
+    QElapsedTimer m_timer;
 };
 
 void typeCharacter(QWidget *widget, char16_t character)
@@ -108,70 +159,145 @@ void typeCharacter(QWidget *widget, char16_t character)
     QApplication::sendEvent(widget, &release);
 }
 
-bool measure(qint64 records, const QTemporaryDir &folder)
+bool writeLog(const QString &path, qint64 records)
 {
     lornet::LogGeneratorOptions options;
     options.records = records;
-    const QString path = folder.filePath(u"log-%1.txt"_s.arg(records));
     QString error;
     if (!lornet::writeLogFile(path, options, &error)) {
         std::fprintf(stderr, "cannot write %s: %s\n", qPrintable(path), qPrintable(error));
         return false;
     }
-    const QString text = lornet::readLogTextFile(path).text;
+    return true;
+}
 
-    std::vector<double> load, keystroke, fitting, core, setPlainText, reading;
-    qint64 rows = 0;
-    bool ok = true;
-    for (int repeat = 0; repeat < Repeats; ++repeat) {
-        {
-            QPlainTextEdit bare;
-            bare.setLineWrapMode(QPlainTextEdit::NoWrap);
-            bare.show();
-            QCoreApplication::processEvents();
-            setPlainText.push_back(milliseconds([&] { bare.setPlainText(text); }));
-        }
-        {
-            lornet::TextLines lines(text);
-            lornet::CountingRowSink presentation;
-            lornet::AnalysisRun run;
-            const lornet::TColumnLayout layout = lornet::TColumnLayout::withDefaultRows();
-            core.push_back(milliseconds([&] { run.run({u"3"_s, u"3"_s, layout}, lines, presentation); }));
-        }
-        reading.push_back(milliseconds([&] { (void)lornet::readLogTextFile(path); }));
-        WindowUnderTest under(path);
-        QAction *open = under.window.findChild<QAction *>(u"Open1"_s);
-        load.push_back(milliseconds([&] { open->trigger(); }));
-        rows = under.list().resultModel().rowCount();
-
-        // A character typed into the middle of a record's message line.
-        QTextCursor cursor(under.pane().document()->findBlockByNumber(int(3 + 3 * (records / 2) + 2)));
-        cursor.movePosition(QTextCursor::EndOfBlock);
-        under.pane().setTextCursor(cursor);
-        under.pane().setFocus();
-        keystroke.push_back(milliseconds([&] { typeCharacter(&under.pane(), u'x'); }));
-
-        fitting.push_back(milliseconds([&] {
-            under.list().columnWidths().measureAllCells();
-            for (int column = 0; column < lornet::ResultTableModel::ColumnCount; ++column)
-                under.list().setColumnWidth(column, lornet::ResultPresentation::FitToContent);
-        }));
-        QCoreApplication::processEvents();
-        if (under.errors->count > 0 || rows != records)
-            ok = false;
+// lornet-cut on the file, its rows written to a file beside it; -1 on failure.
+double cutMilliseconds(const QString &path, const QTemporaryDir &folder)
+{
+    QProcess process;
+    process.setStandardOutputFile(folder.filePath(u"cut-rows.txt"_s));
+    QElapsedTimer timer;
+    timer.start();
+    process.start(QStringLiteral(LORNET_CUT_PATH), {path});
+    if (!process.waitForFinished(600000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        std::fprintf(stderr, "lornet-cut failed: %s\n", process.readAllStandardError().constData());
+        return -1;
     }
+    return double(timer.nsecsElapsed()) / 1e6;
+}
 
-    const double coreMs = median(core), loadMs = median(load), keyMs = median(keystroke);
-    const double plainMs = median(setPlainText), fitMs = median(fitting), readMs = median(reading);
-    std::printf("%9lld records, %6.1f MiB of text, %lld rows\n", static_cast<long long>(records),
-                double(text.size()) * 2 / 1048576.0, static_cast<long long>(rows));
-    std::printf("  load to filled table     %9.1f ms  (setPlainText alone %9.1f ms, ratio %.2f, target <= 1.5)\n",
-                loadMs, plainMs, loadMs / plainMs);
-    std::printf("    of which file reading  %9.1f ms  (readLogTextFile alone)\n", readMs);
-    std::printf("  keystroke re-run         %9.1f ms  (core run alone     %9.1f ms, ratio %.2f, target <= 3)\n",
-                keyMs, coreMs, keyMs / coreMs);
-    std::printf("  column fitting, 9 cols   %9.1f ms  (every cell measured anew; a run measures cells as they come)\n", fitMs);
-    std::printf("  peak memory so far       %9.1f MiB\n", double(peakMemoryKiB()) / 1024.0);
+struct Figures
+{
+    std::vector<double> cut, open, worker, paneFill, run, afterRun;
+    std::vector<double> key, keyRun, fitting, peak, afterSmall;
+    std::vector<double> core, setPlainText, loading;
+    qint64 rows = 0;
+};
+
+bool measureWindow(qint64 records, const QString &path, const QString &smallPath, Figures &figures)
+{
+    resetPeakMemory();
+    WindowUnderTest under;
+    StageClock clock(under);
+    under.answerOpenWith(path);
+    QAction *open = under.window.findChild<QAction *>(u"Open1"_s);
+    clock.start();
+    open->trigger();
+    QCoreApplication::processEvents();
+    figures.open.push_back(clock.now());
+    figures.afterRun.push_back(clock.now() - clock.runEnd);
+    figures.worker.push_back(clock.loaded);
+    figures.paneFill.push_back(clock.runStart - clock.loaded);
+    figures.run.push_back(clock.runEnd - clock.runStart);
+    figures.rows = under.list().resultModel().rowCount();
+
+    // A character typed into the middle of a record's message line.
+    QTextCursor cursor(under.pane().document()->findBlockByNumber(int(3 + 3 * (records / 2) + 2)));
+    cursor.movePosition(QTextCursor::EndOfBlock);
+    under.pane().setTextCursor(cursor);
+    under.pane().setFocus();
+    clock.start();
+    typeCharacter(&under.pane(), u'x');
+    QCoreApplication::processEvents();
+    figures.key.push_back(clock.now());
+    figures.keyRun.push_back(clock.runEnd - clock.runStart);
+
+    figures.fitting.push_back(milliseconds([&] {
+        under.list().columnWidths().measureAllCells();
+        for (int column = 0; column < lornet::ResultTableModel::ColumnCount; ++column)
+            under.list().setColumnWidth(column, lornet::ResultPresentation::FitToContent);
+    }));
+    QCoreApplication::processEvents();
+    figures.peak.push_back(statusMiB("VmHWM:"));
+
+    under.answerOpenWith(smallPath);
+    open->trigger();
+    QCoreApplication::processEvents();
+    figures.afterSmall.push_back(statusMiB("VmRSS:"));
+    return under.errors->count == 0 && figures.rows == records
+           && under.list().resultModel().rowCount() == SmallLogRecords;
+}
+
+void measureParts(const QString &path, Figures &figures)
+{
+    const QString text = lornet::readLogTextFile(path).text;
+    {
+        QPlainTextEdit bare;
+        bare.setLineWrapMode(QPlainTextEdit::NoWrap);
+        bare.show();
+        QCoreApplication::processEvents();
+        figures.setPlainText.push_back(milliseconds([&] { bare.setPlainText(text); }));
+    }
+    {
+        lornet::TextLines lines(text);
+        lornet::CountingRowSink presentation;
+        lornet::AnalysisRun run;
+        const lornet::TColumnLayout layout = lornet::TColumnLayout::withDefaultRows();
+        figures.core.push_back(milliseconds([&] { run.run({u"3"_s, u"3"_s, layout}, lines, presentation); }));
+    }
+    lornet::LoadProgress progress;
+    figures.loading.push_back(milliseconds([&] {
+        (void)lornet::loadLogFiles({path}, lornet::LogLineCounts{3, 3}, &progress);
+    }));
+}
+
+bool measure(qint64 records, const QTemporaryDir &folder)
+{
+    const QString path = folder.filePath(u"log-%1.txt"_s.arg(records));
+    const QString smallPath = folder.filePath(u"log-%1.txt"_s.arg(SmallLogRecords));
+    if (!writeLog(path, records) || !writeLog(smallPath, SmallLogRecords))
+        return false;
+    const int repeats = records < 500000 ? 3 : 1;
+
+    Figures figures;
+    bool ok = true;
+    for (int repeat = 0; repeat < repeats; ++repeat) {
+        figures.cut.push_back(cutMilliseconds(path, folder));
+        ok = measureWindow(records, path, smallPath, figures) && ok;
+        measureParts(path, figures);
+    }
+    ok = ok && figures.cut.front() >= 0;
+
+    const double cutMs = median(figures.cut), openMs = median(figures.open), keyMs = median(figures.key);
+    std::printf("%9lld records, %6.1f MB file, %lld rows, %s\n", static_cast<long long>(records),
+                double(QFileInfo(path).size()) / 1e6, static_cast<long long>(figures.rows),
+                repeats == 1 ? "one run" : "median of 3 runs");
+    std::printf("  lornet-cut, same file      %9.1f ms\n", cutMs);
+    std::printf("  open to filled table       %9.1f ms  (%.1fx lornet-cut)\n", openMs, openMs / cutMs);
+    std::printf("    worker: read, decode     %9.1f ms  (loadLogFiles alone %9.1f ms)\n", median(figures.worker),
+                median(figures.loading));
+    std::printf("    pane fill                %9.1f ms  (setPlainText alone %9.1f ms)\n", median(figures.paneFill),
+                median(figures.setPlainText));
+    std::printf("    run: cut, table, widths  %9.1f ms  (core run alone     %9.1f ms)\n", median(figures.run),
+                median(figures.core));
+    std::printf("    after the run, repaint   %9.1f ms\n", median(figures.afterRun));
+    std::printf("  keystroke re-run           %9.1f ms  (of which the run  %9.1f ms)\n", keyMs,
+                median(figures.keyRun));
+    std::printf("  column fitting, 9 cols     %9.1f ms  (every cell measured anew; a run measures cells as they come)\n",
+                median(figures.fitting));
+    std::printf("  peak memory, window        %9.1f MiB\n", median(figures.peak));
+    std::printf("  memory after a %lld-record log replaces it %6.1f MiB (current)\n",
+                static_cast<long long>(SmallLogRecords), median(figures.afterSmall));
     std::fflush(stdout);
     return ok;
 }
@@ -191,7 +317,7 @@ int main(int argc, char *argv[])
     QTemporaryDir folder;
     if (!folder.isValid())
         return 1;
-    std::printf("median of %d runs each\n", Repeats);
+    std::printf("memory at start %.1f MiB\n", statusMiB("VmRSS:"));
     bool ok = true;
     for (qint64 records : sizes)
         ok = measure(records, folder) && ok;

@@ -4,7 +4,11 @@
 #include "lornet/analysis/Error.h"
 #include "lornet/analysis/Messages.h"
 #include "lornet/logfile/InputFile.h"
+#include "lornet/logfile/LoadProgress.h"
 #include "lornet/logfile/OutputFile.h"
+
+#include <QFile>
+#include <QFileInfo>
 
 #include <array>
 
@@ -38,7 +42,7 @@ QByteArray byteOrderMark(TextEncoding encoding)
     return QByteArray();
 }
 
-DecodedText decodeLogText(QByteArrayView bytes)
+DecodedText decodeLogText(QByteArrayView bytes, LoadProgress *progress)
 {
     constexpr qsizetype Piece = 1 << 20;
     LogTextDecoder decoder;
@@ -54,9 +58,69 @@ DecodedText decodeLogText(QByteArrayView bytes)
         return validator.feed(fedFromFirstNonAscii) && validator.feed(bytes.sliced(fed)) && validator.finish();
     });
     while (fed < bytes.size()) {
+        if (progress)
+            progress->throwIfCancelled();
         const QByteArrayView piece = bytes.sliced(fed, qMin(Piece, bytes.size() - fed));
         fed += piece.size();
         decoder.feed(piece, text);
+        if (progress)
+            progress->advance(piece.size());
+    }
+    decoder.finish(text);
+    return {std::move(text), decoder.encoding()};
+}
+
+namespace {
+
+[[noreturn]] void throwReadFailed(const QFile &file)
+{
+    throw Error(messages::cannotOpenFile(QFileInfo(file.fileName()).absoluteFilePath(), file.errorString()));
+}
+
+// Reads up to `buffer`'s size; returns the bytes read, empty at the end.
+QByteArrayView readPiece(QFile &file, QByteArray &buffer)
+{
+    const qint64 got = file.read(buffer.data(), buffer.size());
+    if (got < 0 || file.error() != QFileDevice::NoError)
+        throwReadFailed(file);
+    return QByteArrayView(buffer).first(got);
+}
+
+} // namespace
+
+DecodedText decodeLogFile(QFile &file, LoadProgress *progress)
+{
+    constexpr qsizetype Piece = 1 << 20;
+    const qint64 size = qMax<qint64>(file.size() - file.pos(), 0);
+    LogTextDecoder decoder;
+    QString text;
+    // As decodeLogText reserves: no piece reallocates.
+    text.reserve(size + size / 16 + 2 * qMin(Piece, size) + 16);
+    QByteArray buffer(Piece, Qt::Uninitialized);
+    // Without a mark, the bytes from the first non-ASCII one to the end decide:
+    // those still unread are read once here, then the file goes back to where it was.
+    decoder.setRestCheck([&file](QByteArrayView fedFromFirstNonAscii) {
+        Utf8Validator validator;
+        if (!validator.feed(fedFromFirstNonAscii))
+            return false;
+        const qint64 resumeAt = file.pos();
+        QByteArray rest(Piece, Qt::Uninitialized);
+        bool valid = true;
+        for (QByteArrayView piece = readPiece(file, rest); valid && !piece.isEmpty(); piece = readPiece(file, rest))
+            valid = validator.feed(piece);
+        if (!file.seek(resumeAt))
+            throwReadFailed(file);
+        return valid && validator.finish();
+    });
+    for (;;) {
+        if (progress)
+            progress->throwIfCancelled();
+        const QByteArrayView piece = readPiece(file, buffer);
+        if (piece.isEmpty())
+            break;
+        decoder.feed(piece, text);
+        if (progress)
+            progress->advance(2 * piece.size());
     }
     decoder.finish(text);
     return {std::move(text), decoder.encoding()};

@@ -1,9 +1,11 @@
 #include "lornet/mail/CombinedLogFiles.h"
 
 #include "lornet/logfile/InputFile.h"
+#include "lornet/logfile/LoadProgress.h"
 #include "lornet/mail/MailFormat.h"
 #include "lornet/mail/MailLogs.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 #include <vector>
@@ -12,9 +14,7 @@ using namespace Qt::StringLiterals;
 
 namespace lornet {
 
-namespace {
-
-QString displayNameOf(const QStringList &paths)
+QString logFilesDisplayName(const QStringList &paths)
 {
     if (paths.isEmpty())
         return QString();
@@ -26,31 +26,64 @@ QString displayNameOf(const QStringList &paths)
     return u"%1 and %2 more files"_s.arg(first, QString::number(paths.size() - 1));
 }
 
+namespace {
+
+// Twice the bytes of the files (read, then decoded); 0 when one has no known size.
+qint64 loadUnits(const QStringList &paths)
+{
+    qint64 units = 0;
+    for (const QString &path : paths) {
+        const QFileInfo file(path);
+        if (!file.isFile())
+            return 0;
+        units += 2 * file.size();
+    }
+    return units;
+}
+
 } // namespace
 
-CombinedLogFiles loadLogFiles(const QStringList &paths, std::optional<LogLineCounts> counts)
+CombinedLogFiles loadLogFiles(const QStringList &paths, std::optional<LogLineCounts> counts,
+                              LoadProgress *progress)
 {
+    if (progress)
+        progress->setTotal(loadUnits(paths));
     CombinedLogFiles combined;
     std::vector<QString> logs;
     std::optional<TextEncoding> firstTextEncoding;
     for (const QString &path : paths) {
-        const QByteArray bytes = readWholeFile(path);
+        // A text file is decoded as it is read, so that its bytes are never all held at once.
+        QFile file;
+        openForReading(file, path);
+        if (!file.isSequential() && !detectMailFormat(file.peek(MailDetectionSampleSize))) {
+            DecodedText decoded = decodeLogFile(file, progress);
+            if (!firstTextEncoding)
+                firstTextEncoding = decoded.encoding;
+            logs.push_back(std::move(decoded.text));
+            continue;
+        }
+        file.close();
+        const QByteArray bytes = readWholeFile(path, progress);
         if (const std::optional<MailFormat> format = detectMailFormat(QByteArrayView(bytes).first(
                 qMin(bytes.size(), MailDetectionSampleSize)))) {
             MailLogs mail = readMailLogs(bytes, *format);
+            if (progress)
+                progress->advance(bytes.size());
             combined.messagesWithoutLog += mail.messagesWithoutLog;
             for (QString &text : mail.texts)
                 logs.push_back(std::move(text));
             continue;
         }
-        DecodedText decoded = decodeLogText(bytes);
+        DecodedText decoded = decodeLogText(bytes, progress);
         if (!firstTextEncoding)
             firstTextEncoding = decoded.encoding;
         logs.push_back(std::move(decoded.text));
     }
+    if (progress)
+        progress->throwIfCancelled();
     combined.text = combineLogTexts(logs, counts);
     combined.encoding = firstTextEncoding.value_or(TextEncoding::Utf8WithoutMark);
-    combined.displayName = displayNameOf(paths);
+    combined.displayName = logFilesDisplayName(paths);
     return combined;
 }
 

@@ -24,14 +24,29 @@ bool isFifo(const QString &path)
     return ::stat(QFile::encodeName(path).constData(), &status) == 0 && S_ISFIFO(status.st_mode);
 }
 
-qint64 peakKilobytesOfThisProcess()
+namespace {
+
+// A "Name:   1234 kB" entry of /proc/self/status.
+qint64 statusKilobytes(const QByteArray &name)
 {
     QFile status(u"/proc/self/status"_s);
     if (!status.open(QIODevice::ReadOnly))
         return -1;
     for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toLongLong();
+        if (line.startsWith(name))
+            return line.mid(name.size()).trimmed().split(' ').first().toLongLong();
     }
     return -1;
+}
+
+} // namespace
+
+qint64 peakKilobytesOfThisProcess()
+{
+    return statusKilobytes("VmHWM:");
+}
+
+qint64 currentKilobytesOfThisProcess()
+{
+    return statusKilobytes("VmRSS:");
 }

@@ -12,3 +12,5 @@ QByteArray contentOf(const QString &path);
 bool isFifo(const QString &path);
 // The peak resident memory of this process so far (VmHWM), -1 when unknown.
 qint64 peakKilobytesOfThisProcess();
+// The resident memory of this process now (VmRSS), -1 when unknown.
+qint64 currentKilobytesOfThisProcess();

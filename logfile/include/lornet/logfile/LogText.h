@@ -5,7 +5,11 @@
 #include <QString>
 #include <QStringView>
 
+class QFile;
+
 namespace lornet {
+
+class LoadProgress;
 
 // The character encoding of a log text file. None: no file has been loaded
 // (saved like SystemCodePage). The system code page is Windows-1252.
@@ -36,8 +40,18 @@ QByteArray byteOrderMark(TextEncoding encoding);
 // cut off at the end) and at least one is not ASCII; else SystemCodePage, so
 // pure ASCII stays Windows-1252. The bytes after the mark are decoded (invalid
 // sequences, a truncated last sequence included, become U+FFFD) and every line
-// break (CR LF, lone CR, lone LF) becomes CR LF.
-DecodedText decodeLogText(QByteArrayView bytes);
+// break (CR LF, lone CR, lone LF) becomes CR LF. With `progress`, counts each
+// byte decoded and throws LoadCancelled between pieces once it is cancelled.
+DecodedText decodeLogText(QByteArrayView bytes, LoadProgress *progress = nullptr);
+
+// Reads an open file that can seek (a regular file) from its position to the
+// end and decodes it exactly as decodeLogText decodes the same bytes, holding
+// one piece of the bytes at a time, not all of them: a text without a mark is
+// decided at its first non-ASCII byte by reading the rest once and seeking
+// back. With `progress`, each byte counts twice (read and decoded) and a
+// cancel throws LoadCancelled between pieces. Throws lornet::Error
+// "Cannot open file "PATH". REASON" when a read fails.
+DecodedText decodeLogFile(QFile &file, LoadProgress *progress = nullptr);
 
 // Whether `encoding` holds every character of `text`. Only Windows-1252
 // (SystemCodePage, None) can lack characters; in UTF-8 and UTF-16 a lone

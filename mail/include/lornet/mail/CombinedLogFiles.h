@@ -10,6 +10,8 @@
 
 namespace lornet {
 
+class LoadProgress;
+
 // Several files read as one log, as the window opens them.
 struct CombinedLogFiles
 {
@@ -29,7 +31,14 @@ struct CombinedLogFiles
 // one (readMailLogs), any other file is one log (decodeLogText). So a single
 // text file gives exactly what readLogTextFile gives. Throws lornet::Error
 // "Cannot open file "PATH". REASON" for the first file that cannot be read.
-CombinedLogFiles loadLogFiles(const QStringList &paths, std::optional<LogLineCounts> counts);
+// With `progress`, sets its total (each byte of the files counts once read and
+// once decoded; 0 when a file is no regular file) and counts the work as it
+// goes; throws LoadCancelled between pieces once it is cancelled.
+CombinedLogFiles loadLogFiles(const QStringList &paths, std::optional<LogLineCounts> counts,
+                              LoadProgress *progress = nullptr);
+
+// The files for the user, as CombinedLogFiles::displayName names them.
+QString logFilesDisplayName(const QStringList &paths);
 
 // "1 message in NAME holds no text to take a log from.", or "N messages ... hold ...".
 QString messagesWithoutLogNotice(qsizetype count, const QString &displayName);

@@ -1,0 +1,161 @@
+#include "LogLoader.h"
+
+#include "LoadProgressDialog.h"
+
+#include "lornet/logfile/LoadProgress.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QEventLoop>
+#include <QFutureWatcher>
+#include <QScopeGuard>
+#include <QTimer>
+#include <QWidget>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <exception>
+
+namespace lornet {
+
+namespace {
+
+constexpr int ProgressInterval = 100;
+
+// What the worker hands back; it may outlive the load that a cancel ended.
+struct LoadOutcome
+{
+    std::optional<CombinedLogFiles> files;
+    std::exception_ptr error;
+};
+
+bool isUserInput(QEvent::Type type)
+{
+    switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::InputMethod:
+    case QEvent::ContextMenu:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TabletPress:
+    case QEvent::TabletRelease:
+    case QEvent::Close:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+LogLoader::LogLoader(QWidget *window)
+    : QObject(window)
+    , m_window(window)
+{
+    setObjectName(QStringLiteral("LogLoader"));
+}
+
+LogLoader::~LogLoader()
+{
+    cancel();
+}
+
+std::optional<CombinedLogFiles> LogLoader::load(const QStringList &paths, std::optional<LogLineCounts> counts)
+{
+    if (isLoading())
+        return std::nullopt;
+    auto progress = std::make_shared<LoadProgress>();
+    auto outcome = std::make_shared<LoadOutcome>();
+    m_progress = progress;
+    qApp->installEventFilter(this);
+    const auto ended = qScopeGuard([this] {
+        qApp->removeEventFilter(this);
+        m_progress.reset();
+        delete m_dialog.data();
+    });
+
+    QEventLoop loop;
+    bool cancelled = false;
+    connect(this, &LogLoader::loadCancelled, &loop, [&loop, &cancelled] {
+        cancelled = true;
+        loop.quit();
+    });
+    QFutureWatcher<void> watcher;
+    connect(&watcher, &QFutureWatcher<void>::finished, &loop, &QEventLoop::quit);
+    watcher.setFuture(QtConcurrent::run([progress, outcome, paths, counts] {
+        try {
+            outcome->files = loadLogFiles(paths, counts, progress.get());
+        } catch (const LoadCancelled &) {
+        } catch (...) {
+            outcome->error = std::current_exception();
+        }
+    }));
+
+    QTimer showTimer;
+    showTimer.setSingleShot(true);
+    connect(&showTimer, &QTimer::timeout, this, [this, &paths] { showProgressDialog(logFilesDisplayName(paths)); });
+    showTimer.start(m_progressDelay);
+    QTimer updateTimer;
+    connect(&updateTimer, &QTimer::timeout, this, &LogLoader::updateProgressDialog);
+    updateTimer.start(ProgressInterval);
+
+    if (!watcher.isFinished())
+        loop.exec();
+    if (cancelled)
+        return std::nullopt;
+    watcher.waitForFinished();
+    if (outcome->error)
+        std::rethrow_exception(outcome->error);
+    emit loaded();
+    return std::move(outcome->files);
+}
+
+void LogLoader::cancel()
+{
+    if (!m_progress || m_progress->isCancelled())
+        return;
+    m_progress->cancel();
+    emit loadCancelled();
+}
+
+void LogLoader::showProgressDialog(const QString &displayName)
+{
+    if (!m_progress || m_dialog)
+        return;
+    m_dialog = new LoadProgressDialog(displayName, m_window);
+    connect(m_dialog, &LoadProgressDialog::cancelled, this, &LogLoader::cancel);
+    updateProgressDialog();
+    m_dialog->show();
+    emit progressShown(m_dialog);
+}
+
+void LogLoader::updateProgressDialog()
+{
+    if (m_progress && m_dialog)
+        m_dialog->showProgress(m_progress->done(), m_progress->total());
+}
+
+bool LogLoader::eventFilter(QObject *watched, QEvent *event)
+{
+    if (!isUserInput(event->type()) || !watched->isWidgetType()
+        || static_cast<QWidget *>(watched)->window() != m_window)
+        return false;
+    // An accepted override keeps the key from triggering a shortcut; the key itself is dropped next.
+    if (event->type() == QEvent::ShortcutOverride)
+        event->accept();
+    // A close refused, not merely left undelivered.
+    if (event->type() == QEvent::Close)
+        event->ignore();
+    return true;
+}
+
+} // namespace lornet
