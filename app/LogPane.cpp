@@ -5,6 +5,7 @@
 
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -145,6 +146,23 @@ qsizetype LogPane::selectionLength() const
 {
     const QTextCursor cursor = textCursor();
     return cursor.selectionEnd() - cursor.selectionStart();
+}
+
+void LogPane::selectLines(qint64 firstLine, qint64 count)
+{
+    const QTextDocument *text = document();
+    if (firstLine < 0 || firstLine >= text->blockCount() || count < 1)
+        return;
+    const QTextBlock first = text->findBlockByNumber(int(firstLine));
+    const QTextBlock last = text->findBlockByNumber(int(qMin<qint64>(firstLine + count, text->blockCount()) - 1));
+    QTextCursor cursor(document());
+    // The end first, then the start: the view shows as much of the lines as fits, the first one surely.
+    cursor.setPosition(last.position() + last.length() - 1);
+    setTextCursor(cursor);
+    ensureCursorVisible();
+    cursor.setPosition(first.position(), QTextCursor::KeepAnchor);
+    setTextCursor(cursor);
+    ensureCursorVisible();
 }
 
 void LogPane::mousePressEvent(QMouseEvent *event)
