@@ -213,11 +213,14 @@ void TForm5::noteRunEnded(bool succeeded)
     m_runFailed = !succeeded;
     m_paneTooShort = false;
     if (succeeded) {
-        // Records the run read, the last one perhaps cut short by the end of the text.
+        // The run reads a record when a line follows its first line; the last
+        // one read may be cut short by the end of the text.
         const qint64 dataLines = qMax<qint64>(1, m_run.DataLines());
-        const qint64 lines = qMax<qint64>(0, mmoLogfile->lineCount() - m_run.SkipLines());
-        m_recordsRead = (lines + dataLines - 1) / dataLines;
-        m_lastRecordIncomplete = lines % dataLines != 0;
+        const qint64 skip = m_run.SkipLines();
+        const qint64 lines = mmoLogfile->lineCount();
+        const qint64 firstsBeforeLast = lines - 1 - skip;
+        m_recordsRead = firstsBeforeLast > 0 ? (firstsBeforeLast + dataLines - 1) / dataLines : 0;
+        m_lastRecordIncomplete = m_recordsRead > 0 && skip + m_recordsRead * dataLines > lines;
     }
     updateStatusLine();
 }
