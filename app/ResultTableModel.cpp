@@ -1,7 +1,10 @@
 #include "ResultTableModel.h"
 
+#include <QThread>
+
 #include <algorithm>
 #include <cstring>
+#include <thread>
 
 using namespace Qt::StringLiterals;
 
@@ -92,7 +95,7 @@ void ResultTableModel::endBatch()
 {
     if (m_batchDepth > 0 && --m_batchDepth == 0) {
         if (!m_filter.isEmpty()) {
-            m_shown = filteredRows(unfilteredOrder());
+            m_shown = filteredRows(nullptr);
             m_filtered = true;
         }
         endResetModel();
@@ -275,14 +278,13 @@ int ResultTableModel::shownRow(int logRow) const
 bool ResultTableModel::passesFilter(int row) const
 {
     const Row &at = m_rows[size_t(row)];
-    const char16_t *characters = m_chunks.empty() ? nullptr : m_chunks[at.chunk].characters.get() + at.offset;
-    const quint32 *ends = m_cellEnds.data() + at.firstCell;
     const int cells = int(endCellOfRow(row) - at.firstCell);
-    // Cells read straight from the row's text: no lookups, no copies.
-    return m_filter.matches(cells, [characters, ends](int column) {
-        const quint32 begin = column == 0 ? 0 : ends[column - 1];
-        return characters ? QStringView(characters + begin, qsizetype(ends[column] - begin)) : QStringView();
-    });
+    const quint32 *ends = m_cellEnds.data() + at.firstCell;
+    const quint32 length = cells > 0 ? ends[cells - 1] : 0;
+    if (length == 0)
+        return m_filter.matchesRow({}, ends, cells);
+    // The row's cells straight from its text: no lookups, no copies.
+    return m_filter.matchesRow(QStringView(m_chunks[at.chunk].characters.get() + at.offset, length), ends, cells);
 }
 
 std::vector<int> ResultTableModel::unfilteredOrder() const
@@ -295,16 +297,72 @@ std::vector<int> ResultTableModel::unfilteredOrder() const
     return rows;
 }
 
-std::vector<int> ResultTableModel::filteredRows(const std::vector<int> &candidates) const
+void ResultTableModel::testRows(std::vector<char> &passes, bool onlyMarked) const
 {
-    std::vector<int> passing;
-    passing.reserve(candidates.size());
-    for (const int row : candidates) {
-        if (passesFilter(row))
-            passing.push_back(row);
+    const auto testRange = [this, &passes, onlyMarked](size_t begin, size_t end) {
+        for (size_t row = begin; row < end; ++row) {
+            if (!onlyMarked || passes[row])
+                passes[row] = passesFilter(int(row)) ? 1 : 0;
+        }
+    };
+    // Big tables in parts, one a thread, each part's rows front to back.
+    constexpr size_t RowsWorthAThread = 50000;
+    const size_t rows = passes.size();
+    const size_t parts = std::clamp<size_t>(rows / RowsWorthAThread, 1, size_t(std::max(1, QThread::idealThreadCount())));
+    std::vector<std::thread> helpers;
+    for (size_t part = 1; part < parts; ++part)
+        helpers.emplace_back(testRange, rows * part / parts, rows * (part + 1) / parts);
+    testRange(0, rows / parts);
+    for (std::thread &helper : helpers)
+        helper.join();
+}
+
+std::vector<int> ResultTableModel::filteredRows(const std::vector<int> *candidates)
+{
+    // The rows that pass, in log order: from the results kept for this
+    // filter, else by reading the candidates' text front to back.
+    std::vector<char> passes(m_rows.size(), 0);
+    const auto kept = std::find_if(m_filterResults.begin(), m_filterResults.end(),
+                                   [this](const FilterResult &result) { return result.filter == m_filter; });
+    if (m_filterResultsRevision == m_revision && kept != m_filterResults.end()) {
+        for (const int row : kept->passingRows)
+            passes[size_t(row)] = 1;
+    } else {
+        if (m_filterResultsRevision != m_revision) {
+            m_filterResults.clear();
+            m_filterResultsRevision = m_revision;
+        }
+        if (candidates) {
+            for (const int row : *candidates)
+                passes[size_t(row)] = 1;
+        }
+        testRows(passes, candidates != nullptr);
+        FilterResult result{m_filter, {}};
+        for (size_t row = 0; row < passes.size(); ++row) {
+            if (passes[row])
+                result.passingRows.push_back(int(row));
+        }
+        result.passingRows.shrink_to_fit();
+        if (m_filterResults.size() == MaxFilterResults)
+            m_filterResults.erase(m_filterResults.begin());
+        m_filterResults.push_back(std::move(result));
     }
-    passing.shrink_to_fit();
-    return passing;
+    std::vector<int> shown;
+    const auto keepPassing = [&](int row) {
+        if (passes[size_t(row)])
+            shown.push_back(row);
+    };
+    if (candidates) {
+        for (const int row : *candidates)
+            keepPassing(row);
+    } else if (m_order.empty()) {
+        for (int row = 0; row < int(m_rows.size()); ++row)
+            keepPassing(row);
+    } else {
+        for (const int row : m_order)
+            keepPassing(row);
+    }
+    return shown;
 }
 
 void ResultTableModel::setFilterText(const QString &text)
@@ -327,7 +385,7 @@ void ResultTableModel::applyFilter(bool narrowing)
             m_shown = {};
             return;
         }
-        m_shown = filteredRows(narrowing ? m_shown : unfilteredOrder());
+        m_shown = filteredRows(narrowing ? &m_shown : nullptr);
         m_filtered = true;
     });
 }

@@ -117,8 +117,12 @@ private:
     bool passesFilter(int row) const;
     // The stored rows in the order shown, without the filter.
     std::vector<int> unfilteredOrder() const;
-    // The rows of `candidates` that pass the filter, in their order.
-    std::vector<int> filteredRows(const std::vector<int> &candidates) const;
+    // Sets passes[row] to whether the row passes the filter, for every row or
+    // (onlyMarked) for those marked.
+    void testRows(std::vector<char> &passes, bool onlyMarked) const;
+    // The rows that pass the filter, in the order shown: those of
+    // `candidates` (in their order) or, without them, of all rows.
+    std::vector<int> filteredRows(const std::vector<int> *candidates);
     // Applies m_filter to all rows (or to those shown when `narrowing`) with views told.
     void applyFilter(bool narrowing);
     // Runs a change of the rows shown as one layout change; the views'
@@ -136,6 +140,16 @@ private:
     bool m_filtered = false;
     QString m_filterText;
     RowFilter m_filter;
+    // The rows that recent filters passed, for going back to one (Backspace);
+    // only good while the rows are those of m_filterResultsRevision.
+    struct FilterResult
+    {
+        RowFilter filter;
+        std::vector<int> passingRows; // in log order
+    };
+    static constexpr size_t MaxFilterResults = 8;
+    std::vector<FilterResult> m_filterResults;
+    quint64 m_filterResultsRevision = 0;
     std::array<QString, ColumnCount> m_captions;
     int m_batchDepth = 0;
     quint64 m_revision = 0;

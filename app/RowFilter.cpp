@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 using namespace Qt::StringLiterals;
 
 namespace lornet {
@@ -151,31 +155,123 @@ QString RowFilter::wordFor(const QString &caption, const QString &value)
     return quotedIfNeeded(caption) + u':' + quotedIfNeeded(value);
 }
 
-bool RowFilter::containsFolded(QStringView text, QStringView foldedNeedle)
+bool RowFilter::matchesRow(QStringView row, const quint32 *cellEnds, int cells) const
+{
+    for (const Word &word : m_words) {
+        bool found = false;
+        if (word.column >= 0) {
+            if (word.column < cells) {
+                const quint32 begin = word.column == 0 ? 0 : cellEnds[word.column - 1];
+                found = containsFolded(row.sliced(begin, cellEnds[word.column] - begin), word.foldedText);
+            }
+        } else {
+            const QStringView text = row.first(cells > 0 ? cellEnds[cells - 1] : 0);
+            const qsizetype length = word.foldedText.size();
+            int cell = 0;
+            for (qsizetype at = indexOfFolded(text, word.foldedText, 0); at >= 0 && !found;
+                 at = indexOfFolded(text, word.foldedText, at + 1)) {
+                while (cellEnds[cell] <= quint32(at))
+                    ++cell;
+                found = at + length <= qsizetype(cellEnds[cell]);
+            }
+        }
+        if (found == word.excludes)
+            return false;
+    }
+    return true;
+}
+
+namespace {
+
+inline bool equalsFolded(const char16_t *at, const char16_t *needle, qsizetype size)
+{
+    for (qsizetype i = 0; i < size; ++i) {
+        if (foldUnit(at[i]) != needle[i])
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+qsizetype RowFilter::indexOfFolded(QStringView text, QStringView foldedNeedle, qsizetype from)
 {
     const qsizetype needleSize = foldedNeedle.size();
+    if (from < 0 || from > text.size())
+        return -1;
     if (needleSize == 0)
-        return true;
-    if (needleSize > text.size())
-        return false;
+        return from;
+    if (needleSize > text.size() - from)
+        return -1;
     const char16_t *needle = foldedNeedle.utf16();
     const char16_t *begin = text.utf16();
-    const char16_t *last = begin + (text.size() - needleSize);
+    const qsizetype lastStart = text.size() - needleSize;
     const char16_t first = needle[0];
-    // An ASCII letter also matches its capital; other ASCII only itself.
-    const bool firstIsLetter = first >= u'a' && first <= u'z';
-    const char16_t firstUpper = firstIsLetter ? char16_t(first - (u'a' - u'A')) : first;
-    for (const char16_t *at = begin; at <= last; ++at) {
-        const char16_t unit = *at;
-        if (unit != first && unit != firstUpper && (unit < 128 || foldUnit(unit) != first))
-            continue;
-        qsizetype i = 1;
-        while (i < needleSize && foldUnit(at[i]) == needle[i])
-            ++i;
-        if (i == needleSize)
-            return true;
+    const char16_t last = needle[needleSize - 1];
+    qsizetype at = from;
+#ifdef __SSE2__
+    // Eight places at a time: those whose first and last units fit the
+    // needle's are checked in full. An ASCII unit with bit 0x20 set (lower-case
+    // letters, digits, most signs) is compared with that bit set in the text,
+    // so a capital letter fits too; the text's other units then never fit. So
+    // the two non-ASCII letters whose folding is ASCII (Kelvin sign, long s)
+    // are not found where they would stand for the needle's first or last unit.
+    if (first < 128 && last < 128 && lastStart >= 7) {
+        const __m128i firstUnit = _mm_set1_epi16(short(first));
+        const __m128i lastUnit = _mm_set1_epi16(short(last));
+        const __m128i firstCase = _mm_set1_epi16((first & 0x20) ? 0x20 : 0);
+        const __m128i lastCase = _mm_set1_epi16((last & 0x20) ? 0x20 : 0);
+        // Two mask bits for each of the eight places from `place`.
+        const auto fitsAt = [&](qsizetype place) {
+            const __m128i atFirst = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i *>(begin + place)), firstCase);
+            const __m128i atLast = _mm_or_si128(
+                _mm_loadu_si128(reinterpret_cast<const __m128i *>(begin + place + needleSize - 1)), lastCase);
+            return quint32(_mm_movemask_epi8(
+                _mm_and_si128(_mm_cmpeq_epi16(atFirst, firstUnit), _mm_cmpeq_epi16(atLast, lastUnit))));
+        };
+        const auto firstFullMatch = [&](qsizetype place, quint32 fits) -> qsizetype {
+            for (; fits; fits &= fits - 1, fits &= fits - 1) {
+                const qsizetype candidate = place + qCountTrailingZeroBits(fits) / 2;
+                if (equalsFolded(begin + candidate, needle, needleSize))
+                    return candidate;
+            }
+            return -1;
+        };
+        for (; at + 16 <= lastStart + 1; at += 16) {
+            const quint32 low = fitsAt(at);
+            const quint32 high = fitsAt(at + 8);
+            if ((low | high) == 0)
+                continue;
+            if (const qsizetype found = firstFullMatch(at, low | (high << 16)); found >= 0)
+                return found;
+        }
+        for (; at + 8 <= lastStart + 1; at += 8) {
+            if (const qsizetype found = firstFullMatch(at, fitsAt(at)); found >= 0)
+                return found;
+        }
+        if (at <= lastStart) {
+            // The last eight places, less those already searched.
+            const qsizetype place = lastStart - 7;
+            const quint32 fits = fitsAt(place) & ~((quint32(1) << (2 * (at - place))) - 1);
+            return firstFullMatch(place, fits);
+        }
+        return -1;
     }
-    return false;
+#endif
+    if (first < 128) {
+        // As above, one place at a time.
+        const char16_t firstCase = (first & 0x20) ? 0x20 : 0;
+        for (; at <= lastStart; ++at) {
+            if ((begin[at] | firstCase) == first && equalsFolded(begin + at, needle, needleSize))
+                return at;
+        }
+        return -1;
+    }
+    for (; at <= lastStart; ++at) {
+        if (foldUnit(begin[at]) == first && equalsFolded(begin + at, needle, needleSize))
+            return at;
+    }
+    return -1;
 }
 
 } // namespace lornet

@@ -54,6 +54,11 @@ public:
         return true;
     }
 
+    // The same for a row whose cells lie one after the other in `row`, cell k
+    // ending at cellEnds[k]: a word for any cell is searched in the whole
+    // row at once, and a match must not reach across a cell's end.
+    bool matchesRow(QStringView row, const quint32 *cellEnds, int cells) const;
+
     // Whether every row this filter passes also passes `wider`, so that
     // filtering only the rows `wider` passed gives the same result.
     bool narrows(const RowFilter &wider) const;
@@ -63,7 +68,12 @@ public:
 
     // Whether `text` contains `foldedNeedle` (case-folded) ignoring case;
     // allocates nothing.
-    static bool containsFolded(QStringView text, QStringView foldedNeedle);
+    static bool containsFolded(QStringView text, QStringView foldedNeedle)
+    {
+        return indexOfFolded(text, foldedNeedle, 0) >= 0;
+    }
+    // Where `foldedNeedle` first occurs in `text` from `from` on, ignoring case; -1: nowhere.
+    static qsizetype indexOfFolded(QStringView text, QStringView foldedNeedle, qsizetype from);
 
     friend bool operator==(const RowFilter &, const RowFilter &) = default;
 
