@@ -68,6 +68,9 @@ private slots:
     void narrowing();
     void wordForFindsItsValue_data();
     void wordForFindsItsValue();
+    void findsTheNeedleAtEveryPlace_data();
+    void findsTheNeedleAtEveryPlace();
+    void wordStaysInsideOneCell();
     void modelShowsPassingRowsInSortedOrder();
     void narrowingSearchesOnlyTheRowsShown();
     void selectionFollowsItsRows();
@@ -161,6 +164,62 @@ void TestRowFilter::wordForFindsItsValue()
     QFETCH(QList<int>, rows);
     QCOMPARE(RowFilter::wordFor(caption, value), word);
     QCOMPARE(rowsPassing(RowFilter::parse(word, Captions)), rows);
+}
+
+void TestRowFilter::findsTheNeedleAtEveryPlace_data()
+{
+    QTest::addColumn<QString>("written");  // as it stands in the text
+    QTest::addColumn<QString>("needle");   // case-folded
+    QTest::addColumn<QChar>("filler");
+    QTest::newRow("letters in any case") << u"TcP"_s << u"tcp"_s << QChar(u'x');
+    QTest::newRow("one letter") << u"Q"_s << u"q"_s << QChar(u'x');
+    QTest::newRow("digits among controls") << u"1.5"_s << u"1.5"_s << QChar(u'\x11');
+    QTest::newRow("signs without the case bit") << u"@[_"_s << u"@[_"_s << QChar(u'`');
+    QTest::newRow("beyond ASCII") << u"ÄrGER"_s << u"ärger"_s << QChar(u'ä');
+    QTest::newRow("long needle") << u"from LAN1 to ZyWALL, UDP"_s << u"from lan1 to zywall, udp"_s << QChar(u' ');
+}
+
+void TestRowFilter::findsTheNeedleAtEveryPlace()
+{
+    QFETCH(QString, written);
+    QFETCH(QString, needle);
+    QFETCH(QChar, filler);
+    // Every text length and place, across the quick path's blocks and its end.
+    for (qsizetype length = written.size(); length <= 48; ++length) {
+        const QString empty(length, filler);
+        QCOMPARE(RowFilter::indexOfFolded(empty, needle, 0), -1);
+        for (qsizetype place = 0; place + written.size() <= length; ++place) {
+            QString text = empty;
+            text.replace(place, written.size(), written);
+            QCOMPARE(RowFilter::indexOfFolded(text, needle, 0), place);
+            QCOMPARE(RowFilter::indexOfFolded(text, needle, place), place);
+            QCOMPARE(RowFilter::indexOfFolded(text, needle, place + 1), -1);
+            QVERIFY(!RowFilter::containsFolded(QStringView(text).first(place + written.size() - 1), needle));
+        }
+    }
+}
+
+void TestRowFilter::wordStaysInsideOneCell()
+{
+    // Cells "ab", "cd", "", "abcd" one after the other.
+    const QString row = u"abcdabcd"_s;
+    const quint32 ends[] = {2, 4, 4, 8};
+    const auto passes = [&](const QString &text, int cells) {
+        return RowFilter::parse(text, Captions).matchesRow(row, ends, cells);
+    };
+    QVERIFY(passes(u"bc"_s, 4));  // in the last cell
+    QVERIFY(!passes(u"bc"_s, 3)); // only across the first two
+    QVERIFY(passes(u"cd"_s, 2));
+    QVERIFY(!passes(u"-bc"_s, 4));
+    QVERIFY(passes(u"-bc"_s, 3));
+    QVERIFY(passes(u"Date:cd"_s, 4));
+    QVERIFY(!passes(u"Date:bc"_s, 4));
+    QVERIFY(!passes(u"Time:a"_s, 4)); // the empty cell
+    QVERIFY(passes(u"Source:bcd"_s, 4));
+    QVERIFY(!passes(u"Source:da"_s, 4));
+    QVERIFY(!passes(u"Category:a"_s, 4)); // no such cell in the row
+    QVERIFY(passes(QString(), 0));
+    QVERIFY(!passes(u"a"_s, 0));
 }
 
 void TestRowFilter::modelShowsPassingRowsInSortedOrder()
