@@ -108,6 +108,11 @@ void TForm5::connectStatusLine()
     ResultTableModel &model = lstResult->resultModel();
     connect(edtFilter, &QLineEdit::textChanged, this, [this](const QString &text) {
         lstResult->resultModel().setFilterText(text);
+        // The current row stays in view while it passes; else the rows start at the top.
+        if (lstResult->currentIndex().isValid())
+            lstResult->scrollTo(lstResult->currentIndex());
+        else
+            lstResult->scrollToTop();
     });
     connect(&model, &QAbstractItemModel::modelReset, this, &TForm5::updateFilterCount);
     connect(&model, &QAbstractItemModel::layoutChanged, this, &TForm5::updateFilterCount);

@@ -494,9 +494,13 @@ void TestFilterAndStatus::rowScrollsItsRecordIntoView()
     openLog(writeFile(u"big.txt"_s, lornet::generateLog(options)));
     clickHeader(0);
     clickHeader(0);
-    typeFilter(u"no.:250"_s);
-    QCOMPARE(shownNumbers(), QStringList{u"250"_s});
     lornet::ResultListView *list = m_fixture.list();
+    list->scrollToBottom();
+    typeFilter(u"no.:25"_s);
+    // Without a current row, the rows shown start at the top.
+    QCOMPARE(list->verticalScrollBar()->value(), 0);
+    QTest::keyClick(m_fixture.child<QLineEdit>(u"edtFilter"_s), Qt::Key_0);
+    QCOMPARE(shownNumbers(), QStringList{u"250"_s});
     list->setFocus();
     list->setCurrentIndex(list->model()->index(0, 0));
     QTest::keyClick(list, Qt::Key_Enter);
