@@ -113,7 +113,9 @@ void LargeTextView::selectAll()
 void LargeTextView::selectLines(qint64 firstLine, qint64 count)
 {
     const qsizetype lastParagraph = m_lines.paragraphCount() - 1;
-    const qsizetype first = qBound<qsizetype>(0, firstLine, lastParagraph);
+    if (firstLine < 0 || firstLine > lastParagraph || count < 1)
+        return;
+    const qsizetype first = firstLine;
     const qsizetype last = qBound<qsizetype>(first, firstLine + qMax<qint64>(count, 1) - 1, lastParagraph);
     const qsizetype end = m_lines.paragraphStart(last) + m_lines.paragraph(last).size();
     setSelection(m_lines.paragraphStart(first), end);

@@ -280,18 +280,19 @@ void LogPane::selectLines(qint64 firstLine, qint64 count)
         m_view->selectLines(firstLine, count);
         return;
     }
-    const QTextBlock first = document()->findBlockByNumber(int(std::clamp<qint64>(firstLine, 0, blockCount() - 1)));
-    QTextBlock last = document()->findBlockByNumber(int(qMin<qint64>(firstLine + qMax<qint64>(count, 1) - 1, blockCount() - 1)));
-    if (!last.isValid() || last.blockNumber() < first.blockNumber())
-        last = first;
+    const QTextDocument *text = document();
+    if (firstLine < 0 || firstLine >= text->blockCount() || count < 1)
+        return;
+    const QTextBlock first = text->findBlockByNumber(int(firstLine));
+    const QTextBlock last = text->findBlockByNumber(int(qMin<qint64>(firstLine + count, text->blockCount()) - 1));
     QTextCursor cursor(document());
-    cursor.setPosition(first.position());
-    cursor.setPosition(last.position() + last.length() - 1, QTextCursor::KeepAnchor);
+    // The end first, then the start: the view shows as much of the lines as fits, the first one surely.
+    cursor.setPosition(last.position() + last.length() - 1);
     setTextCursor(cursor);
     ensureCursorVisible();
-    // The first line in sight as well, when they do not all fit.
-    if (first.blockNumber() < verticalScrollBar()->value() || last.blockNumber() - first.blockNumber() >= verticalScrollBar()->pageStep())
-        verticalScrollBar()->setValue(first.blockNumber());
+    cursor.setPosition(first.position(), QTextCursor::KeepAnchor);
+    setTextCursor(cursor);
+    ensureCursorVisible();
 }
 
 void LogPane::replaceTextAsEdit(const QString &text)

@@ -76,6 +76,11 @@ public:
     // Replaces the whole text as one edit, which one undo takes back.
     void replaceTextAsEdit(const QString &text);
 
+    // Selects `count` lines from line `firstLine` (from 0), as far as they
+    // exist, and scrolls them into view, the first line foremost. Nothing
+    // happens when the first line does not exist.
+    void selectLines(qint64 firstLine, qint64 count);
+
 signals:
     void changed();
     void clicked();

@@ -139,7 +139,7 @@ void ResultListView::addRow()
 
 void ResultListView::setRowCaption(QStringView text)
 {
-    const int row = m_model->rowCount() - 1;
+    const int row = m_model->storedRowCount() - 1;
     // A caption written over another may have been the widest: measure anew then.
     const bool replacesText = row >= 0 && !m_model->cell(row, 0).isEmpty();
     m_model->setLastRowCaption(text);
@@ -151,7 +151,7 @@ void ResultListView::setRowCaption(QStringView text)
 
 void ResultListView::addSubItem(QStringView text)
 {
-    const int column = m_model->cellCount(m_model->rowCount() - 1);
+    const int column = m_model->cellCount(m_model->storedRowCount() - 1);
     m_model->appendLastRowCell(text);
     m_columnWidths.noteCell(column, text);
 }
@@ -173,13 +173,28 @@ void ResultListView::createContextMenu()
     m_copyRows->setObjectName(u"CopyRows1"_s);
     m_exportTable = m_contextMenu->addAction(u"Export Table..."_s);
     m_exportTable->setObjectName(u"ExportTable1"_s);
+    // Ctrl+C stays the log pane's Copy; Copy Rows takes the shifted key while the
+    // table has the focus. The menu's item itself shows no shortcut.
+    m_copyRowsKey = new QAction(u"Copy Rows"_s, this);
+    m_copyRowsKey->setObjectName(u"CopyRowsKey"_s);
+    m_copyRowsKey->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
+    m_copyRowsKey->setShortcutContext(Qt::WidgetShortcut);
+    addAction(m_copyRowsKey);
+    connect(m_copyRowsKey, &QAction::triggered, m_copyRows, &QAction::trigger);
+    const auto updateActions = [this] {
+        const bool hasRows = m_model->rowCount() > 0;
+        m_copyRows->setEnabled(hasRows);
+        m_exportTable->setEnabled(hasRows);
+    };
+    connect(m_model, &QAbstractItemModel::modelReset, this, updateActions);
+    connect(m_model, &QAbstractItemModel::layoutChanged, this, updateActions);
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, updateActions);
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this, updateActions);
+    updateActions();
 }
 
 void ResultListView::contextMenuEvent(QContextMenuEvent *event)
 {
-    const bool hasRows = m_model->rowCount() > 0;
-    m_copyRows->setEnabled(hasRows);
-    m_exportTable->setEnabled(hasRows);
     // Not exec(): the menu must not run an event loop of its own inside this handler.
     m_contextMenu->popup(event->globalPos());
     event->accept();

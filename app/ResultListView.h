@@ -23,7 +23,9 @@ class ResultTableModel;
 // every row.
 //
 // Its context menu offers "Copy Rows" and "Export Table..."; the window
-// carries out their actions. A click on a column header sorts the rows by
+// carries out their actions. Ctrl+Shift+C copies rows while the table has
+// the focus; Enter or a double click on a row activates it (QAbstractItemView::
+// activated). A click on a column header sorts the rows by
 // that column: ascending, then descending, then back in log order. Clearing
 // the rows, as every run does, returns to log order.
 class ResultListView final : public QTableView, public ResultPresentation, public RowSink
@@ -83,6 +85,7 @@ private:
     QMenu *m_contextMenu = nullptr;
     QAction *m_copyRows = nullptr;
     QAction *m_exportTable = nullptr;
+    QAction *m_copyRowsKey = nullptr;
     int m_sortColumn = -1;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
 };

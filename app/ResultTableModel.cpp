@@ -1,7 +1,10 @@
 #include "ResultTableModel.h"
 
+#include <QThread>
+
 #include <algorithm>
 #include <cstring>
+#include <thread>
 
 using namespace Qt::StringLiterals;
 
@@ -55,7 +58,9 @@ ResultTableModel::~ResultTableModel() = default;
 
 int ResultTableModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(m_rows.size());
+    if (parent.isValid())
+        return 0;
+    return m_filtered ? int(m_shown.size()) : int(m_rows.size());
 }
 
 int ResultTableModel::columnCount(const QModelIndex &parent) const
@@ -90,6 +95,10 @@ void ResultTableModel::endBatch()
 {
     if (m_batchDepth > 0 && --m_batchDepth == 0) {
         releaseUnusedStorage();
+        if (!m_filter.isEmpty()) {
+            m_shown = filteredRows(nullptr);
+            m_filtered = true;
+        }
         endResetModel();
     }
 }
@@ -118,6 +127,7 @@ void ResultTableModel::releaseUnusedStorage()
     shrinkWhenMostlyUnused(m_rows);
     shrinkWhenMostlyUnused(m_cellEnds);
     shrinkWhenMostlyUnused(m_order);
+    shrinkWhenMostlyUnused(m_shown);
 }
 
 void ResultTableModel::clearRows()
@@ -132,6 +142,9 @@ void ResultTableModel::clearRows()
     m_rows.clear();
     m_cellEnds.clear();
     m_order.clear();
+    // Until the filter is applied again (at the end of a batch), all rows show.
+    m_shown.clear();
+    m_filtered = false;
     if (m_batchDepth == 0)
         endResetModel();
 }
@@ -158,10 +171,13 @@ void ResultTableModel::appendRow()
         added.chunk = m_rows.back().chunk;
         added.offset = quint32(lastRowEnd());
     }
+    const int stored = int(m_rows.size());
     m_rows.push_back(added);
     m_cellEnds.push_back(0);
     if (!m_order.empty())
-        m_order.push_back(row);
+        m_order.push_back(stored);
+    if (m_filtered)
+        m_shown.push_back(stored);
     if (m_batchDepth == 0)
         endInsertRows();
 }
@@ -238,7 +254,7 @@ void ResultTableModel::notifyLastRowChanged()
 
 int ResultTableModel::cellCount(int row) const
 {
-    if (row < 0 || row >= rowCount())
+    if (row < 0 || row >= storedRowCount())
         return 0;
     return int(endCellOfRow(row) - m_rows[row].firstCell);
 }
@@ -258,9 +274,173 @@ QStringView ResultTableModel::cell(int row, int column) const
 
 void ResultTableModel::setColumnCaption(int column, const QString &caption)
 {
+    if (m_captions.at(column) == caption)
+        return;
     m_captions.at(column) = caption;
+    if (m_batchDepth > 0)
+        return;
+    emit headerDataChanged(Qt::Horizontal, column, column);
+    // A word may name the column by its new caption, or no longer by its old one.
+    if (!m_filterText.isEmpty()) {
+        RowFilter reparsed = RowFilter::parse(m_filterText, QStringList(m_captions.begin(), m_captions.end()));
+        if (!(reparsed == m_filter)) {
+            m_filter = std::move(reparsed);
+            applyFilter(false);
+        }
+    }
+}
+
+int ResultTableModel::shownRow(int logRow) const
+{
+    if (logRow < 0 || logRow >= storedRowCount())
+        return -1;
+    if (m_filtered) {
+        const auto at = std::find(m_shown.begin(), m_shown.end(), logRow);
+        return at == m_shown.end() ? -1 : int(at - m_shown.begin());
+    }
+    if (m_order.empty())
+        return logRow;
+    return int(std::find(m_order.begin(), m_order.end(), logRow) - m_order.begin());
+}
+
+bool ResultTableModel::passesFilter(int row) const
+{
+    const Row &at = m_rows[size_t(row)];
+    const int cells = int(endCellOfRow(row) - at.firstCell);
+    const quint32 *ends = m_cellEnds.data() + at.firstCell;
+    const quint32 length = cells > 0 ? ends[cells - 1] : 0;
+    if (length == 0)
+        return m_filter.matchesRow({}, ends, cells);
+    // The row's cells straight from its text: no lookups, no copies.
+    return m_filter.matchesRow(QStringView(m_chunks[at.chunk].characters.get() + at.offset, length), ends, cells);
+}
+
+std::vector<int> ResultTableModel::unfilteredOrder() const
+{
+    if (!m_order.empty())
+        return m_order;
+    std::vector<int> rows(m_rows.size());
+    for (size_t row = 0; row < rows.size(); ++row)
+        rows[row] = int(row);
+    return rows;
+}
+
+void ResultTableModel::testRows(std::vector<char> &passes, bool onlyMarked) const
+{
+    const auto testRange = [this, &passes, onlyMarked](size_t begin, size_t end) {
+        for (size_t row = begin; row < end; ++row) {
+            if (!onlyMarked || passes[row])
+                passes[row] = passesFilter(int(row)) ? 1 : 0;
+        }
+    };
+    // Big tables in parts, one a thread, each part's rows front to back.
+    constexpr size_t RowsWorthAThread = 50000;
+    const size_t rows = passes.size();
+    const size_t parts = std::clamp<size_t>(rows / RowsWorthAThread, 1, size_t(std::max(1, QThread::idealThreadCount())));
+    std::vector<std::thread> helpers;
+    for (size_t part = 1; part < parts; ++part)
+        helpers.emplace_back(testRange, rows * part / parts, rows * (part + 1) / parts);
+    testRange(0, rows / parts);
+    for (std::thread &helper : helpers)
+        helper.join();
+}
+
+std::vector<int> ResultTableModel::filteredRows(const std::vector<int> *candidates)
+{
+    // The rows that pass, in log order: from the results kept for this
+    // filter, else by reading the candidates' text front to back.
+    std::vector<char> passes(m_rows.size(), 0);
+    const auto kept = std::find_if(m_filterResults.begin(), m_filterResults.end(),
+                                   [this](const FilterResult &result) { return result.filter == m_filter; });
+    if (m_filterResultsRevision == m_revision && kept != m_filterResults.end()) {
+        for (const int row : kept->passingRows)
+            passes[size_t(row)] = 1;
+    } else {
+        if (m_filterResultsRevision != m_revision) {
+            m_filterResults.clear();
+            m_filterResultsRevision = m_revision;
+        }
+        if (candidates) {
+            for (const int row : *candidates)
+                passes[size_t(row)] = 1;
+        }
+        testRows(passes, candidates != nullptr);
+        FilterResult result{m_filter, {}};
+        for (size_t row = 0; row < passes.size(); ++row) {
+            if (passes[row])
+                result.passingRows.push_back(int(row));
+        }
+        result.passingRows.shrink_to_fit();
+        if (m_filterResults.size() == MaxFilterResults)
+            m_filterResults.erase(m_filterResults.begin());
+        m_filterResults.push_back(std::move(result));
+    }
+    std::vector<int> shown;
+    const auto keepPassing = [&](int row) {
+        if (passes[size_t(row)])
+            shown.push_back(row);
+    };
+    if (candidates) {
+        for (const int row : *candidates)
+            keepPassing(row);
+    } else if (m_order.empty()) {
+        for (int row = 0; row < int(m_rows.size()); ++row)
+            keepPassing(row);
+    } else {
+        for (const int row : m_order)
+            keepPassing(row);
+    }
+    return shown;
+}
+
+void ResultTableModel::setFilterText(const QString &text)
+{
+    RowFilter parsed = RowFilter::parse(text, QStringList(m_captions.begin(), m_captions.end()));
+    m_filterText = text;
+    if (parsed == m_filter && (m_filtered || parsed.isEmpty()))
+        return;
+    const bool narrowing = m_filtered && parsed.narrows(m_filter);
+    m_filter = std::move(parsed);
     if (m_batchDepth == 0)
-        emit headerDataChanged(Qt::Horizontal, column, column);
+        applyFilter(narrowing);
+}
+
+void ResultTableModel::applyFilter(bool narrowing)
+{
+    changeShownRows([this, narrowing] {
+        if (m_filter.isEmpty()) {
+            m_filtered = false;
+            m_shown = {};
+            return;
+        }
+        m_shown = filteredRows(narrowing ? &m_shown : nullptr);
+        m_filtered = true;
+    });
+}
+
+void ResultTableModel::changeShownRows(const std::function<void()> &change)
+{
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    const QModelIndexList before = persistentIndexList();
+    std::vector<int> storedBefore;
+    storedBefore.reserve(size_t(before.size()));
+    for (const QModelIndex &index : before)
+        storedBefore.push_back(logRow(index.row()));
+    change();
+    QModelIndexList after;
+    if (!before.isEmpty()) {
+        std::vector<int> shownAt(m_rows.size(), -1);
+        const int shownRows = rowCount();
+        for (int shown = 0; shown < shownRows; ++shown)
+            shownAt[size_t(logRow(shown))] = shown;
+        after.reserve(before.size());
+        for (qsizetype i = 0; i < before.size(); ++i) {
+            const int shown = shownAt[size_t(storedBefore[size_t(i)])];
+            after.append(shown < 0 ? QModelIndex() : index(shown, before.at(i).column()));
+        }
+    }
+    changePersistentIndexList(before, after);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
 void ResultTableModel::sortRows(int column, Qt::SortOrder order)
@@ -312,23 +492,24 @@ void ResultTableModel::showLogOrder()
 
 void ResultTableModel::showRowsInOrder(std::vector<int> order)
 {
-    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    const QModelIndexList before = persistentIndexList();
-    QModelIndexList after;
-    after.reserve(before.size());
-    if (order.empty()) {
-        for (const QModelIndex &index : before)
-            after.append(this->index(logRow(index.row()), index.column()));
-    } else {
-        std::vector<int> shownAt(order.size());
-        for (size_t shown = 0; shown < order.size(); ++shown)
-            shownAt[size_t(order[shown])] = int(shown);
-        for (const QModelIndex &index : before)
-            after.append(this->index(shownAt[size_t(logRow(index.row()))], index.column()));
-    }
-    m_order = std::move(order);
-    changePersistentIndexList(before, after);
-    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+    changeShownRows([this, &order] {
+        if (m_filtered) {
+            // The same rows pass: keep those shown, in the new order.
+            std::vector<char> passes(m_rows.size(), 0);
+            for (const int row : m_shown)
+                passes[size_t(row)] = 1;
+            m_order = std::move(order);
+            std::vector<int> shown;
+            shown.reserve(m_shown.size());
+            for (const int row : unfilteredOrder()) {
+                if (passes[size_t(row)])
+                    shown.push_back(row);
+            }
+            m_shown = std::move(shown);
+        } else {
+            m_order = std::move(order);
+        }
+    });
 }
 
 } // namespace lornet

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "RowFilter.h"
+
 #include <QAbstractTableModel>
 #include <QString>
 #include <QStringView>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -20,6 +23,12 @@ namespace lornet {
 // Rows are stored in log order; a sort only changes the order in which the
 // model shows them (data() and the views), never cell(). Clearing the rows
 // returns to log order.
+//
+// A filter shows only the stored rows that pass it, in the order shown; the
+// rows are numbered as shown (rowCount(), data(), logRow()). The filter text
+// stays through a clear and is applied to the rows of each batch as it ends.
+// Rows appended after a clear outside a batch show until the filter is set
+// again.
 class ResultTableModel final : public QAbstractTableModel
 {
     Q_OBJECT
@@ -30,6 +39,7 @@ public:
     explicit ResultTableModel(QObject *parent = nullptr);
     ~ResultTableModel() override;
 
+    // The rows shown.
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
@@ -64,7 +74,23 @@ public:
     void showLogOrder();
     bool isSorted() const { return !m_order.empty(); }
     // The stored (log order) row shown at a row of the model.
-    int logRow(int shownRow) const { return m_order.empty() ? shownRow : m_order[size_t(shownRow)]; }
+    int logRow(int shownRow) const
+    {
+        if (m_filtered)
+            return m_shown[size_t(shownRow)];
+        return m_order.empty() ? shownRow : m_order[size_t(shownRow)];
+    }
+    // Where a stored row is shown; -1 when the filter hides it.
+    int shownRow(int logRow) const;
+
+    // Parses the text against the current column captions and shows the rows
+    // that pass. A text that only narrows the last one searches only the rows
+    // shown.
+    void setFilterText(const QString &text);
+    QString filterText() const { return m_filterText; }
+    const RowFilter &filter() const { return m_filter; }
+    bool isFiltered() const { return m_filtered; }
+    int storedRowCount() const { return int(m_rows.size()); }
 
 private:
     struct Chunk
@@ -91,6 +117,20 @@ private:
     void releaseUnusedStorage();
     // Shows the rows in `order` (empty: log order); selections follow their rows.
     void showRowsInOrder(std::vector<int> order);
+    bool passesFilter(int row) const;
+    // The stored rows in the order shown, without the filter.
+    std::vector<int> unfilteredOrder() const;
+    // Sets passes[row] to whether the row passes the filter, for every row or
+    // (onlyMarked) for those marked.
+    void testRows(std::vector<char> &passes, bool onlyMarked) const;
+    // The rows that pass the filter, in the order shown: those of
+    // `candidates` (in their order) or, without them, of all rows.
+    std::vector<int> filteredRows(const std::vector<int> *candidates);
+    // Applies m_filter to all rows (or to those shown when `narrowing`) with views told.
+    void applyFilter(bool narrowing);
+    // Runs a change of the rows shown as one layout change; the views'
+    // persistent indexes follow their stored rows, or go when they are hidden.
+    void changeShownRows(const std::function<void()> &change);
 
     std::vector<Chunk> m_chunks;
     std::vector<Row> m_rows;
@@ -98,6 +138,21 @@ private:
     std::vector<quint32> m_cellEnds;
     // The stored row shown at each row; empty while in log order.
     std::vector<int> m_order;
+    // The stored rows shown while a filter is set, in the order shown.
+    std::vector<int> m_shown;
+    bool m_filtered = false;
+    QString m_filterText;
+    RowFilter m_filter;
+    // The rows that recent filters passed, for going back to one (Backspace);
+    // only good while the rows are those of m_filterResultsRevision.
+    struct FilterResult
+    {
+        RowFilter filter;
+        std::vector<int> passingRows; // in log order
+    };
+    static constexpr size_t MaxFilterResults = 8;
+    std::vector<FilterResult> m_filterResults;
+    quint64 m_filterResultsRevision = 0;
     std::array<QString, ColumnCount> m_captions;
     int m_batchDepth = 0;
     quint64 m_revision = 0;

@@ -4,6 +4,7 @@
 #include "ApplicationTitle.h"
 #include "ErrorDisplay.h"
 #include "FixedTabWidget.h"
+#include "RecentFiles.h"
 #include "ResultListView.h"
 #include "ShortcutRouter.h"
 #include "TextFileDialog.h"
@@ -67,6 +68,7 @@ TForm5::TForm5(QWidget *parent)
     StatusBar2->setObjectName(u"StatusBar2"_s);
     StatusBar2->setFixedHeight(StatusBarHeight);
     setStatusBar(StatusBar2);
+    createStatusLine();
 
     OpenTextFileDialog1 = new TextFileDialog(TextFileDialog::Kind::Open, this, u"OpenTextFileDialog1"_s);
     SaveTextFileDialog1 = new TextFileDialog(TextFileDialog::Kind::Save, this, u"SaveTextFileDialog1"_s);
@@ -117,6 +119,7 @@ void TForm5::createMenus()
     File1->setObjectName(u"File1"_s);
     File1->addAction(Open1);
     File1->addAction(Save1);
+    createRecentMenus();
     N1 = File1->addSeparator();
     N1->setObjectName(u"N1"_s);
     File1->addAction(Quit1);
@@ -167,6 +170,7 @@ void TForm5::connectHandlers()
     connect(Analyze1, &QAction::triggered, this, &TForm5::Analyze1Click);
     connectAnalyzePage();
     connectSettingsPage();
+    connectStatusLine();
 }
 
 void TForm5::guarded(const std::function<void()> &work)

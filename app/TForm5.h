@@ -7,6 +7,8 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 
 class QAction;
 class QGroupBox;
@@ -16,6 +18,7 @@ class QMenu;
 class QPlainTextEdit;
 class QSplitter;
 class QStatusBar;
+class QModelIndex;
 class QTextEdit;
 class QToolBar;
 class QToolButton;
@@ -34,6 +37,7 @@ class TextFileDialog;
 class StepButtons;
 class ColumnLayoutGrid;
 class DamageBar;
+class RecentFiles;
 
 // The program's one window: the Analyze, Settings and Info pages, the main
 // menu and the toolbars. Each handler reads the controls, hands the work to
@@ -114,6 +118,29 @@ private:
     void SaveSettings();
     void LoadSettings();
 
+    // The filter box over the result list, the status line, the way from a
+    // row to its record and the recent files (TForm5StatusLine.cpp,
+    // TForm5RecentFiles.cpp).
+    QWidget *createResultArea();
+    void createStatusLine();
+    void connectStatusLine();
+    void updateFilterCount();
+    void updateStatusLine();
+    QStringList outOfDateReasons() const;
+    void noteTextChanged();
+    void notePaneTooShortForRun();
+    void noteRunStarted();
+    void noteRunEnded(bool succeeded);
+    void noteLogFileLoaded(const QStringList &paths, const QString &displayName);
+    void noteLogFileSaved(const QString &path);
+    void showRecordOfRow(const QModelIndex &index);
+    void createRecentMenus();
+    void fillRecentMenus();
+    void openRecentLog(const QString &path);
+    void openRecentSettings(const QString &path);
+    // Load Settings after its dialog; throws lornet::Error.
+    void loadSettingsFrom(const QString &path);
+
     AnalysisRun m_run;
     bool bAllSelected = false;
     std::unique_ptr<ErrorDisplay> m_errorDisplay;
@@ -171,6 +198,38 @@ private:
     TextFileDialog *m_exportTableDialog = nullptr;
     DamageBar *m_damageBar = nullptr;
     LogLoader *m_logLoader = nullptr;
+
+    QLineEdit *edtFilter = nullptr;
+    QLabel *lblFilterCount = nullptr;
+    QAction *FindRows1 = nullptr;
+    QLabel *lblStatusFacts = nullptr;
+    QLabel *lblOutOfDate = nullptr;
+    QMenu *RecentLogs1 = nullptr;
+    QMenu *RecentSettings1 = nullptr;
+    std::unique_ptr<RecentFiles> m_recentLogs;
+    std::unique_ptr<RecentFiles> m_recentSettings;
+
+    // What the last run read, for the status line and the rows' records.
+    struct RunInputTexts
+    {
+        QString skipLines;
+        QString dataLines;
+        QString lineWidths;
+        QStringList layoutEntries;
+    };
+    std::optional<RunInputTexts> m_ranWith;
+    bool m_runFailed = false;
+    bool m_paneTooShort = false;
+    qint64 m_recordsRead = 0;
+    bool m_lastRecordIncomplete = false;
+    // The first line of each stored row's record.
+    std::vector<qint64> m_recordFirstLines;
+    // The status line stays empty until the text or the table first changes.
+    bool m_statusShown = false;
+    // Where the pane's text came from: a file's name (empty: pasted) and whether it was edited since.
+    QString m_sourceName;
+    bool m_sourceEdited = false;
+    std::optional<QString> m_loadingSource;
 };
 
 } // namespace lornet

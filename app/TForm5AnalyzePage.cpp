@@ -8,6 +8,7 @@
 #include "LogLoader.h"
 #include "LogPane.h"
 #include "PageToolBar.h"
+#include "RecordStarts.h"
 #include "ResultListView.h"
 #include "ResultTableExport.h"
 #include "ResultTableModel.h"
@@ -136,7 +137,7 @@ QWidget *TForm5::createAnalyzePage()
     Splitter1->setOpaqueResize(true);
     Splitter1->setChildrenCollapsible(false);
     Splitter1->addWidget(withMargins(mmoLogfile, 10, 10, 10, 5 + BarSpace));
-    Splitter1->addWidget(withMargins(lstResult, 10, BarSpace + 5, 10, 10));
+    Splitter1->addWidget(createResultArea());
     Splitter1->setStretchFactor(0, 0);
     Splitter1->setStretchFactor(1, 1);
     Splitter1->setSizes({10 + LogPaneHeight + 5 + BarSpace, 1000});
@@ -163,13 +164,24 @@ void TForm5::connectAnalyzePage()
 
 void TForm5::runAnalysis()
 {
+    noteRunStarted();
+    // Notes where each row's record begins, for the way from a row to its lines.
+    RecordStarts starts(m_run, *mmoLogfile, *lstResult);
+    const auto keepRecordStarts = [this, &starts] {
+        if (starts.rowsCleared())
+            m_recordFirstLines = starts.takeFirstLines();
+    };
     try {
         m_run.run({edtSkipLines->text(), edtDataLines->text(), lstSettings->layout(), edtLineWidths->text()},
-                  *mmoLogfile, *lstResult, *lstResult);
+                  starts, starts, *lstResult);
     } catch (...) {
+        keepRecordStarts();
+        noteRunEnded(false);
         m_damageBar->withdraw();
         throw;
     }
+    keepRecordStarts();
+    noteRunEnded(true);
     showMailDamage();
 }
 
@@ -206,10 +218,13 @@ void TForm5::ExportTable1Click()
 
 void TForm5::mmoLogfileChange()
 {
+    noteTextChanged();
     guarded([this] {
         // After a run, a text shorter than its skip count starts none.
-        if (mmoLogfile->lineCount() < m_run.SkipLines())
+        if (mmoLogfile->lineCount() < m_run.SkipLines()) {
+            notePaneTooShortForRun();
             return;
+        }
         Analyze1->setEnabled(true);
         runAnalysis();
         ToolButton8->setEnabled(Analyze1->isEnabled());
@@ -316,7 +331,10 @@ void TForm5::loadLogFilesIntoPane(const QStringList &paths)
     {
         const RepaintSuspension suspension(mmoLogfile);
         StatusBar2->clearMessage();
+        m_loadingSource = loaded->displayName;
+        const auto loadEnded = qScopeGuard([this] { m_loadingSource.reset(); });
         mmoLogfile->loadText({std::move(loaded->text), loaded->encoding});
+        noteLogFileLoaded(paths, loaded->displayName);
         if (loaded->messagesWithoutLog > 0)
             StatusBar2->showMessage(messagesWithoutLogNotice(loaded->messagesWithoutLog, loaded->displayName));
     }
@@ -336,6 +354,7 @@ void TForm5::Save1Click()
         const TextEncoding encoding = mmoLogfile->fileEncoding();
         const TextEncoding written = writeLogTextFileWithoutLoss(dialog.fileName(), mmoLogfile->text(), encoding);
         StatusBar2->clearMessage();
+        noteLogFileSaved(dialog.fileName());
         if (written == encoding)
             return;
         // The pane takes an encoding only with a load: one of the text it holds changes nothing else.

@@ -12,6 +12,7 @@
 #include "StepButtons.h"
 #include "ColumnLayoutGrid.h"
 #include "FramedGroupBox.h"
+#include "RecentFiles.h"
 
 #include "lornet/analysis/LineWidths.h"
 #include "lornet/settings/SettingsFile.h"
@@ -258,6 +259,8 @@ void TForm5::SaveSettings()
         if (!SaveTextFileDialog1->exec())
             return;
         saveSettingsFile(SaveTextFileDialog1->fileName(), values);
+        m_recentSettings->add(SaveTextFileDialog1->fileName());
+        fillRecentMenus();
     });
 }
 
@@ -267,20 +270,26 @@ void TForm5::LoadSettings()
         prepareSettingsDialog(*OpenTextFileDialog1);
         if (!OpenTextFileDialog1->exec())
             return;
-        // Read into a copy: a failed load leaves the page as it was.
-        SettingsValues values{lstSettings->layout(), edtSkipLines->text(), edtDataLines->text(),
-                              edtLineWidths->text()};
-        try {
-            loadSettingsFile(OpenTextFileDialog1->fileName(), values);
-        } catch (const SettingsContentError &error) {
-            m_errorDisplay->showMessage(applicationTitle(), error.message());
-            return;
-        }
-        lstSettings->setLayout(values.layout);
-        edtSkipLines->setText(values.skipLinesText);
-        edtDataLines->setText(values.dataLinesText);
-        edtLineWidths->setText(values.lineWidthsText);
+        loadSettingsFrom(OpenTextFileDialog1->fileName());
     });
+}
+
+void TForm5::loadSettingsFrom(const QString &path)
+{
+    // Read into a copy: a failed load leaves the page as it was.
+    SettingsValues values{lstSettings->layout(), edtSkipLines->text(), edtDataLines->text(), edtLineWidths->text()};
+    try {
+        loadSettingsFile(path, values);
+    } catch (const SettingsContentError &error) {
+        m_errorDisplay->showMessage(applicationTitle(), error.message());
+        return;
+    }
+    lstSettings->setLayout(values.layout);
+    edtSkipLines->setText(values.skipLinesText);
+    edtDataLines->setText(values.dataLinesText);
+    edtLineWidths->setText(values.lineWidthsText);
+    m_recentSettings->add(path);
+    fillRecentMenus();
 }
 
 } // namespace lornet

@@ -2,10 +2,20 @@
 
 #include "LogGenerator.h"
 
+#include <QSettings>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
+
+WindowFixture::WindowFixture()
+    : m_settingsFolder(std::make_unique<QTemporaryDir>())
+{
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settingsFolder->path());
+}
+
+WindowFixture::~WindowFixture() = default;
 
 bool WindowFixture::open()
 {

@@ -14,6 +14,8 @@
 #include <memory>
 #include <vector>
 
+class QTemporaryDir;
+
 // Records what the window would show in a message box: failures in texts,
 // plain notices in messages.
 class RecordingErrorDisplay final : public lornet::ErrorDisplay
@@ -35,10 +37,14 @@ public:
     QStringList messages;
 };
 
-// A fresh, shown and active main window whose error display records.
+// A fresh, shown and active main window whose error display records. The
+// user's settings (the recent files) go to a temporary folder of the fixture.
 class WindowFixture
 {
 public:
+    WindowFixture();
+    ~WindowFixture();
+
     // False when the window did not become active.
     [[nodiscard]] bool open();
     void close();
@@ -70,6 +76,7 @@ public:
     void clickCell(int row, int column, Qt::MouseButton button = Qt::LeftButton);
 
 private:
+    std::unique_ptr<QTemporaryDir> m_settingsFolder;
     std::unique_ptr<lornet::TForm5> m_window;
     RecordingErrorDisplay *m_errors = nullptr;
 };

@@ -1,0 +1,58 @@
+#include "RecordStarts.h"
+
+#include "lornet/analysis/AnalysisRun.h"
+
+namespace lornet {
+
+RecordStarts::RecordStarts(const AnalysisRun &run, LineSource &lines, RowSink &rows)
+    : m_run(run)
+    , m_lines(lines)
+    , m_rows(rows)
+{
+}
+
+qint64 RecordStarts::lineCount() const
+{
+    return m_lines.lineCount();
+}
+
+QStringView RecordStarts::line(qint64 index)
+{
+    m_lastLineRead = index;
+    return m_lines.line(index);
+}
+
+bool RecordStarts::hasLineAfter(qint64 index)
+{
+    return m_lines.hasLineAfter(index);
+}
+
+void RecordStarts::clear()
+{
+    m_firstLines.clear();
+    m_cleared = true;
+    m_rows.clear();
+}
+
+void RecordStarts::addRow()
+{
+    const qint64 skip = m_run.SkipLines();
+    const qint64 dataLines = qMax<qint64>(1, m_run.DataLines());
+    const qint64 intoRecords = m_lastLineRead - skip;
+    // Floor division: a record may begin before the text.
+    const qint64 record = intoRecords >= 0 ? intoRecords / dataLines : -((-intoRecords + dataLines - 1) / dataLines);
+    m_firstLines.push_back(skip + record * dataLines);
+    m_rows.addRow();
+}
+
+void RecordStarts::setRowCaption(QStringView text)
+{
+    m_rows.setRowCaption(text);
+}
+
+void RecordStarts::addSubItem(QStringView text)
+{
+    m_rows.addSubItem(text);
+}
+
+} // namespace lornet

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "lornet/analysis/LineSource.h"
+#include "lornet/analysis/RowSink.h"
+
+#include <vector>
+
+namespace lornet {
+
+class AnalysisRun;
+
+// Stands between an analysis run and its lines and rows, passing both
+// through, and notes for every row the line its record begins at: the
+// record of the last line read when the row is added, by the run's counts.
+// A record that begins before the text (a negative skip count) gives a
+// negative line.
+class RecordStarts final : public LineSource, public RowSink
+{
+public:
+    RecordStarts(const AnalysisRun &run, LineSource &lines, RowSink &rows);
+
+    qint64 lineCount() const override;
+    QStringView line(qint64 index) override;
+    bool hasLineAfter(qint64 index) override;
+
+    void clear() override;
+    void addRow() override;
+    void setRowCaption(QStringView text) override;
+    void addSubItem(QStringView text) override;
+
+    // Whether the run cleared the rows, so that the lines noted stand for all of them.
+    bool rowsCleared() const { return m_cleared; }
+    // The first line of each row's record, in the order the rows came.
+    std::vector<qint64> takeFirstLines() { return std::move(m_firstLines); }
+
+private:
+    const AnalysisRun &m_run;
+    LineSource &m_lines;
+    RowSink &m_rows;
+    qint64 m_lastLineRead = 0;
+    bool m_cleared = false;
+    std::vector<qint64> m_firstLines;
+};
+
+} // namespace lornet

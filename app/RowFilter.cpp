@@ -1,0 +1,277 @@
+#include "RowFilter.h"
+
+#include <algorithm>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+using namespace Qt::StringLiterals;
+
+namespace lornet {
+
+namespace {
+
+inline char16_t foldUnit(char16_t unit)
+{
+    if (unit < 128)
+        return (unit >= u'A' && unit <= u'Z') ? char16_t(unit + (u'a' - u'A')) : unit;
+    return char16_t(QChar::toCaseFolded(char32_t(unit)));
+}
+
+QString foldedText(QStringView text)
+{
+    QString folded(text.size(), Qt::Uninitialized);
+    char16_t *out = reinterpret_cast<char16_t *>(folded.data());
+    for (qsizetype i = 0; i < text.size(); ++i)
+        out[i] = foldUnit(text[i].unicode());
+    return folded;
+}
+
+bool isBlank(QChar c)
+{
+    return c == u' ' || c == u'\t';
+}
+
+// One word as typed, with its quotes resolved.
+struct Token
+{
+    QString text;
+    qsizetype firstColon = -1; // the first ':' outside quotes
+    bool leadingDash = false;  // a '-' outside quotes first
+};
+
+std::vector<Token> tokenize(QStringView text)
+{
+    std::vector<Token> tokens;
+    qsizetype i = 0;
+    const qsizetype size = text.size();
+    while (i < size) {
+        while (i < size && isBlank(text[i]))
+            ++i;
+        if (i == size)
+            break;
+        Token token;
+        bool quoted = false;
+        bool first = true;
+        for (; i < size && (quoted || !isBlank(text[i])); ++i) {
+            const QChar c = text[i];
+            if (c == u'"') {
+                if (quoted && i + 1 < size && text[i + 1] == u'"') {
+                    token.text.append(u'"');
+                    ++i;
+                } else {
+                    quoted = !quoted;
+                }
+            } else if (!quoted && first && c == u'-') {
+                token.leadingDash = true;
+            } else {
+                if (!quoted && c == u':' && token.firstColon < 0)
+                    token.firstColon = token.text.size();
+                token.text.append(c);
+            }
+            first = false;
+        }
+        tokens.push_back(std::move(token));
+    }
+    return tokens;
+}
+
+int columnOfCaption(QStringView caption, const QStringList &captions)
+{
+    if (caption.isEmpty())
+        return -1;
+    for (int column = 0; column < captions.size(); ++column) {
+        if (captions.at(column).compare(caption, Qt::CaseInsensitive) == 0)
+            return column;
+    }
+    return -1;
+}
+
+bool needsQuotes(QStringView text)
+{
+    return text.isEmpty() || text.startsWith(u'-')
+           || std::any_of(text.begin(), text.end(), [](QChar c) { return isBlank(c) || c == u'"' || c == u':'; });
+}
+
+QString quotedIfNeeded(const QString &text)
+{
+    if (!needsQuotes(text))
+        return text;
+    QString quoted = text;
+    quoted.replace(u"\""_s, u"\"\""_s);
+    return u'"' + quoted + u'"';
+}
+
+// Whether passing `narrow` implies passing `wide`, word for word.
+bool implies(const RowFilter::Word &narrow, const RowFilter::Word &wide)
+{
+    if (narrow.excludes != wide.excludes)
+        return false;
+    if (!narrow.excludes) // a cell holds the longer text, so it holds the shorter
+        return (wide.column < 0 || wide.column == narrow.column) && narrow.foldedText.contains(wide.foldedText);
+    // No cell holds the shorter text, so none holds the longer.
+    return (narrow.column < 0 || narrow.column == wide.column) && wide.foldedText.contains(narrow.foldedText);
+}
+
+} // namespace
+
+RowFilter RowFilter::parse(QStringView text, const QStringList &captions)
+{
+    RowFilter filter;
+    for (Token &token : tokenize(text)) {
+        Word word;
+        word.excludes = token.leadingDash;
+        QStringView rest = token.text;
+        if (token.firstColon >= 0) {
+            word.column = columnOfCaption(rest.first(token.firstColon), captions);
+            if (word.column >= 0)
+                rest = rest.sliced(token.firstColon + 1);
+        }
+        if (rest.isEmpty()) {
+            // A lone "-" is text; a caption with nothing after it finds everything.
+            if (!word.excludes || word.column >= 0)
+                continue;
+            word.excludes = false;
+            rest = u"-";
+        }
+        word.foldedText = foldedText(rest);
+        filter.m_words.push_back(std::move(word));
+    }
+    return filter;
+}
+
+bool RowFilter::narrows(const RowFilter &wider) const
+{
+    return std::all_of(wider.m_words.begin(), wider.m_words.end(), [this](const Word &wide) {
+        return std::any_of(m_words.begin(), m_words.end(), [&wide](const Word &narrow) { return implies(narrow, wide); });
+    });
+}
+
+QString RowFilter::wordFor(const QString &caption, const QString &value)
+{
+    if (caption.isEmpty())
+        return quotedIfNeeded(value);
+    return quotedIfNeeded(caption) + u':' + quotedIfNeeded(value);
+}
+
+bool RowFilter::matchesRow(QStringView row, const quint32 *cellEnds, int cells) const
+{
+    for (const Word &word : m_words) {
+        bool found = false;
+        if (word.column >= 0) {
+            if (word.column < cells) {
+                const quint32 begin = word.column == 0 ? 0 : cellEnds[word.column - 1];
+                found = containsFolded(row.sliced(begin, cellEnds[word.column] - begin), word.foldedText);
+            }
+        } else {
+            const QStringView text = row.first(cells > 0 ? cellEnds[cells - 1] : 0);
+            const qsizetype length = word.foldedText.size();
+            int cell = 0;
+            for (qsizetype at = indexOfFolded(text, word.foldedText, 0); at >= 0 && !found;
+                 at = indexOfFolded(text, word.foldedText, at + 1)) {
+                while (cellEnds[cell] <= quint32(at))
+                    ++cell;
+                found = at + length <= qsizetype(cellEnds[cell]);
+            }
+        }
+        if (found == word.excludes)
+            return false;
+    }
+    return true;
+}
+
+namespace {
+
+inline bool equalsFolded(const char16_t *at, const char16_t *needle, qsizetype size)
+{
+    for (qsizetype i = 0; i < size; ++i) {
+        if (foldUnit(at[i]) != needle[i])
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+qsizetype RowFilter::indexOfFolded(QStringView text, QStringView foldedNeedle, qsizetype from)
+{
+    const qsizetype needleSize = foldedNeedle.size();
+    if (from < 0 || from > text.size())
+        return -1;
+    if (needleSize == 0)
+        return from;
+    if (needleSize > text.size() - from)
+        return -1;
+    const char16_t *needle = foldedNeedle.utf16();
+    const char16_t *begin = text.utf16();
+    const qsizetype lastStart = text.size() - needleSize;
+    const char16_t first = needle[0];
+    const char16_t last = needle[needleSize - 1];
+    qsizetype at = from;
+#ifdef __SSE2__
+    // Eight places at a time: those whose first and last units fit the
+    // needle's are checked in full. An ASCII unit with bit 0x20 set (lower-case
+    // letters, digits, most signs) is compared with that bit set in the text,
+    // so a capital letter fits too; the text's other units then never fit. So
+    // the two non-ASCII letters whose folding is ASCII (Kelvin sign, long s)
+    // are not found where they would stand for the needle's first or last unit.
+    if (first < 128 && last < 128 && lastStart >= 7) {
+        const __m128i firstUnit = _mm_set1_epi16(short(first));
+        const __m128i lastUnit = _mm_set1_epi16(short(last));
+        const __m128i firstCase = _mm_set1_epi16((first & 0x20) ? 0x20 : 0);
+        const __m128i lastCase = _mm_set1_epi16((last & 0x20) ? 0x20 : 0);
+        // Two mask bits for each of the eight places from `place`.
+        const auto fitsAt = [&](qsizetype place) {
+            const __m128i atFirst = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i *>(begin + place)), firstCase);
+            const __m128i atLast = _mm_or_si128(
+                _mm_loadu_si128(reinterpret_cast<const __m128i *>(begin + place + needleSize - 1)), lastCase);
+            return quint32(_mm_movemask_epi8(
+                _mm_and_si128(_mm_cmpeq_epi16(atFirst, firstUnit), _mm_cmpeq_epi16(atLast, lastUnit))));
+        };
+        const auto firstFullMatch = [&](qsizetype place, quint32 fits) -> qsizetype {
+            for (; fits; fits &= fits - 1, fits &= fits - 1) {
+                const qsizetype candidate = place + qCountTrailingZeroBits(fits) / 2;
+                if (equalsFolded(begin + candidate, needle, needleSize))
+                    return candidate;
+            }
+            return -1;
+        };
+        for (; at + 16 <= lastStart + 1; at += 16) {
+            const quint32 low = fitsAt(at);
+            const quint32 high = fitsAt(at + 8);
+            if ((low | high) == 0)
+                continue;
+            if (const qsizetype found = firstFullMatch(at, low | (high << 16)); found >= 0)
+                return found;
+        }
+        for (; at + 8 <= lastStart + 1; at += 8) {
+            if (const qsizetype found = firstFullMatch(at, fitsAt(at)); found >= 0)
+                return found;
+        }
+        if (at <= lastStart) {
+            // The last eight places, less those already searched.
+            const qsizetype place = lastStart - 7;
+            const quint32 fits = fitsAt(place) & ~((quint32(1) << (2 * (at - place))) - 1);
+            return firstFullMatch(place, fits);
+        }
+        return -1;
+    }
+#endif
+    if (first < 128) {
+        // As above, one place at a time.
+        const char16_t firstCase = (first & 0x20) ? 0x20 : 0;
+        for (; at <= lastStart; ++at) {
+            if ((begin[at] | firstCase) == first && equalsFolded(begin + at, needle, needleSize))
+                return at;
+        }
+        return -1;
+    }
+    for (; at <= lastStart; ++at) {
+        if (foldUnit(begin[at]) == first && equalsFolded(begin + at, needle, needleSize))
+            return at;
+    }
+    return -1;
+}
+
+} // namespace lornet

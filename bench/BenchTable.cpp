@@ -1,0 +1,162 @@
+// Times the result table's filter on a large table, offscreen: a
+// ResultListView filled with generated rows, a filter box wired to it as in
+// the window, and keystrokes sent to the box. Each time runs from the key
+// press to the table laid out and painted again.
+//
+// Usage: bench_table [rows]   (default: 1000000)
+#include "LogGenerator.h"
+#include "ResultListView.h"
+#include "ResultTableModel.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int Repeats = 5;
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+void fill(lornet::ResultListView &list, qint64 rows)
+{
+    lornet::LogGeneratorOptions options;
+    options.records = rows;
+    lornet::LogGenerator generator(options);
+    const QStringList captions = lornet::defaultCaptions();
+    list.suspendDrawing();
+    list.clear();
+    while (!generator.atEnd()) {
+        const QStringList cells = generator.nextRecord().cells();
+        list.addRow();
+        list.setRowCaption(cells.first());
+        for (qsizetype column = 1; column < cells.size(); ++column)
+            list.addSubItem(cells.at(column));
+    }
+    list.resumeDrawing();
+    for (int column = 0; column < captions.size(); ++column)
+        list.setColumnCaption(column, captions.at(column));
+}
+
+void sendKey(QLineEdit &box, Qt::Key key, const QString &text)
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QApplication::sendEvent(&box, &press);
+    QApplication::sendEvent(&box, &release);
+}
+
+// Types `typed` into the emptied box, one key at a time; returns the time of each key.
+std::vector<double> typeKeys(QLineEdit &box, const QString &start, const QString &typed, bool thenBackspace)
+{
+    box.setText(start);
+    QApplication::processEvents();
+    std::vector<double> times;
+    QElapsedTimer timer;
+    const auto timed = [&](auto key) {
+        timer.start();
+        key();
+        QApplication::processEvents();
+        times.push_back(double(timer.nsecsElapsed()) / 1e6);
+    };
+    for (const QChar c : typed)
+        timed([&] { sendKey(box, Qt::Key(c.toUpper().unicode()), QString(c)); });
+    if (thenBackspace)
+        timed([&] { sendKey(box, Qt::Key_Backspace, QString()); });
+    return times;
+}
+
+// The model keeps the rows of its last few filters; other filters push them
+// out, so that every repeat searches the rows afresh.
+void forgetRecentFilters(lornet::ResultListView &list)
+{
+    for (int i = 0; i < 8; ++i)
+        list.resultModel().setFilterText(u"flush%1"_s.arg(i));
+    list.resultModel().setFilterText({});
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    const qint64 rows = argc > 1 ? QByteArray(argv[1]).toLongLong() : 1000000;
+
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *box = new QLineEdit;
+    auto *list = new lornet::ResultListView;
+    layout->addWidget(box);
+    layout->addWidget(list);
+    QObject::connect(box, &QLineEdit::textChanged, list,
+                     [list](const QString &text) { list->resultModel().setFilterText(text); });
+    window.resize(985, 536);
+    window.show();
+
+    QElapsedTimer timer;
+    timer.start();
+    fill(*list, rows);
+    QApplication::processEvents();
+    std::printf("%lld rows filled in %.0f ms\n\n", rows, double(timer.nsecsElapsed()) / 1e6);
+
+    struct Case
+    {
+        const char *name;
+        QString start;
+        QString typed;
+        bool thenBackspace;
+        bool sorted;
+    };
+    const Case cases[] = {
+        {"word, key by key, then Backspace", {}, u"ipsec"_s, true, false},
+        {"column word", u"Category:"_s, u"attack"_s, true, false},
+        {"exclusion", u"-"_s, u"block"_s, true, false},
+        {"a word no row holds", u"tcp "_s, u"zzq"_s, true, false},
+        {"word, sorted by Source", {}, u"192.168.1.1"_s, true, true},
+    };
+    std::printf("%-36s %-10s %10s %10s %10s %12s\n", "keys typed", "shown", "first key", "median", "slowest",
+                "Backspace");
+    for (const Case &test : cases) {
+        if (test.sorted)
+            list->sortByHeaderClick(3);
+        std::vector<std::vector<double>> runs;
+        for (int repeat = 0; repeat < Repeats; ++repeat) {
+            forgetRecentFilters(*list);
+            runs.push_back(typeKeys(*box, test.start, test.typed, test.thenBackspace));
+        }
+        const qsizetype keys = test.typed.size();
+        std::vector<double> first, all, slowest, backspace;
+        for (const std::vector<double> &times : runs) {
+            first.push_back(times.front());
+            all.insert(all.end(), times.begin(), times.begin() + keys);
+            slowest.push_back(*std::max_element(times.begin(), times.begin() + keys));
+            if (test.thenBackspace)
+                backspace.push_back(times.back());
+        }
+        box->setText(test.start + test.typed);
+        QApplication::processEvents();
+        const QString shown = u"%1"_s.arg(list->resultModel().rowCount());
+        std::printf("%-36s %-10s %8.1f ms %7.1f ms %7.1f ms %9.1f ms\n", test.name, qPrintable(shown),
+                    median(first), median(all), median(slowest), backspace.empty() ? 0.0 : median(backspace));
+        if (test.sorted) { // descending, then back to log order
+            list->sortByHeaderClick(3);
+            list->sortByHeaderClick(3);
+        }
+        box->clear();
+        QApplication::processEvents();
+    }
+    return 0;
+}

@@ -1,0 +1,301 @@
+// The filter text: its words, column words, exclusions and quotes, and the
+// rows of a ResultTableModel that it shows.
+#include "ResultTableModel.h"
+#include "RowFilter.h"
+
+#include <QItemSelectionModel>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using lornet::ResultTableModel;
+using lornet::RowFilter;
+
+namespace {
+
+const QStringList Captions{u"#"_s, u"Date"_s, u"Time"_s, u"Source"_s, u"Category"_s, u"Message"_s};
+
+// Rows of the cells above; the filter tests pick from them.
+const std::vector<QStringList> Rows{
+    {u"1"_s, u"2013-06-11"_s, u"14:47:48"_s, u"10.0.0.1:80"_s, u"access control"_s, u"TCP SYN from LAN"_s},
+    {u"2"_s, u"2013-06-11"_s, u"14:47:49"_s, u"10.0.0.2:443"_s, u"firewall"_s, u"Say \"hi\" to ÄRGER"_s},
+    {u"3"_s, u"2013-06-12"_s, u"09:00:00"_s, u"192.168.1.5:80"_s, u"Access Control"_s, u"udp from WAN"_s},
+    {u"4"_s, u"2013-06-12"_s, u"Date:x"_s, u"-"_s, u"firewall"_s, u"TCP FIN"_s},
+};
+
+QList<int> rowsPassing(const RowFilter &filter)
+{
+    QList<int> rows;
+    for (int row = 0; row < int(Rows.size()); ++row) {
+        const QStringList &cells = Rows[size_t(row)];
+        if (filter.matches(int(cells.size()), [&cells](int column) { return QStringView(cells.at(column)); }))
+            rows.append(row + 1);
+    }
+    return rows;
+}
+
+void fill(ResultTableModel &model)
+{
+    for (int column = 0; column < Captions.size(); ++column)
+        model.setColumnCaption(column, Captions.at(column));
+    model.beginBatch();
+    for (const QStringList &cells : Rows) {
+        model.appendRow();
+        model.setLastRowCaption(cells.first());
+        for (qsizetype column = 1; column < cells.size(); ++column)
+            model.appendLastRowCell(cells.at(column));
+    }
+    model.endBatch();
+}
+
+QStringList shownNumbers(const ResultTableModel &model)
+{
+    QStringList numbers;
+    for (int row = 0; row < model.rowCount(); ++row)
+        numbers.append(model.data(model.index(row, 0)).toString());
+    return numbers;
+}
+
+} // namespace
+
+class TestRowFilter : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void passingRows_data();
+    void passingRows();
+    void narrowing_data();
+    void narrowing();
+    void wordForFindsItsValue_data();
+    void wordForFindsItsValue();
+    void findsTheNeedleAtEveryPlace_data();
+    void findsTheNeedleAtEveryPlace();
+    void wordStaysInsideOneCell();
+    void modelShowsPassingRowsInSortedOrder();
+    void narrowingSearchesOnlyTheRowsShown();
+    void selectionFollowsItsRows();
+    void batchAppliesTheFilterToNewRows();
+    void newCaptionsReparseTheFilter();
+};
+
+void TestRowFilter::passingRows_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QList<int>>("rows");
+    QTest::newRow("empty: every row") << u"  "_s << QList<int>{1, 2, 3, 4};
+    QTest::newRow("word in any cell, ignoring case") << u"tcp"_s << QList<int>{1, 4};
+    QTest::newRow("all words must hold") << u"tcp lan"_s << QList<int>{1};
+    QTest::newRow("case beyond ASCII") << u"ärger"_s << QList<int>{2};
+    QTest::newRow("column word") << u"category:access"_s << QList<int>{1, 3};
+    QTest::newRow("column word looks in that column only") << u"Message:firewall"_s << QList<int>{};
+    QTest::newRow("no caption: the word is text") << u"14:47"_s << QList<int>{1, 2};
+    QTest::newRow("address with port is text") << u"10.0.0.1:80"_s << QList<int>{1};
+    QTest::newRow("caption then a colon in the value") << u"Source:0.1:80"_s << QList<int>{1};
+    QTest::newRow("exclusion") << u"-firewall"_s << QList<int>{1, 3};
+    QTest::newRow("excluded column word") << u"-Category:firewall 2013"_s << QList<int>{1, 3};
+    QTest::newRow("quotes group blanks") << u"\"access control\""_s << QList<int>{1, 3};
+    QTest::newRow("quoted column value") << u"Category:\"access control\""_s << QList<int>{1, 3};
+    QTest::newRow("excluded quoted word") << u"-\"TCP SYN\""_s << QList<int>{2, 3, 4};
+    QTest::newRow("doubled quote inside quotes") << u"\"say \"\"hi\"\"\""_s << QList<int>{2};
+    QTest::newRow("quoted dash is text") << u"\"-\""_s << QList<int>{1, 2, 3, 4};
+    QTest::newRow("lone dash is text") << u"-"_s << QList<int>{1, 2, 3, 4};
+    QTest::newRow("quoted caption is text") << u"\"Date:x\""_s << QList<int>{4};
+    QTest::newRow("caption with nothing after it holds") << u"Date: 09:00"_s << QList<int>{3};
+    QTest::newRow("no row") << u"nothing-like-this"_s << QList<int>{};
+}
+
+void TestRowFilter::passingRows()
+{
+    QFETCH(QString, text);
+    QFETCH(QList<int>, rows);
+    QCOMPARE(rowsPassing(RowFilter::parse(text, Captions)), rows);
+}
+
+void TestRowFilter::narrowing_data()
+{
+    QTest::addColumn<QString>("wider");
+    QTest::addColumn<QString>("narrower");
+    QTest::addColumn<bool>("narrows");
+    QTest::newRow("a letter more") << u"tc"_s << u"tcp"_s << true;
+    QTest::newRow("a word more") << u"tcp"_s << u"tcp lan"_s << true;
+    QTest::newRow("text to column word") << u"acc"_s << u"Category:access"_s << true;
+    QTest::newRow("column word to text") << u"Category:acc"_s << u"access"_s << false;
+    QTest::newRow("a letter less") << u"tcp"_s << u"tc"_s << false;
+    QTest::newRow("exclusion shortened") << u"-fire"_s << u"-fir"_s << true;
+    QTest::newRow("exclusion lengthened") << u"-fir"_s << u"-fire"_s << false;
+    QTest::newRow("word to exclusion") << u"tcp"_s << u"-tcp"_s << false;
+    QTest::newRow("from nothing") << QString() << u"x"_s << true;
+}
+
+void TestRowFilter::narrowing()
+{
+    QFETCH(QString, wider);
+    QFETCH(QString, narrower);
+    QFETCH(bool, narrows);
+    const RowFilter wide = RowFilter::parse(wider, Captions);
+    const RowFilter narrow = RowFilter::parse(narrower, Captions);
+    QCOMPARE(narrow.narrows(wide), narrows);
+    if (narrows) {
+        const QList<int> widerRows = rowsPassing(wide);
+        for (const int row : rowsPassing(narrow))
+            QVERIFY(widerRows.contains(row));
+    }
+}
+
+void TestRowFilter::wordForFindsItsValue_data()
+{
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<QList<int>>("rows");
+    QTest::newRow("plain") << u"Category"_s << u"firewall"_s << u"Category:firewall"_s << QList<int>{2, 4};
+    QTest::newRow("blank") << u"Category"_s << u"access control"_s << u"Category:\"access control\""_s
+                           << QList<int>{1, 3};
+    QTest::newRow("quote") << u"Message"_s << u"\"hi\""_s << u"Message:\"\"\"hi\"\"\""_s << QList<int>{2};
+    QTest::newRow("leading dash") << u"Source"_s << u"-"_s << u"Source:\"-\""_s << QList<int>{4};
+    QTest::newRow("colon") << u"Time"_s << u"Date:x"_s << u"Time:\"Date:x\""_s << QList<int>{4};
+}
+
+void TestRowFilter::wordForFindsItsValue()
+{
+    QFETCH(QString, caption);
+    QFETCH(QString, value);
+    QFETCH(QString, word);
+    QFETCH(QList<int>, rows);
+    QCOMPARE(RowFilter::wordFor(caption, value), word);
+    QCOMPARE(rowsPassing(RowFilter::parse(word, Captions)), rows);
+}
+
+void TestRowFilter::findsTheNeedleAtEveryPlace_data()
+{
+    QTest::addColumn<QString>("written");  // as it stands in the text
+    QTest::addColumn<QString>("needle");   // case-folded
+    QTest::addColumn<QChar>("filler");
+    QTest::newRow("letters in any case") << u"TcP"_s << u"tcp"_s << QChar(u'x');
+    QTest::newRow("one letter") << u"Q"_s << u"q"_s << QChar(u'x');
+    QTest::newRow("digits among controls") << u"1.5"_s << u"1.5"_s << QChar(u'\x11');
+    QTest::newRow("signs without the case bit") << u"@[_"_s << u"@[_"_s << QChar(u'`');
+    QTest::newRow("beyond ASCII") << u"ÄrGER"_s << u"ärger"_s << QChar(u'ä');
+    QTest::newRow("long needle") << u"from LAN1 to ZyWALL, UDP"_s << u"from lan1 to zywall, udp"_s << QChar(u' ');
+}
+
+void TestRowFilter::findsTheNeedleAtEveryPlace()
+{
+    QFETCH(QString, written);
+    QFETCH(QString, needle);
+    QFETCH(QChar, filler);
+    // Every text length and place, across the quick path's blocks and its end.
+    for (qsizetype length = written.size(); length <= 48; ++length) {
+        const QString empty(length, filler);
+        QCOMPARE(RowFilter::indexOfFolded(empty, needle, 0), -1);
+        for (qsizetype place = 0; place + written.size() <= length; ++place) {
+            QString text = empty;
+            text.replace(place, written.size(), written);
+            QCOMPARE(RowFilter::indexOfFolded(text, needle, 0), place);
+            QCOMPARE(RowFilter::indexOfFolded(text, needle, place), place);
+            QCOMPARE(RowFilter::indexOfFolded(text, needle, place + 1), -1);
+            QVERIFY(!RowFilter::containsFolded(QStringView(text).first(place + written.size() - 1), needle));
+        }
+    }
+}
+
+void TestRowFilter::wordStaysInsideOneCell()
+{
+    // Cells "ab", "cd", "", "abcd" one after the other.
+    const QString row = u"abcdabcd"_s;
+    const quint32 ends[] = {2, 4, 4, 8};
+    const auto passes = [&](const QString &text, int cells) {
+        return RowFilter::parse(text, Captions).matchesRow(row, ends, cells);
+    };
+    QVERIFY(passes(u"bc"_s, 4));  // in the last cell
+    QVERIFY(!passes(u"bc"_s, 3)); // only across the first two
+    QVERIFY(passes(u"cd"_s, 2));
+    QVERIFY(!passes(u"-bc"_s, 4));
+    QVERIFY(passes(u"-bc"_s, 3));
+    QVERIFY(passes(u"Date:cd"_s, 4));
+    QVERIFY(!passes(u"Date:bc"_s, 4));
+    QVERIFY(!passes(u"Time:a"_s, 4)); // the empty cell
+    QVERIFY(passes(u"Source:bcd"_s, 4));
+    QVERIFY(!passes(u"Source:da"_s, 4));
+    QVERIFY(!passes(u"Category:a"_s, 4)); // no such cell in the row
+    QVERIFY(passes(QString(), 0));
+    QVERIFY(!passes(u"a"_s, 0));
+}
+
+void TestRowFilter::modelShowsPassingRowsInSortedOrder()
+{
+    ResultTableModel model;
+    fill(model);
+    model.setFilterText(u"-Category:control"_s);
+    QCOMPARE(shownNumbers(model), (QStringList{u"2"_s, u"4"_s}));
+    QCOMPARE(model.storedRowCount(), 4);
+    model.sortRows(0, Qt::DescendingOrder);
+    QCOMPARE(shownNumbers(model), (QStringList{u"4"_s, u"2"_s}));
+    QCOMPARE(model.logRow(0), 3);
+    model.setFilterText(QString());
+    QCOMPARE(shownNumbers(model), (QStringList{u"4"_s, u"3"_s, u"2"_s, u"1"_s}));
+    model.setFilterText(u"2013-06-12"_s);
+    QCOMPARE(shownNumbers(model), (QStringList{u"4"_s, u"3"_s}));
+    model.showLogOrder();
+    QCOMPARE(shownNumbers(model), (QStringList{u"3"_s, u"4"_s}));
+    QCOMPARE(model.shownRow(3), 1);
+    QCOMPARE(model.shownRow(0), -1);
+}
+
+void TestRowFilter::narrowingSearchesOnlyTheRowsShown()
+{
+    ResultTableModel model;
+    fill(model);
+    model.setFilterText(u"w"_s);
+    QCOMPARE(shownNumbers(model), (QStringList{u"2"_s, u"3"_s, u"4"_s}));
+    model.setFilterText(u"wal"_s);
+    QCOMPARE(shownNumbers(model), (QStringList{u"2"_s, u"4"_s}));
+    // Widening searches all rows again.
+    model.setFilterText(u"w"_s);
+    QCOMPARE(shownNumbers(model), (QStringList{u"2"_s, u"3"_s, u"4"_s}));
+    model.setFilterText(u"w -wan"_s);
+    QCOMPARE(shownNumbers(model), (QStringList{u"2"_s, u"4"_s}));
+}
+
+void TestRowFilter::selectionFollowsItsRows()
+{
+    ResultTableModel model;
+    fill(model);
+    QItemSelectionModel selection(&model);
+    selection.select(model.index(1, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    selection.select(model.index(2, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    model.setFilterText(u"firewall"_s); // hides row 3, keeps row 2 at the top
+    QCOMPARE(model.rowCount(), 2);
+    const QModelIndexList selected = selection.selectedRows();
+    QCOMPARE(selected.size(), 1);
+    QCOMPARE(selected.first().row(), 0);
+    QCOMPARE(model.logRow(selected.first().row()), 1);
+}
+
+void TestRowFilter::batchAppliesTheFilterToNewRows()
+{
+    ResultTableModel model;
+    fill(model);
+    model.setFilterText(u"tcp"_s);
+    QCOMPARE(model.rowCount(), 2);
+    model.beginBatch();
+    model.clearRows();
+    model.endBatch();
+    QCOMPARE(model.rowCount(), 0);
+    QCOMPARE(model.filterText(), u"tcp"_s);
+    fill(model);
+    QCOMPARE(shownNumbers(model), (QStringList{u"1"_s, u"4"_s}));
+}
+
+void TestRowFilter::newCaptionsReparseTheFilter()
+{
+    ResultTableModel model;
+    fill(model);
+    model.setFilterText(u"Kind:firewall"_s); // no such column yet: text
+    QCOMPARE(model.rowCount(), 0);
+    model.setColumnCaption(4, u"Kind"_s);
+    QCOMPARE(shownNumbers(model), (QStringList{u"2"_s, u"4"_s}));
+}
+
+QTEST_GUILESS_MAIN(TestRowFilter)
+#include "TestRowFilter.moc"
