@@ -70,9 +70,6 @@ public:
     // text large moves it to the large text view.
     void pasteText();
     void selectWholeText();
-    // Selects whole lines (from the start of the first to the end of the
-    // last) and scrolls them into sight.
-    void selectLines(qint64 firstLine, qint64 count);
     // Replaces the whole text as one edit, which one undo takes back.
     void replaceTextAsEdit(const QString &text);
 
