@@ -25,7 +25,8 @@ class ResultTableModel;
 // Its context menu offers "Copy Rows" and "Export Table..."; the window
 // carries out their actions. A click on a column header sorts the rows by
 // that column: ascending, then descending, then back in log order. Clearing
-// the rows, as every run does, returns to log order.
+// the rows, as every run does, returns to log order. The header's context
+// menu offers "Summarize Column" for the column under the mouse.
 class ResultListView final : public QTableView, public ResultPresentation, public RowSink
 {
     Q_OBJECT
@@ -64,6 +65,12 @@ public:
     QMenu *contextMenu() const { return m_contextMenu; }
     QAction *copyRowsAction() const { return m_copyRows; }
     QAction *exportTableAction() const { return m_exportTable; }
+    // The header's context menu and its action, SummarizeColumn1.
+    QMenu *headerContextMenu() const { return m_headerMenu; }
+    QAction *summarizeColumnAction() const { return m_summarizeColumn; }
+
+signals:
+    void summarizeColumnRequested(int column);
 
 protected:
     void changeEvent(QEvent *event) override;
@@ -74,6 +81,9 @@ private:
     // The width that fitting gives the column.
     int fittedWidth(int column);
     void createContextMenu();
+    void createHeaderContextMenu();
+    // Opens the header's menu for the column at a point of the header.
+    void showHeaderContextMenu(const QPoint &position);
     void showSortOrder();
 
     ResultTableModel *m_model;
@@ -83,6 +93,9 @@ private:
     QMenu *m_contextMenu = nullptr;
     QAction *m_copyRows = nullptr;
     QAction *m_exportTable = nullptr;
+    QMenu *m_headerMenu = nullptr;
+    QAction *m_summarizeColumn = nullptr;
+    int m_headerMenuColumn = -1;
     int m_sortColumn = -1;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
 };

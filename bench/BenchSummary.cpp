@@ -1,0 +1,133 @@
+// Times the column summary on a table of generated rows, offscreen: the
+// distinct values of a few columns (few values, many values, nearly all
+// distinct), the records over time, and opening the panel in the window
+// from the moment the column is asked for until the panel is painted.
+//
+// Usage: bench_summary [rows]   (default: 1000000)
+#include "ColumnSummary.h"
+#include "LogGenerator.h"
+#include "ResultListView.h"
+#include "ResultTableModel.h"
+#include "SummaryPanel.h"
+#include "TForm5.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QHeaderView>
+#include <QMenu>
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int Repeats = 5;
+
+// The median time of the work; `prepare` runs untimed before each run.
+double median(const std::function<void()> &work, const std::function<void()> &prepare = {})
+{
+    std::vector<double> times;
+    for (int repeat = 0; repeat < Repeats; ++repeat) {
+        if (prepare)
+            prepare();
+        QElapsedTimer timer;
+        timer.start();
+        work();
+        times.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+// The generated records as the default layout cuts them, straight into the list.
+void fill(lornet::ResultListView &list, qint64 rows)
+{
+    lornet::LogGeneratorOptions options;
+    options.records = rows;
+    lornet::LogGenerator generator(options);
+    const QStringList captions = lornet::defaultCaptions();
+    list.suspendDrawing();
+    list.clear();
+    while (!generator.atEnd()) {
+        const QStringList cells = generator.nextRecord().cells();
+        list.addRow();
+        list.setRowCaption(cells.first());
+        for (qsizetype column = 1; column < cells.size(); ++column)
+            list.addSubItem(cells[column]);
+    }
+    list.resumeDrawing();
+    for (qsizetype column = 0; column < captions.size(); ++column)
+        list.setColumnCaption(int(column), captions[column]);
+}
+
+// A right click on a column's header: the menu with "Summarize Column" opens.
+void openHeaderMenu(lornet::ResultListView &list, int column)
+{
+    QHeaderView *header = list.horizontalHeader();
+    const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, header->height() / 2);
+    QContextMenuEvent request(QContextMenuEvent::Mouse, at, header->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(header->viewport(), &request);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    const qint64 rows = argc > 1 ? QByteArray(argv[1]).toLongLong() : 1'000'000;
+
+    lornet::TForm5 window;
+    window.resize(1200, 800);
+    window.show();
+    QCoreApplication::processEvents();
+    auto &list = *window.findChild<lornet::ResultListView *>(u"lstResult"_s);
+    auto &panel = *window.findChild<lornet::SummaryPanel *>(u"pnlSummary"_s);
+    fill(list, rows);
+    QCoreApplication::processEvents();
+    const lornet::ResultTableModel &model = list.resultModel();
+
+    std::printf("%lld rows, median of %d runs\n", static_cast<long long>(model.rowCount()), Repeats);
+    for (const int column : {6, 5, 8, 3}) {
+        lornet::ValueSummary summary;
+        const double ms = median([&] { summary = lornet::summarizeValues(model, column); });
+        std::printf("  values of %-12s %8.1f ms  (%lld distinct)\n", qPrintable(model.columnCaption(column)), ms,
+                    static_cast<long long>(summary.distinct));
+    }
+    lornet::TimeSummary times;
+    const double timesMs = median([&] { times = lornet::summarizeTimes(model); });
+    std::printf("  records over time      %8.1f ms  (%lld buckets of %d s, %lld unparsed)\n", timesMs,
+                static_cast<long long>(times.buckets.size()), int(times.size), static_cast<long long>(times.unparsed));
+
+    // Opening: from the click on "Summarize Column" to the painted panel.
+    for (const int column : {6, 3}) {
+        const double ms = median(
+            [&] {
+                list.summarizeColumnAction()->trigger();
+                panel.repaint();
+                QCoreApplication::processEvents();
+            },
+            [&] {
+                list.headerContextMenu()->close();
+                panel.hide();
+                openHeaderMenu(list, column);
+                QCoreApplication::processEvents();
+            });
+        std::printf("  open panel on %-12s %5.1f ms  (target <= 300)\n", qPrintable(model.columnCaption(column)), ms);
+    }
+    list.headerContextMenu()->close();
+    // A sort changes the rows shown: the open panel summarizes again.
+    const double sortMs = median([&] {
+        list.sortByHeaderClick(5);
+        QCoreApplication::processEvents();
+    });
+    std::printf("  sort with panel open   %8.1f ms  (sort and summary)\n", sortMs);
+    std::fflush(stdout);
+    return panel.isVisible() ? 0 : 1;
+}
