@@ -3,9 +3,13 @@
 #include "ResultTableModel.h"
 
 #include <QDate>
-#include <QHash>
 
 #include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <new>
 #include <limits>
 
 using namespace Qt::StringLiterals;
@@ -48,6 +52,40 @@ int columnCaptioned(const ResultTableModel &model, QStringView caption)
     return -1;
 }
 
+// The text without blanks around it; quick for a text that has none.
+QStringView withoutBlanks(QStringView text, qsizetype expectedSize)
+{
+    return text.size() == expectedSize ? text : text.trimmed();
+}
+
+// Days from 1970-01-01 of a date yyyy-MM-dd.
+std::optional<qint64> dayOf(QStringView date)
+{
+    date = withoutBlanks(date, 10);
+    if (date.size() != 10 || date[4] != u'-' || date[7] != u'-')
+        return std::nullopt;
+    const int year = digitsAt(date, 0, 4);
+    const int month = digitsAt(date, 5, 2);
+    const int day = digitsAt(date, 8, 2);
+    if (year < 1 || !QDate::isValid(year, month, day))
+        return std::nullopt;
+    return QDate(year, month, day).toJulianDay() - EpochJulianDay;
+}
+
+// Seconds from midnight of a time HH:mm:ss.
+std::optional<int> secondOfDay(QStringView time)
+{
+    time = withoutBlanks(time, 8);
+    if (time.size() != 8 || time[2] != u':' || time[5] != u':')
+        return std::nullopt;
+    const int hours = digitsAt(time, 0, 2);
+    const int minutes = digitsAt(time, 3, 2);
+    const int seconds = digitsAt(time, 6, 2);
+    if (hours < 0 || hours > 23 || minutes < 0 || minutes > 59 || seconds < 0 || seconds > 59)
+        return std::nullopt;
+    return hours * 3600 + minutes * 60 + seconds;
+}
+
 QString dayText(qint64 start)
 {
     return QDate::fromJulianDay(floorDivide(start, SecondsPerDay) + EpochJulianDay).toString(u"yyyy-MM-dd"_s);
@@ -58,45 +96,154 @@ QString twoDigits(qint64 value)
     return QString::number(value).rightJustified(2, u'0');
 }
 
+// Counts texts by their content, keeping views into the model's storage: no
+// text is copied. Open addressing over a table of entry numbers, each with
+// its hash, so that a probe mostly touches only the table.
+class ValueCounter
+{
+public:
+    struct Entry
+    {
+        const char16_t *characters;
+        int size;
+        int count;
+        int firstShown;
+        quint32 hash;
+
+        QStringView text() const { return QStringView(characters, size); }
+    };
+
+    // Room for `texts` distinct texts without growing. The table's memory is
+    // taken zeroed from the system, so the parts never reached cost nothing.
+    explicit ValueCounter(qsizetype texts)
+    {
+        size_t tableSize = 1024;
+        while (tableSize < 2 * size_t(texts))
+            tableSize *= 2;
+        m_slots.reset(static_cast<quint64 *>(std::calloc(tableSize, sizeof(quint64))));
+        if (!m_slots)
+            throw std::bad_alloc();
+        m_mask = tableSize - 1;
+        m_entries.reserve(size_t(texts));
+    }
+
+    // Adds a text whose hash is hashOf(text).
+    void add(QStringView text, quint32 hash, int shown)
+    {
+        for (size_t slot = hash & m_mask;; slot = (slot + 1) & m_mask) {
+            const quint64 held = m_slots[slot];
+            if (held == 0) {
+                m_entries.push_back({text.utf16(), int(text.size()), 1, shown, hash});
+                m_slots[slot] = (quint64(hash) << 32) | quint64(m_entries.size());
+                return;
+            }
+            if (quint32(held >> 32) == hash) {
+                Entry &entry = m_entries[size_t(quint32(held)) - 1];
+                if (entry.size == text.size()
+                    && std::memcmp(entry.characters, text.utf16(), size_t(entry.size) * sizeof(char16_t)) == 0) {
+                    ++entry.count;
+                    return;
+                }
+            }
+        }
+    }
+
+    // Asks the processor to fetch the slot where a hash's search begins.
+    void prefetch(quint32 hash) const { __builtin_prefetch(&m_slots[hash & m_mask]); }
+
+    std::vector<Entry> takeEntries() { return std::move(m_entries); }
+
+    static quint32 hashOf(QStringView text)
+    {
+        // Sixteen bytes at a time in two independent lanes, mixed as in MurmurHash3's finaliser.
+        const auto mix = [](quint64 h) {
+            h ^= h >> 33;
+            h *= 0xff51afd7ed558ccdull;
+            h ^= h >> 33;
+            h *= 0xc4ceb9fe1a85ec53ull;
+            return h ^ (h >> 33);
+        };
+        const auto step = [](quint64 lane, quint64 word) {
+            lane = (lane ^ word) * 0x9E3779B97F4A7C15ull;
+            return (lane << 29) | (lane >> 35);
+        };
+        const char16_t *at = text.utf16();
+        qsizetype left = text.size();
+        quint64 first = quint64(left) * 0x9E3779B97F4A7C15ull;
+        quint64 second = 0x2545F4914F6CDD1Dull;
+        quint64 words[2];
+        for (; left >= 8; left -= 8, at += 8) {
+            std::memcpy(words, at, sizeof words);
+            first = step(first, words[0]);
+            second = step(second, words[1]);
+        }
+        words[0] = words[1] = 0;
+        if (left > 0)
+            std::memcpy(words, at, size_t(left) * sizeof(char16_t));
+        const quint64 hash = step(step(first, words[0]), words[1]) ^ second;
+        return quint32(mix(hash) >> 32);
+    }
+
+private:
+    std::vector<Entry> m_entries;
+    // 0: free; else the hash (upper half) and the entry's number from 1.
+    std::unique_ptr<quint64[], decltype(&std::free)> m_slots{nullptr, &std::free};
+    size_t m_mask = 0;
+};
+
 } // namespace
 
 ValueSummary summarizeValues(const ResultTableModel &model, int column, int topCount)
 {
-    struct Entry
-    {
-        qint64 count = 0;
-        qint64 firstShown = 0;
-    };
     ValueSummary summary;
     const int rows = model.rowCount();
     summary.rows = rows;
-    // The keys are views into the model's storage: no cell is copied.
-    QHash<QStringView, Entry> entries;
-    for (int shown = 0; shown < rows; ++shown) {
-        Entry &entry = entries[model.cell(model.logRow(shown), column)];
-        if (entry.count++ == 0)
-            entry.firstShown = shown;
-    }
-    summary.distinct = entries.size();
-
-    struct Ranked
-    {
-        QStringView text;
-        Entry entry;
+    ValueCounter counter(rows);
+    // A pipeline over the rows, as each row's text and slot are mostly far
+    // from the last ones: the text of the row Ahead rows on is fetched, the
+    // hash of the row half as far on is taken and its slot fetched, and this
+    // row is counted.
+    constexpr int Ahead = 16;
+    constexpr int Ring = 2 * Ahead;
+    std::array<QStringView, Ring> texts;
+    std::array<quint32, Ring> hashes{};
+    const auto fetchText = [&](int shown) {
+        const QStringView text = model.cell(model.logRow(shown), column);
+        // Its first two cache lines: more would crowd the fetches of the rows to come.
+        const char *bytes = reinterpret_cast<const char *>(text.utf16());
+        for (qsizetype offset = 0; offset < std::min<qsizetype>(text.size() * 2, 128); offset += 64)
+            __builtin_prefetch(bytes + offset);
+        texts[size_t(shown % Ring)] = text;
     };
-    std::vector<Ranked> ranked;
-    ranked.reserve(size_t(entries.size()));
-    for (auto it = entries.cbegin(); it != entries.cend(); ++it)
-        ranked.push_back({it.key(), it.value()});
+    const auto hashText = [&](int shown) {
+        const quint32 hash = ValueCounter::hashOf(texts[size_t(shown % Ring)]);
+        counter.prefetch(hash);
+        hashes[size_t(shown % Ring)] = hash;
+    };
+    for (int shown = 0; shown < std::min(rows, Ahead); ++shown)
+        fetchText(shown);
+    for (int shown = 0; shown < std::min(rows, Ahead / 2); ++shown)
+        hashText(shown);
+    for (int shown = 0; shown < rows; ++shown) {
+        if (shown + Ahead < rows)
+            fetchText(shown + Ahead);
+        if (shown + Ahead / 2 < rows)
+            hashText(shown + Ahead / 2);
+        counter.add(texts[size_t(shown % Ring)], hashes[size_t(shown % Ring)], shown);
+    }
+    std::vector<ValueCounter::Entry> ranked = counter.takeEntries();
+    summary.distinct = qint64(ranked.size());
+
     const size_t kept = std::min(ranked.size(), size_t(std::max(topCount, 0)));
-    std::partial_sort(ranked.begin(), ranked.begin() + qsizetype(kept), ranked.end(), [](const Ranked &a, const Ranked &b) {
-        return a.entry.count != b.entry.count ? a.entry.count > b.entry.count : a.entry.firstShown < b.entry.firstShown;
-    });
+    std::partial_sort(ranked.begin(), ranked.begin() + qsizetype(kept), ranked.end(),
+                      [](const ValueCounter::Entry &a, const ValueCounter::Entry &b) {
+                          return a.count != b.count ? a.count > b.count : a.firstShown < b.firstShown;
+                      });
     summary.top.reserve(kept);
     qint64 keptRows = 0;
     for (size_t i = 0; i < kept; ++i) {
-        summary.top.push_back({ranked[i].text.toString(), ranked[i].entry.count});
-        keptRows += ranked[i].entry.count;
+        summary.top.push_back({ranked[i].text().toString(), ranked[i].count});
+        keptRows += ranked[i].count;
     }
     summary.otherRows = summary.rows - keptRows;
     summary.otherValues = summary.distinct - qint64(kept);
@@ -105,22 +252,11 @@ ValueSummary summarizeValues(const ResultTableModel &model, int column, int topC
 
 std::optional<qint64> secondsOf(QStringView date, QStringView time)
 {
-    date = date.trimmed();
-    time = time.trimmed();
-    if (date.size() != 10 || date[4] != u'-' || date[7] != u'-' || time.size() != 8 || time[2] != u':'
-        || time[5] != u':')
+    const std::optional<qint64> day = dayOf(date);
+    const std::optional<int> second = secondOfDay(time);
+    if (!day || !second)
         return std::nullopt;
-    const int year = digitsAt(date, 0, 4);
-    const int month = digitsAt(date, 5, 2);
-    const int day = digitsAt(date, 8, 2);
-    const int hours = digitsAt(time, 0, 2);
-    const int minutes = digitsAt(time, 3, 2);
-    const int seconds = digitsAt(time, 6, 2);
-    if (year < 1 || !QDate::isValid(year, month, day) || hours < 0 || hours > 23 || minutes < 0 || minutes > 59
-        || seconds < 0 || seconds > 59)
-        return std::nullopt;
-    const qint64 days = QDate(year, month, day).toJulianDay() - EpochJulianDay;
-    return days * SecondsPerDay + hours * 3600 + minutes * 60 + seconds;
+    return *day * SecondsPerDay + *second;
 }
 
 TimeBucketSize fittingBucketSize(qint64 first, qint64 last, int maxBars)
@@ -148,16 +284,30 @@ TimeSummary summarizeTimes(const ResultTableModel &model, int maxBars)
     seconds.reserve(size_t(rows));
     qint64 earliest = std::numeric_limits<qint64>::max();
     qint64 latest = std::numeric_limits<qint64>::min();
+    // Neighbouring rows mostly share their date: it is parsed again only when it changes.
+    QStringView lastDate;
+    std::optional<qint64> lastDay;
+    constexpr int Ahead = 16;
     for (int shown = 0; shown < rows; ++shown) {
+        // The row's text lies far from the last one's: fetched ahead of time.
+        if (shown + Ahead < rows)
+            __builtin_prefetch(model.cell(model.logRow(shown + Ahead), summary.dateColumn).utf16());
         const int row = model.logRow(shown);
-        const std::optional<qint64> at = secondsOf(model.cell(row, summary.dateColumn), model.cell(row, summary.timeColumn));
-        if (!at) {
+        const QStringView date = model.cell(row, summary.dateColumn);
+        if (shown == 0 || date.size() != lastDate.size()
+            || std::memcmp(date.utf16(), lastDate.utf16(), size_t(date.size()) * sizeof(char16_t)) != 0) {
+            lastDate = date;
+            lastDay = dayOf(date);
+        }
+        const std::optional<int> second = lastDay ? secondOfDay(model.cell(row, summary.timeColumn)) : std::nullopt;
+        if (!second) {
             ++summary.unparsed;
             continue;
         }
-        seconds.push_back(*at);
-        earliest = std::min(earliest, *at);
-        latest = std::max(latest, *at);
+        const qint64 at = *lastDay * SecondsPerDay + *second;
+        seconds.push_back(at);
+        earliest = std::min(earliest, at);
+        latest = std::max(latest, at);
     }
     summary.parsed = qint64(seconds.size());
     if (seconds.empty())

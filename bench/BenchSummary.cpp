@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <vector>
 
@@ -29,20 +30,38 @@ namespace {
 
 constexpr int Repeats = 5;
 
-// The median time of the work; `prepare` runs untimed before each run.
-double median(const std::function<void()> &work, const std::function<void()> &prepare = {})
+// Milliseconds of processor time this thread has used: on a busy machine the
+// wall clock also counts other programs' turns.
+double threadMilliseconds()
 {
-    std::vector<double> times;
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+struct Timing
+{
+    double wall;
+    double processor;
+};
+
+// The median times of the work; `prepare` runs untimed before each run.
+Timing median(const std::function<void()> &work, const std::function<void()> &prepare = {})
+{
+    std::vector<double> wall, processor;
     for (int repeat = 0; repeat < Repeats; ++repeat) {
         if (prepare)
             prepare();
         QElapsedTimer timer;
+        const double startedAt = threadMilliseconds();
         timer.start();
         work();
-        times.push_back(double(timer.nsecsElapsed()) / 1e6);
+        wall.push_back(double(timer.nsecsElapsed()) / 1e6);
+        processor.push_back(threadMilliseconds() - startedAt);
     }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    std::sort(wall.begin(), wall.end());
+    std::sort(processor.begin(), processor.end());
+    return {wall[wall.size() / 2], processor[processor.size() / 2]};
 }
 
 // The generated records as the default layout cuts them, straight into the list.
@@ -93,21 +112,23 @@ int main(int argc, char *argv[])
     QCoreApplication::processEvents();
     const lornet::ResultTableModel &model = list.resultModel();
 
-    std::printf("%lld rows, median of %d runs\n", static_cast<long long>(model.rowCount()), Repeats);
+    std::printf("%lld rows, median of %d runs            wall   processor\n", static_cast<long long>(model.rowCount()),
+                Repeats);
     for (const int column : {6, 5, 8, 3}) {
         lornet::ValueSummary summary;
-        const double ms = median([&] { summary = lornet::summarizeValues(model, column); });
-        std::printf("  values of %-12s %8.1f ms  (%lld distinct)\n", qPrintable(model.columnCaption(column)), ms,
-                    static_cast<long long>(summary.distinct));
+        const Timing taken = median([&] { summary = lornet::summarizeValues(model, column); });
+        std::printf("  values of %-12s   %7.1f ms %7.1f ms  (%lld distinct)\n", qPrintable(model.columnCaption(column)),
+                    taken.wall, taken.processor, static_cast<long long>(summary.distinct));
     }
     lornet::TimeSummary times;
-    const double timesMs = median([&] { times = lornet::summarizeTimes(model); });
-    std::printf("  records over time      %8.1f ms  (%lld buckets of %d s, %lld unparsed)\n", timesMs,
-                static_cast<long long>(times.buckets.size()), int(times.size), static_cast<long long>(times.unparsed));
+    const Timing timesTaken = median([&] { times = lornet::summarizeTimes(model); });
+    std::printf("  records over time        %7.1f ms %7.1f ms  (%lld buckets of %d s, %lld unparsed)\n",
+                timesTaken.wall, timesTaken.processor, static_cast<long long>(times.buckets.size()), int(times.size),
+                static_cast<long long>(times.unparsed));
 
     // Opening: from the click on "Summarize Column" to the painted panel.
     for (const int column : {6, 3}) {
-        const double ms = median(
+        const Timing taken = median(
             [&] {
                 list.summarizeColumnAction()->trigger();
                 panel.repaint();
@@ -119,15 +140,16 @@ int main(int argc, char *argv[])
                 openHeaderMenu(list, column);
                 QCoreApplication::processEvents();
             });
-        std::printf("  open panel on %-12s %5.1f ms  (target <= 300)\n", qPrintable(model.columnCaption(column)), ms);
+        std::printf("  open panel on %-10s %7.1f ms %7.1f ms  (target <= 300)\n", qPrintable(model.columnCaption(column)),
+                    taken.wall, taken.processor);
     }
     list.headerContextMenu()->close();
     // A sort changes the rows shown: the open panel summarizes again.
-    const double sortMs = median([&] {
+    const Timing sorting = median([&] {
         list.sortByHeaderClick(5);
         QCoreApplication::processEvents();
     });
-    std::printf("  sort with panel open   %8.1f ms  (sort and summary)\n", sortMs);
+    std::printf("  sort with panel open     %7.1f ms %7.1f ms  (sort and summary)\n", sorting.wall, sorting.processor);
     std::fflush(stdout);
     return panel.isVisible() ? 0 : 1;
 }
