@@ -52,6 +52,13 @@ int columnCaptioned(const ResultTableModel &model, QStringView caption)
     return -1;
 }
 
+// Equality of the code units; an empty text may have no characters at all.
+bool sameText(QStringView a, QStringView b)
+{
+    return a.size() == b.size()
+           && (a.isEmpty() || std::memcmp(a.utf16(), b.utf16(), size_t(a.size()) * sizeof(char16_t)) == 0);
+}
+
 // The text without blanks around it; quick for a text that has none.
 QStringView withoutBlanks(QStringView text, qsizetype expectedSize)
 {
@@ -139,8 +146,7 @@ public:
             }
             if (quint32(held >> 32) == hash) {
                 Entry &entry = m_entries[size_t(quint32(held)) - 1];
-                if (entry.size == text.size()
-                    && std::memcmp(entry.characters, text.utf16(), size_t(entry.size) * sizeof(char16_t)) == 0) {
+                if (sameText(entry.text(), text)) {
                     ++entry.count;
                     return;
                 }
@@ -294,8 +300,7 @@ TimeSummary summarizeTimes(const ResultTableModel &model, int maxBars)
             __builtin_prefetch(model.cell(model.logRow(shown + Ahead), summary.dateColumn).utf16());
         const int row = model.logRow(shown);
         const QStringView date = model.cell(row, summary.dateColumn);
-        if (shown == 0 || date.size() != lastDate.size()
-            || std::memcmp(date.utf16(), lastDate.utf16(), size_t(date.size()) * sizeof(char16_t)) != 0) {
+        if (shown == 0 || !sameText(date, lastDate)) {
             lastDate = date;
             lastDay = dayOf(date);
         }

@@ -1,7 +1,9 @@
 // Times the column summary on a table of generated rows, offscreen: the
 // distinct values of a few columns (few values, many values, nearly all
-// distinct), the records over time, and opening the panel in the window
-// from the moment the column is asked for until the panel is painted.
+// distinct), the records over time, opening the panel in the window from
+// the click on "Summarize Column" until the panel is painted, and the work
+// the open panel adds to each run. Wall clock and this thread's processor
+// time: on a busy machine the two differ.
 //
 // Usage: bench_summary [rows]   (default: 1000000)
 #include "ColumnSummary.h"
@@ -144,12 +146,10 @@ int main(int argc, char *argv[])
                     taken.wall, taken.processor);
     }
     list.headerContextMenu()->close();
-    // A sort changes the rows shown: the open panel summarizes again.
-    const Timing sorting = median([&] {
-        list.sortByHeaderClick(5);
-        QCoreApplication::processEvents();
-    });
-    std::printf("  sort with panel open     %7.1f ms %7.1f ms  (sort and summary)\n", sorting.wall, sorting.processor);
+    // What every run and sort costs besides while the panel is open.
+    const Timing refreshing = median([&] { panel.refresh(); });
+    std::printf("  refresh of the open panel %6.1f ms %7.1f ms  (after each run, sort or filter)\n", refreshing.wall,
+                refreshing.processor);
     std::fflush(stdout);
     return panel.isVisible() ? 0 : 1;
 }

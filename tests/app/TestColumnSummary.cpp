@@ -82,6 +82,12 @@ void TestColumnSummary::values_data()
         << QStringList{u"a=2"_s, u"b=2"_s} << 4ll << 3ll;
     QTest::newRow("exactly the top, no rest") << QStringList{u"a"_s, u"b"_s} << 2 << QStringList{u"a=1"_s, u"b=1"_s}
                                               << 0ll << 0ll;
+    QStringList many;
+    for (int i = 0; i < 3000; ++i)
+        many.append(u"v"_s + QString::number(i));
+    many << u"v2999"_s << u"v1234"_s << u"v2999"_s;
+    QTest::newRow("thousands of values") << many << 3 << QStringList{u"v2999=3"_s, u"v1234=2"_s, u"v0=1"_s} << 2997ll
+                                         << 2997ll;
     QTest::newRow("no rows") << QStringList{} << 20 << QStringList{} << 0ll << 0ll;
 }
 
