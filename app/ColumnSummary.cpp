@@ -103,6 +103,15 @@ QString twoDigits(qint64 value)
     return QString::number(value).rightJustified(2, u'0');
 }
 
+// Asks the processor to fetch a text, up to its first four cache lines.
+void prefetchText(QStringView text)
+{
+    const char *bytes = reinterpret_cast<const char *>(text.utf16());
+    const qsizetype length = std::min<qsizetype>(text.size() * qsizetype(sizeof(char16_t)), 256);
+    for (qsizetype offset = 0; offset < length; offset += 64)
+        __builtin_prefetch(bytes + offset);
+}
+
 // Counts texts by their content, keeping views into the model's storage: no
 // text is copied. Open addressing over a table of entry numbers, each with
 // its hash, so that a probe mostly touches only the table.
@@ -154,8 +163,20 @@ public:
         }
     }
 
-    // Asks the processor to fetch the slot where a hash's search begins.
-    void prefetch(quint32 hash) const { __builtin_prefetch(&m_slots[hash & m_mask]); }
+    // Ask the processor to fetch what counting a text of this hash reads, in
+    // three steps, each after the last one's fetch has arrived: the slot
+    // where the search begins, the entry it holds, and that entry's text.
+    void prefetchSlot(quint32 hash) const { __builtin_prefetch(&m_slots[hash & m_mask]); }
+    void prefetchEntry(quint32 hash) const
+    {
+        if (const quint64 held = m_slots[hash & m_mask])
+            __builtin_prefetch(&m_entries[size_t(quint32(held)) - 1]);
+    }
+    void prefetchEntryText(quint32 hash) const
+    {
+        if (const quint64 held = m_slots[hash & m_mask])
+            prefetchText(m_entries[size_t(quint32(held)) - 1].text());
+    }
 
     std::vector<Entry> takeEntries() { return std::move(m_entries); }
 
@@ -205,25 +226,22 @@ ValueSummary summarizeValues(const ResultTableModel &model, int column, int topC
     const int rows = model.rowCount();
     summary.rows = rows;
     ValueCounter counter(rows);
-    // A pipeline over the rows, as each row's text and slot are mostly far
-    // from the last ones: the text of the row Ahead rows on is fetched, the
-    // hash of the row half as far on is taken and its slot fetched, and this
-    // row is counted.
+    // A pipeline over the rows, as each row's text and what it is compared
+    // with mostly lie far from the last ones: the text of the row Ahead rows
+    // on is fetched; the hash of the row half as far on is taken and its slot
+    // fetched; then the entry in that slot and its text; then a row is counted.
     constexpr int Ahead = 16;
     constexpr int Ring = 2 * Ahead;
     std::array<QStringView, Ring> texts;
     std::array<quint32, Ring> hashes{};
     const auto fetchText = [&](int shown) {
         const QStringView text = model.cell(model.logRow(shown), column);
-        // Its first two cache lines: more would crowd the fetches of the rows to come.
-        const char *bytes = reinterpret_cast<const char *>(text.utf16());
-        for (qsizetype offset = 0; offset < std::min<qsizetype>(text.size() * 2, 128); offset += 64)
-            __builtin_prefetch(bytes + offset);
+        prefetchText(text);
         texts[size_t(shown % Ring)] = text;
     };
     const auto hashText = [&](int shown) {
         const quint32 hash = ValueCounter::hashOf(texts[size_t(shown % Ring)]);
-        counter.prefetch(hash);
+        counter.prefetchSlot(hash);
         hashes[size_t(shown % Ring)] = hash;
     };
     for (int shown = 0; shown < std::min(rows, Ahead); ++shown)
@@ -235,6 +253,10 @@ ValueSummary summarizeValues(const ResultTableModel &model, int column, int topC
             fetchText(shown + Ahead);
         if (shown + Ahead / 2 < rows)
             hashText(shown + Ahead / 2);
+        if (shown + Ahead / 4 < rows)
+            counter.prefetchEntry(hashes[size_t((shown + Ahead / 4) % Ring)]);
+        if (shown + Ahead / 8 < rows)
+            counter.prefetchEntryText(hashes[size_t((shown + Ahead / 8) % Ring)]);
         counter.add(texts[size_t(shown % Ring)], hashes[size_t(shown % Ring)], shown);
     }
     std::vector<ValueCounter::Entry> ranked = counter.takeEntries();
