@@ -37,6 +37,11 @@ void SummaryBar::setBar(const QString &label, qint64 count, qint64 largest, bool
     update();
 }
 
+double SummaryBar::share() const
+{
+    return m_count <= 0 ? 0.0 : qMin(1.0, double(m_count) / double(m_largest));
+}
+
 QSize SummaryBar::sizeHint() const
 {
     return {160, fontMetrics().height() + 6};
@@ -53,7 +58,7 @@ void SummaryBar::paintEvent(QPaintEvent *)
     const QRect area = rect().adjusted(0, 1, 0, -1);
     QColor fill = m_clickable ? palette().color(QPalette::Highlight) : palette().color(QPalette::Mid);
     fill.setAlpha(m_clickable && (isDown() || underMouse()) ? 140 : 80);
-    const int length = m_count <= 0 ? 0 : qMax(1, int(double(area.width()) * double(m_count) / double(m_largest)));
+    const int length = m_count <= 0 ? 0 : qMax(1, int(double(area.width()) * share()));
     painter.fillRect(QRect(area.left(), area.top(), length, area.height()), fill);
 
     const QRect textArea = area.adjusted(TextMargin, 0, -TextMargin, 0);

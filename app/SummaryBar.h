@@ -5,7 +5,7 @@
 namespace lornet {
 
 // One bar of a summary: a label and a count in one line, over a bar whose
-// length is the count's share of the largest. A bar that is not clickable
+// length is the count's share of the largest (full when the count is larger). A bar that is not clickable
 // takes no focus and shows no hand cursor; its clicked() means nothing.
 class SummaryBar final : public QAbstractButton
 {
@@ -19,6 +19,8 @@ public:
     QString label() const { return text(); }
     qint64 count() const { return m_count; }
     bool isClickable() const { return m_clickable; }
+    // The filled part of the bar, 0 to 1.
+    double share() const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;

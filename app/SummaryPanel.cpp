@@ -169,7 +169,8 @@ void SummaryPanel::showValues()
     m_title->setText(caption.isEmpty() ? u"Column %1"_s.arg(m_column + 1) : caption);
     m_counts->setText(counted(m_values.rows, u"row"_s, u"rows"_s) + u", "_s
                       + counted(m_values.distinct, u"value"_s, u"values"_s));
-    const qint64 largest = m_values.top.empty() ? 1 : std::max(m_values.top.front().count, m_values.otherRows);
+    // Scaled to the largest value: a rest larger than that fills its bar.
+    const qint64 largest = m_values.top.empty() ? 1 : m_values.top.front().count;
     for (int bar = 0; bar < int(m_bars.size()); ++bar) {
         SummaryBar *summaryBar = m_bars[bar];
         if (size_t(bar) < m_values.top.size()) {

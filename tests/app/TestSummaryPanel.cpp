@@ -29,7 +29,7 @@ constexpr int SourceColumn = 3;
 constexpr int PriorityColumn = 5;
 constexpr int Records = 25;
 
-// 25 records: sources "10.0.0.0:1" three times, then 22 others once each;
+// 25 records: sources "10.0.0.0:1" twice, then 23 others once each;
 // priorities "alert" and "info" 10 times each (alert first) and 5 blank;
 // times in 14:47 twenty times and 14:49 four times, on 2013-06-11, and one
 // date that does not parse.
@@ -41,7 +41,7 @@ QByteArray crafted(int records = Records)
     QByteArray log = generator.header();
     for (int i = 0; i < records; ++i) {
         lornet::LogRecordFields fields = generator.nextRecord();
-        fields.source = "10.0.0." + QByteArray::number(i < 3 ? 0 : i - 2) + ":1";
+        fields.source = "10.0.0." + QByteArray::number(i < 2 ? 0 : i - 1) + ":1";
         fields.priority = i % 5 == 4 ? "" : (i % 2 == 0 ? "alert" : "info");
         fields.date = i == 24 ? "11.06.2013" : "2013-06-11";
         fields.time = i < 20 ? "14:47:" + QByteArray::number(10 + i) : "14:49:00";
@@ -179,28 +179,34 @@ void TestSummaryPanel::valueBars_data()
 {
     QTest::addColumn<int>("column");
     QTest::addColumn<QStringList>("bars");
+    QTest::addColumn<QList<double>>("shares"); // of the largest value; the rest at most all
 
     QTest::newRow("equal counts in order of appearance, then the empty cells")
-        << PriorityColumn << QStringList{u"alert=10"_s, u"info=10"_s, u"(empty)=5"_s};
-    QStringList sources{u"10.0.0.0:1=3"_s};
+        << PriorityColumn << QStringList{u"alert=10"_s, u"info=10"_s, u"(empty)=5"_s} << QList<double>{1, 1, 0.5};
+    QStringList sources{u"10.0.0.0:1=2"_s};
     for (int i = 1; i <= 19; ++i)
         sources.append(u"10.0.0.%1:1=1"_s.arg(i));
-    sources.append(u"(3 other values)=3"_s);
-    QTest::newRow("the top 20 and the rest") << SourceColumn << sources;
+    sources.append(u"(4 other values)=4"_s);
+    QList<double> sourceShares(21, 0.5);
+    sourceShares.first() = sourceShares.last() = 1;
+    QTest::newRow("the top 20 and the rest") << SourceColumn << sources << sourceShares;
 }
 
 void TestSummaryPanel::valueBars()
 {
     QFETCH(int, column);
     QFETCH(QStringList, bars);
+    QFETCH(QList<double>, shares);
 
     openLog(crafted());
     summarize(column);
     const QList<lornet::SummaryBar *> shown = panel()->valueBars();
     QCOMPARE(described(shown), bars);
-    // Top to bottom, each as long as its share of the largest.
-    for (qsizetype i = 1; i < shown.size(); ++i)
-        QVERIFY(shown[i]->geometry().top() > shown[i - 1]->geometry().top());
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+        QVERIFY2(qAbs(shown[i]->share() - shares[i]) < 1e-9, qPrintable(shown[i]->label()));
+        if (i > 0)
+            QVERIFY(shown[i]->geometry().top() > shown[i - 1]->geometry().top());
+    }
     for (lornet::SummaryBar *bar : shown) {
         QVERIFY(bar->isVisible());
         QVERIFY(!bar->accessibleName().isEmpty());
