@@ -70,6 +70,7 @@ ResultListView::ResultListView(QWidget *parent)
     showSortOrder();
 
     createContextMenu();
+    createHeaderContextMenu();
 }
 
 ResultListView::~ResultListView() = default;
@@ -191,6 +192,32 @@ void ResultListView::createContextMenu()
     connect(m_model, &QAbstractItemModel::rowsInserted, this, updateActions);
     connect(m_model, &QAbstractItemModel::rowsRemoved, this, updateActions);
     updateActions();
+}
+
+void ResultListView::createHeaderContextMenu()
+{
+    QHeaderView *header = horizontalHeader();
+    // Kept from the list: the list's own menu is about rows.
+    header->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(header, &QHeaderView::customContextMenuRequested, this, &ResultListView::showHeaderContextMenu);
+    m_headerMenu = new QMenu(this);
+    m_headerMenu->setObjectName(u"HeaderPopupMenu"_s);
+    m_summarizeColumn = m_headerMenu->addAction(u"Summarize Column"_s);
+    m_summarizeColumn->setObjectName(u"SummarizeColumn1"_s);
+    connect(m_summarizeColumn, &QAction::triggered, this, [this] {
+        if (m_headerMenuColumn >= 0)
+            emit summarizeColumnRequested(m_headerMenuColumn);
+    });
+}
+
+void ResultListView::showHeaderContextMenu(const QPoint &position)
+{
+    QHeaderView *header = horizontalHeader();
+    const int column = header->logicalIndexAt(position);
+    if (column < 0)
+        return;
+    m_headerMenuColumn = column;
+    m_headerMenu->popup(header->viewport()->mapToGlobal(position));
 }
 
 void ResultListView::contextMenuEvent(QContextMenuEvent *event)

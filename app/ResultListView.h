@@ -27,7 +27,8 @@ class ResultTableModel;
 // the focus; Enter or a double click on a row activates it (QAbstractItemView::
 // activated). A click on a column header sorts the rows by
 // that column: ascending, then descending, then back in log order. Clearing
-// the rows, as every run does, returns to log order.
+// the rows, as every run does, returns to log order. The header's context
+// menu offers "Summarize Column" for the column under the mouse.
 class ResultListView final : public QTableView, public ResultPresentation, public RowSink
 {
     Q_OBJECT
@@ -66,6 +67,12 @@ public:
     QMenu *contextMenu() const { return m_contextMenu; }
     QAction *copyRowsAction() const { return m_copyRows; }
     QAction *exportTableAction() const { return m_exportTable; }
+    // The header's context menu and its action, SummarizeColumn1.
+    QMenu *headerContextMenu() const { return m_headerMenu; }
+    QAction *summarizeColumnAction() const { return m_summarizeColumn; }
+
+signals:
+    void summarizeColumnRequested(int column);
 
 protected:
     void changeEvent(QEvent *event) override;
@@ -76,6 +83,9 @@ private:
     // The width that fitting gives the column.
     int fittedWidth(int column);
     void createContextMenu();
+    void createHeaderContextMenu();
+    // Opens the header's menu for the column at a point of the header.
+    void showHeaderContextMenu(const QPoint &position);
     void showSortOrder();
 
     ResultTableModel *m_model;
@@ -86,6 +96,9 @@ private:
     QAction *m_copyRows = nullptr;
     QAction *m_exportTable = nullptr;
     QAction *m_copyRowsKey = nullptr;
+    QMenu *m_headerMenu = nullptr;
+    QAction *m_summarizeColumn = nullptr;
+    int m_headerMenuColumn = -1;
     int m_sortColumn = -1;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
 };

@@ -38,6 +38,7 @@ class StepButtons;
 class ColumnLayoutGrid;
 class DamageBar;
 class RecentFiles;
+class SummaryPanel;
 
 // The program's one window: the Analyze, Settings and Info pages, the main
 // menu and the toolbars. Each handler reads the controls, hands the work to
@@ -172,6 +173,8 @@ private:
     LogPane *mmoLogfile = nullptr;
     QSplitter *Splitter1 = nullptr;
     ResultListView *lstResult = nullptr;
+    QSplitter *Splitter3 = nullptr;
+    SummaryPanel *pnlSummary = nullptr;
 
     QToolBar *ToolBar2 = nullptr;
     QToolButton *ToolButton3 = nullptr;

@@ -12,6 +12,7 @@
 #include "ResultListView.h"
 #include "ResultTableExport.h"
 #include "ResultTableModel.h"
+#include "SummaryPanel.h"
 #include "TextFileDialog.h"
 #include "WaitCursor.h"
 #include "ColumnLayoutGrid.h"
@@ -128,6 +129,17 @@ QWidget *TForm5::createAnalyzePage()
     lstResult = new ResultListView;
     lstResult->setAccessibleName(u"Results"_s);
     lstResult->setMinimumHeight(MinimumPaneHeight);
+    // The column summary, right of the list, hidden until a column is summarized.
+    pnlSummary = new SummaryPanel(lstResult->resultModel());
+    pnlSummary->hide();
+    Splitter3 = new QSplitter(Qt::Horizontal);
+    Splitter3->setObjectName(u"Splitter3"_s);
+    Splitter3->setChildrenCollapsible(false);
+    // The filter box and the list; the mail damage bar goes above the list there.
+    Splitter3->addWidget(createResultArea());
+    Splitter3->addWidget(pnlSummary);
+    Splitter3->setStretchFactor(0, 1);
+    Splitter3->setStretchFactor(1, 0);
 
     // The splitter bar keeps 4 pixels of space above and below it.
     constexpr int BarSpace = 4;
@@ -137,7 +149,7 @@ QWidget *TForm5::createAnalyzePage()
     Splitter1->setOpaqueResize(true);
     Splitter1->setChildrenCollapsible(false);
     Splitter1->addWidget(withMargins(mmoLogfile, 10, 10, 10, 5 + BarSpace));
-    Splitter1->addWidget(createResultArea());
+    Splitter1->addWidget(withMargins(Splitter3, 10, BarSpace + 5, 10, 10));
     Splitter1->setStretchFactor(0, 0);
     Splitter1->setStretchFactor(1, 1);
     Splitter1->setSizes({10 + LogPaneHeight + 5 + BarSpace, 1000});
@@ -160,6 +172,13 @@ void TForm5::connectAnalyzePage()
     m_exportTableDialog = new TextFileDialog(TextFileDialog::Kind::Save, this, u"ExportTableDialog"_s);
     connect(lstResult->copyRowsAction(), &QAction::triggered, this, &TForm5::CopyRows1Click);
     connect(lstResult->exportTableAction(), &QAction::triggered, this, &TForm5::ExportTable1Click);
+    connect(lstResult, &ResultListView::summarizeColumnRequested, this, [this](int column) {
+        const bool opening = pnlSummary->isHidden();
+        pnlSummary->summarizeColumn(column);
+        // A splitter gives a widget shown again the width it had hidden: none.
+        if (opening)
+            Splitter3->setSizes({Splitter3->width() - pnlSummary->sizeHint().width(), pnlSummary->sizeHint().width()});
+    });
 }
 
 void TForm5::runAnalysis()

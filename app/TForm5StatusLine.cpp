@@ -63,8 +63,7 @@ QWidget *TForm5::createResultArea()
 
     auto *area = new QWidget;
     auto *layout = new QVBoxLayout(area);
-    // The splitter bar keeps 4 pixels of space below it, the list 5 more.
-    layout->setContentsMargins(10, 4 + 5, 10, 10);
+    layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
     auto *filterRow = new QHBoxLayout;
     filterRow->setSpacing(8);

@@ -1,10 +1,11 @@
 // lornet-screenshot: shows the window, opens a log through the Open command
 // (its dialog answered in place of the user), lets the run fill the list and
 // saves a picture of the window. scripts/screenshot.sh runs it under Xvfb.
-//   lornet-screenshot LOG PNG [--context-menu | --settings]
+//   lornet-screenshot LOG PNG [--context-menu | --settings | --summary CAPTION]
 // With --context-menu the rows are sorted by Source, descending, the list's
 // context menu is opened over them and the whole screen is saved, menu included.
-// With --settings the picture shows the Settings page instead.
+// With --settings the picture shows the Settings page instead. With --summary
+// the column of that caption is summarized in the panel beside the list.
 #include "ResultListView.h"
 #include "ResultTableModel.h"
 #include "TForm5.h"
@@ -13,6 +14,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QEventLoop>
+#include <QHeaderView>
 #include <QMenu>
 #include <QImage>
 #include <QPixmap>
@@ -41,15 +43,17 @@ int main(int argc, char *argv[])
     QApplication application(argc, argv);
     const QStringList arguments = QApplication::arguments().mid(1);
     const QString option = arguments.value(2);
-    if (arguments.size() < 2 || arguments.size() > 3
-        || (arguments.size() == 3 && option != u"--context-menu" && option != u"--settings")) {
-        std::fputs("Usage: lornet-screenshot LOG PNG [--context-menu | --settings]\n", stderr);
+    const bool validOption = (arguments.size() == 3 && (option == u"--context-menu" || option == u"--settings"))
+                             || (arguments.size() == 4 && option == u"--summary");
+    if (arguments.size() != 2 && !validOption) {
+        std::fputs("Usage: lornet-screenshot LOG PNG [--context-menu | --settings | --summary CAPTION]\n", stderr);
         return 2;
     }
     const QString logPath = arguments[0];
     const QString picturePath = arguments[1];
     const bool withMenu = option == u"--context-menu";
     const bool settingsPage = option == u"--settings";
+    const QString summaryCaption = option == u"--summary" ? arguments[3] : QString();
 
     lornet::TForm5 window;
     window.show();
@@ -81,6 +85,25 @@ int main(int argc, char *argv[])
         picture = window.screen()->grabWindow(0);
         list->contextMenu()->close();
     } else {
+        if (!summaryCaption.isEmpty()) {
+            const lornet::ResultTableModel &model = list->resultModel();
+            int column = 0;
+            while (column < model.columnCount()
+                   && model.columnCaption(column).compare(summaryCaption, Qt::CaseInsensitive) != 0)
+                ++column;
+            if (column == model.columnCount()) {
+                std::fprintf(stderr, "lornet-screenshot: no column is captioned %s\n", qPrintable(summaryCaption));
+                return 1;
+            }
+            // As a right click on the column's header and "Summarize Column" do it.
+            QHeaderView *header = list->horizontalHeader();
+            const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, header->height() / 2);
+            QContextMenuEvent request(QContextMenuEvent::Mouse, at, header->viewport()->mapToGlobal(at));
+            QApplication::sendEvent(header->viewport(), &request);
+            list->summarizeColumnAction()->trigger();
+            list->headerContextMenu()->close();
+            settle(300);
+        }
         if (settingsPage) {
             auto *pages = window.findChild<QTabWidget *>(u"PageControl1"_s);
             if (!pages)

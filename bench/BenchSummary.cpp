@@ -1,0 +1,155 @@
+// Times the column summary on a table of generated rows, offscreen: the
+// distinct values of a few columns (few values, many values, nearly all
+// distinct), the records over time, opening the panel in the window from
+// the click on "Summarize Column" until the panel is painted, and the work
+// the open panel adds to each run. Wall clock and this thread's processor
+// time: on a busy machine the two differ.
+//
+// Usage: bench_summary [rows]   (default: 1000000)
+#include "ColumnSummary.h"
+#include "LogGenerator.h"
+#include "ResultListView.h"
+#include "ResultTableModel.h"
+#include "SummaryPanel.h"
+#include "TForm5.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QHeaderView>
+#include <QMenu>
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <functional>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int Repeats = 5;
+
+// Milliseconds of processor time this thread has used: on a busy machine the
+// wall clock also counts other programs' turns.
+double threadMilliseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+struct Timing
+{
+    double wall;
+    double processor;
+};
+
+// The median times of the work; `prepare` runs untimed before each run.
+Timing median(const std::function<void()> &work, const std::function<void()> &prepare = {})
+{
+    std::vector<double> wall, processor;
+    for (int repeat = 0; repeat < Repeats; ++repeat) {
+        if (prepare)
+            prepare();
+        QElapsedTimer timer;
+        const double startedAt = threadMilliseconds();
+        timer.start();
+        work();
+        wall.push_back(double(timer.nsecsElapsed()) / 1e6);
+        processor.push_back(threadMilliseconds() - startedAt);
+    }
+    std::sort(wall.begin(), wall.end());
+    std::sort(processor.begin(), processor.end());
+    return {wall[wall.size() / 2], processor[processor.size() / 2]};
+}
+
+// The generated records as the default layout cuts them, straight into the list.
+void fill(lornet::ResultListView &list, qint64 rows)
+{
+    lornet::LogGeneratorOptions options;
+    options.records = rows;
+    lornet::LogGenerator generator(options);
+    const QStringList captions = lornet::defaultCaptions();
+    list.suspendDrawing();
+    list.clear();
+    while (!generator.atEnd()) {
+        const QStringList cells = generator.nextRecord().cells();
+        list.addRow();
+        list.setRowCaption(cells.first());
+        for (qsizetype column = 1; column < cells.size(); ++column)
+            list.addSubItem(cells[column]);
+    }
+    list.resumeDrawing();
+    for (qsizetype column = 0; column < captions.size(); ++column)
+        list.setColumnCaption(int(column), captions[column]);
+}
+
+// A right click on a column's header: the menu with "Summarize Column" opens.
+void openHeaderMenu(lornet::ResultListView &list, int column)
+{
+    QHeaderView *header = list.horizontalHeader();
+    const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, header->height() / 2);
+    QContextMenuEvent request(QContextMenuEvent::Mouse, at, header->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(header->viewport(), &request);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    const qint64 rows = argc > 1 ? QByteArray(argv[1]).toLongLong() : 1'000'000;
+
+    lornet::TForm5 window;
+    window.resize(1200, 800);
+    window.show();
+    QCoreApplication::processEvents();
+    auto &list = *window.findChild<lornet::ResultListView *>(u"lstResult"_s);
+    auto &panel = *window.findChild<lornet::SummaryPanel *>(u"pnlSummary"_s);
+    fill(list, rows);
+    QCoreApplication::processEvents();
+    const lornet::ResultTableModel &model = list.resultModel();
+
+    std::printf("%lld rows, median of %d runs            wall   processor\n", static_cast<long long>(model.rowCount()),
+                Repeats);
+    for (const int column : {6, 5, 8, 3}) {
+        lornet::ValueSummary summary;
+        const Timing taken = median([&] { summary = lornet::summarizeValues(model, column); });
+        std::printf("  values of %-12s   %7.1f ms %7.1f ms  (%lld distinct)\n", qPrintable(model.columnCaption(column)),
+                    taken.wall, taken.processor, static_cast<long long>(summary.distinct));
+    }
+    lornet::TimeSummary times;
+    const Timing timesTaken = median([&] { times = lornet::summarizeTimes(model); });
+    std::printf("  records over time        %7.1f ms %7.1f ms  (%lld buckets of %d s, %lld unparsed)\n",
+                timesTaken.wall, timesTaken.processor, static_cast<long long>(times.buckets.size()), int(times.size),
+                static_cast<long long>(times.unparsed));
+
+    // Opening: from the click on "Summarize Column" to the painted panel.
+    for (const int column : {6, 3}) {
+        const Timing taken = median(
+            [&] {
+                list.summarizeColumnAction()->trigger();
+                panel.repaint();
+                QCoreApplication::processEvents();
+            },
+            [&] {
+                list.headerContextMenu()->close();
+                panel.hide();
+                openHeaderMenu(list, column);
+                QCoreApplication::processEvents();
+            });
+        std::printf("  open panel on %-10s %7.1f ms %7.1f ms  (target <= 300)\n", qPrintable(model.columnCaption(column)),
+                    taken.wall, taken.processor);
+    }
+    list.headerContextMenu()->close();
+    // What every run and sort costs besides while the panel is open.
+    const Timing refreshing = median([&] { panel.refresh(); });
+    std::printf("  refresh of the open panel %6.1f ms %7.1f ms  (after each run, sort or filter)\n", refreshing.wall,
+                refreshing.processor);
+    std::fflush(stdout);
+    return panel.isVisible() ? 0 : 1;
+}
