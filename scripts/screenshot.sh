@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Retakes docs/screenshot.png, the picture at the top of the README: the real
 # window under Xvfb with a generated log opened and analysed; and
-# docs/screenshot-settings.png, the same window on its Settings page.
+# docs/screenshot-settings.png, the same window on its Settings page; and
+# docs/screenshot-filter.png, the table filtered with a column summarized.
 # With --context-menu FILE it also saves the whole screen with the result
 # list's context menu open, for a look at the menu.
 set -euo pipefail
@@ -21,6 +22,8 @@ trap 'rm -rf "$work"' EXIT
 build/release/tools/lornet-loggen 300 "$work/mail-log.txt"
 
 run_in_xvfb() {
+  # Recent files go to a settings folder of its own, not the user's.
+  XDG_CONFIG_HOME="$work/config" \
   xvfb-run --auto-servernum --server-args="-screen 0 1280x800x24" \
     build/release/tools/lornet-screenshot "$work/mail-log.txt" "$@"
 }
@@ -29,6 +32,8 @@ run_in_xvfb docs/screenshot.png
 echo "Wrote docs/screenshot.png"
 run_in_xvfb docs/screenshot-settings.png --settings
 echo "Wrote docs/screenshot-settings.png"
+run_in_xvfb docs/screenshot-filter.png --filter "-Priority:debug BLOCK" --summary Category
+echo "Wrote docs/screenshot-filter.png"
 if [ -n "$menu_picture" ]; then
   run_in_xvfb "$menu_picture" --context-menu
   echo "Wrote $menu_picture"

@@ -1,11 +1,12 @@
 // lornet-screenshot: shows the window, opens a log through the Open command
 // (its dialog answered in place of the user), lets the run fill the list and
 // saves a picture of the window. scripts/screenshot.sh runs it under Xvfb.
-//   lornet-screenshot LOG PNG [--context-menu | --settings | --summary CAPTION]
+//   lornet-screenshot LOG PNG [--context-menu | --settings] [--filter TEXT] [--summary CAPTION]
 // With --context-menu the rows are sorted by Source, descending, the list's
 // context menu is opened over them and the whole screen is saved, menu included.
-// With --settings the picture shows the Settings page instead. With --summary
-// the column of that caption is summarized in the panel beside the list.
+// With --settings the picture shows the Settings page instead. With --filter
+// the text is typed into the filter box; with --summary the column of that
+// caption is summarized in the panel beside the list.
 #include "ResultListView.h"
 #include "ResultTableModel.h"
 #include "TForm5.h"
@@ -17,6 +18,7 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QImage>
+#include <QLineEdit>
 #include <QPixmap>
 #include <QScreen>
 #include <QTabWidget>
@@ -42,18 +44,32 @@ int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);
     const QStringList arguments = QApplication::arguments().mid(1);
-    const QString option = arguments.value(2);
-    const bool validOption = (arguments.size() == 3 && (option == u"--context-menu" || option == u"--settings"))
-                             || (arguments.size() == 4 && option == u"--summary");
-    if (arguments.size() != 2 && !validOption) {
-        std::fputs("Usage: lornet-screenshot LOG PNG [--context-menu | --settings | --summary CAPTION]\n", stderr);
+    const auto usage = [] {
+        std::fputs("Usage: lornet-screenshot LOG PNG [--context-menu | --settings] [--filter TEXT] [--summary CAPTION]\n",
+                   stderr);
         return 2;
-    }
+    };
+    if (arguments.size() < 2)
+        return usage();
     const QString logPath = arguments[0];
     const QString picturePath = arguments[1];
-    const bool withMenu = option == u"--context-menu";
-    const bool settingsPage = option == u"--settings";
-    const QString summaryCaption = option == u"--summary" ? arguments[3] : QString();
+    bool withMenu = false;
+    bool settingsPage = false;
+    QString summaryCaption;
+    QString filterText;
+    for (qsizetype i = 2; i < arguments.size(); ++i) {
+        const QString &option = arguments[i];
+        if (option == u"--context-menu")
+            withMenu = true;
+        else if (option == u"--settings")
+            settingsPage = true;
+        else if (option == u"--summary" && i + 1 < arguments.size())
+            summaryCaption = arguments[++i];
+        else if (option == u"--filter" && i + 1 < arguments.size())
+            filterText = arguments[++i];
+        else
+            return usage();
+    }
 
     lornet::TForm5 window;
     window.show();
@@ -85,6 +101,13 @@ int main(int argc, char *argv[])
         picture = window.screen()->grabWindow(0);
         list->contextMenu()->close();
     } else {
+        if (!filterText.isEmpty()) {
+            auto *filter = window.findChild<QLineEdit *>(u"edtFilter"_s);
+            if (!filter)
+                return 1;
+            filter->setText(filterText);
+            settle(100);
+        }
         if (!summaryCaption.isEmpty()) {
             const lornet::ResultTableModel &model = list->resultModel();
             int column = 0;
