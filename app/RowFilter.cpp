@@ -183,14 +183,10 @@ RowFilter RowFilter::parse(QStringView text, const QStringList &captions)
             rest = rest.sliced(separator + 1);
             break;
         }
-        // "Caption=" alone is ignored while being typed; "Caption=""" finds the empty cells.
-        if (word.match != Match::Contains && (!rest.isEmpty() || token.lastQuote > used)) {
-            word.foldedText = foldedText(rest);
-            filter.m_words.push_back(std::move(word));
-            continue;
-        }
-        if (rest.isEmpty()) {
-            // A lone "-" is text; a caption with nothing after it finds everything.
+        // "Caption=""" finds the empty cells.
+        if (rest.isEmpty() && !(word.match != Match::Contains && token.lastQuote > used)) {
+            // A lone "-" is text; a caption with nothing after it ("Caption:",
+            // "Caption=", "Caption=*") finds everything.
             if (!word.excludes || word.column >= 0)
                 continue;
             word.excludes = false;
