@@ -331,7 +331,8 @@ void TestSummaryPanel::clickingAValueBarShowsExactlyItsRows()
     QCOMPARE(filter->text(), word);
     QCOMPARE(m_fixture.rowCount(), count);
     // The panel follows: one bar, the one clicked.
-    QTRY_COMPARE(described(panel()->valueBars()), QStringList{u"%1=%2"_s.arg(word.section(u'=', 1), QString::number(count))});
+    const QString value = word.section(u'=', 1);
+    QTRY_COMPARE(described(panel()->valueBars()), QStringList{u"%1=%2"_s.arg(value, QString::number(count))});
     QCOMPARE(m_fixture.errors().texts, QStringList());
 }
 
