@@ -37,8 +37,11 @@ bool isBlank(QChar c)
 struct Token
 {
     QString text;
-    qsizetype firstColon = -1; // the first ':' outside quotes
-    bool leadingDash = false;  // a '-' outside quotes first
+    qsizetype firstColon = -1;  // the first ':' outside quotes
+    qsizetype firstEquals = -1; // the first '=' outside quotes
+    qsizetype lastQuote = -1;   // where the text stood at the last quote
+    bool leadingDash = false;   // a '-' outside quotes first
+    bool trailingStar = false;  // a '*' outside quotes last
 };
 
 std::vector<Token> tokenize(QStringView text)
@@ -57,17 +60,22 @@ std::vector<Token> tokenize(QStringView text)
         for (; i < size && (quoted || !isBlank(text[i])); ++i) {
             const QChar c = text[i];
             if (c == u'"') {
+                token.lastQuote = token.text.size();
                 if (quoted && i + 1 < size && text[i + 1] == u'"') {
                     token.text.append(u'"');
                     ++i;
                 } else {
                     quoted = !quoted;
                 }
+                token.trailingStar = false;
             } else if (!quoted && first && c == u'-') {
                 token.leadingDash = true;
             } else {
                 if (!quoted && c == u':' && token.firstColon < 0)
                     token.firstColon = token.text.size();
+                if (!quoted && c == u'=' && token.firstEquals < 0)
+                    token.firstEquals = token.text.size();
+                token.trailingStar = !quoted && c == u'*';
                 token.text.append(c);
             }
             first = false;
@@ -94,13 +102,47 @@ bool needsQuotes(QStringView text)
            || std::any_of(text.begin(), text.end(), [](QChar c) { return isBlank(c) || c == u'"' || c == u':'; });
 }
 
-QString quotedIfNeeded(const QString &text)
+// A caption must not hold a separator of its own.
+bool captionNeedsQuotes(QStringView text)
 {
-    if (!needsQuotes(text))
-        return text;
+    return needsQuotes(text) || text.contains(u'=');
+}
+
+// After "Caption=", only blanks, quotes and a last "*" change the meaning.
+bool exactValueNeedsQuotes(QStringView text)
+{
+    return text.isEmpty() || text.endsWith(u'*')
+           || std::any_of(text.begin(), text.end(), [](QChar c) { return isBlank(c) || c == u'"'; });
+}
+
+QString quoted(const QString &text)
+{
     QString quoted = text;
     quoted.replace(u"\""_s, u"\"\""_s);
     return u'"' + quoted + u'"';
+}
+
+QString quotedIfNeeded(const QString &text)
+{
+    return needsQuotes(text) ? quoted(text) : text;
+}
+
+// Whether every row in which `a` finds a cell is one in which `b` finds one,
+// both read as words that include.
+bool findsWithin(const RowFilter::Word &a, const RowFilter::Word &b)
+{
+    using Match = RowFilter::Match;
+    if (b.column >= 0 && b.column != a.column)
+        return false;
+    switch (b.match) {
+    case Match::Contains: // the cell holds a's text, so it holds b's
+        return a.foldedText.contains(b.foldedText);
+    case Match::StartsWith:
+        return a.match != Match::Contains && a.foldedText.startsWith(b.foldedText);
+    case Match::Equals:
+        return a.match == Match::Equals && a.foldedText == b.foldedText;
+    }
+    return false;
 }
 
 // Whether passing `narrow` implies passing `wide`, word for word.
@@ -108,10 +150,8 @@ bool implies(const RowFilter::Word &narrow, const RowFilter::Word &wide)
 {
     if (narrow.excludes != wide.excludes)
         return false;
-    if (!narrow.excludes) // a cell holds the longer text, so it holds the shorter
-        return (wide.column < 0 || wide.column == narrow.column) && narrow.foldedText.contains(wide.foldedText);
-    // No cell holds the shorter text, so none holds the longer.
-    return (narrow.column < 0 || narrow.column == wide.column) && wide.foldedText.contains(narrow.foldedText);
+    // For exclusions: a row that has no cell for narrow has none for wide.
+    return narrow.excludes ? findsWithin(wide, narrow) : findsWithin(narrow, wide);
 }
 
 } // namespace
@@ -123,13 +163,30 @@ RowFilter RowFilter::parse(QStringView text, const QStringList &captions)
         Word word;
         word.excludes = token.leadingDash;
         QStringView rest = token.text;
-        if (token.firstColon >= 0) {
-            word.column = columnOfCaption(rest.first(token.firstColon), captions);
-            if (word.column >= 0)
-                rest = rest.sliced(token.firstColon + 1);
+        // The earlier separator whose part before it is a caption.
+        qsizetype separators[] = {token.firstColon, token.firstEquals};
+        if (separators[1] >= 0 && (separators[0] < 0 || separators[1] < separators[0]))
+            std::swap(separators[0], separators[1]);
+        qsizetype used = -1;
+        for (const qsizetype separator : separators) {
+            if (separator < 0)
+                continue;
+            word.column = columnOfCaption(rest.first(separator), captions);
+            if (word.column < 0)
+                continue;
+            used = separator;
+            if (rest[separator] == u'=') {
+                word.match = token.trailingStar ? Match::StartsWith : Match::Equals;
+                if (token.trailingStar)
+                    rest.chop(1);
+            }
+            rest = rest.sliced(separator + 1);
+            break;
         }
-        if (rest.isEmpty()) {
-            // A lone "-" is text; a caption with nothing after it finds everything.
+        // "Caption=""" finds the empty cells.
+        if (rest.isEmpty() && !(word.match != Match::Contains && token.lastQuote > used)) {
+            // A lone "-" is text; a caption with nothing after it ("Caption:",
+            // "Caption=", "Caption=*") finds everything.
             if (!word.excludes || word.column >= 0)
                 continue;
             word.excludes = false;
@@ -152,7 +209,36 @@ QString RowFilter::wordFor(const QString &caption, const QString &value)
 {
     if (caption.isEmpty())
         return quotedIfNeeded(value);
-    return quotedIfNeeded(caption) + u':' + quotedIfNeeded(value);
+    const QString captionPart = captionNeedsQuotes(caption) ? quoted(caption) : caption;
+    return captionPart + u':' + quotedIfNeeded(value);
+}
+
+QString RowFilter::exactWordFor(const QString &caption, const QString &value)
+{
+    if (caption.isEmpty())
+        return quotedIfNeeded(value);
+    const QString captionPart = captionNeedsQuotes(caption) ? quoted(caption) : caption;
+    return captionPart + u'=' + (exactValueNeedsQuotes(value) ? quoted(value) : value);
+}
+
+QString RowFilter::prefixWordFor(const QString &caption, const QString &prefix)
+{
+    if (caption.isEmpty())
+        return quotedIfNeeded(prefix);
+    // An empty prefix must stay quoted: "Caption=*" alone is ignored.
+    const QString captionPart = captionNeedsQuotes(caption) ? quoted(caption) : caption;
+    return captionPart + u'=' + (exactValueNeedsQuotes(prefix) ? quoted(prefix) : prefix) + u'*';
+}
+
+bool RowFilter::startsWithFolded(QStringView text, QStringView foldedNeedle)
+{
+    if (foldedNeedle.size() > text.size())
+        return false;
+    for (qsizetype i = 0; i < foldedNeedle.size(); ++i) {
+        if (foldUnit(text[i].unicode()) != foldedNeedle[i].unicode())
+            return false;
+    }
+    return true;
 }
 
 bool RowFilter::matchesRow(QStringView row, const quint32 *cellEnds, int cells) const
@@ -162,7 +248,12 @@ bool RowFilter::matchesRow(QStringView row, const quint32 *cellEnds, int cells) 
         if (word.column >= 0) {
             if (word.column < cells) {
                 const quint32 begin = word.column == 0 ? 0 : cellEnds[word.column - 1];
-                found = containsFolded(row.sliced(begin, cellEnds[word.column] - begin), word.foldedText);
+                found = cellMatches(row.sliced(begin, cellEnds[word.column] - begin), word);
+            }
+        } else if (word.match != Match::Contains) {
+            for (int cell = 0; cell < cells && !found; ++cell) {
+                const quint32 begin = cell == 0 ? 0 : cellEnds[cell - 1];
+                found = cellMatches(row.sliced(begin, cellEnds[cell] - begin), word);
             }
         } else {
             const QStringView text = row.first(cells > 0 ? cellEnds[cells - 1] : 0);

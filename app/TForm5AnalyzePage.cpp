@@ -179,6 +179,20 @@ void TForm5::connectAnalyzePage()
         if (opening)
             Splitter3->setSizes({Splitter3->width() - pnlSummary->sizeHint().width(), pnlSummary->sizeHint().width()});
     });
+    // A bar's click replaces the filter text with the words that show exactly
+    // its rows; the filter box runs the filter.
+    connect(pnlSummary, &SummaryPanel::filterRequested, this, [this](const QString &caption, const QString &value) {
+        edtFilter->setText(RowFilter::exactWordFor(caption, value));
+    });
+    connect(pnlSummary, &SummaryPanel::timeFilterRequested, this, [this](const FilterTerms &terms) {
+        // The date whole, the time by its leading digits.
+        QStringList words;
+        for (qsizetype i = 0; i < terms.size(); ++i) {
+            const auto &[caption, value] = terms.at(i);
+            words.append(i == 0 ? RowFilter::exactWordFor(caption, value) : RowFilter::prefixWordFor(caption, value));
+        }
+        edtFilter->setText(words.join(u' '));
+    });
 }
 
 void TForm5::runAnalysis()

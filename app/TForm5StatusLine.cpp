@@ -57,6 +57,7 @@ QWidget *TForm5::createResultArea()
     edtFilter->setAccessibleName(u"Filter rows"_s);
     edtFilter->setPlaceholderText(u"Filter rows (Ctrl+F)"_s);
     edtFilter->setToolTip(u"Words that every row shown contains. Caption:text looks in one column, "
+                          u"Caption=text matches its whole cell (Caption=text* its start), "
                           u"-word hides the rows that contain it, \"two words\" is one word."_s);
     lblFilterCount = new QLabel;
     lblFilterCount->setObjectName(u"lblFilterCount"_s);

@@ -1,4 +1,5 @@
-// The filter text: its words, column words, exclusions and quotes, and the
+// The filter text: its words, column words, whole-cell and prefix words,
+// exclusions and quotes, and the
 // rows of a ResultTableModel that it shows.
 #include "ResultTableModel.h"
 #include "RowFilter.h"
@@ -18,8 +19,8 @@ const QStringList Captions{u"#"_s, u"Date"_s, u"Time"_s, u"Source"_s, u"Category
 const std::vector<QStringList> Rows{
     {u"1"_s, u"2013-06-11"_s, u"14:47:48"_s, u"10.0.0.1:80"_s, u"access control"_s, u"TCP SYN from LAN"_s},
     {u"2"_s, u"2013-06-11"_s, u"14:47:49"_s, u"10.0.0.2:443"_s, u"firewall"_s, u"Say \"hi\" to ÄRGER"_s},
-    {u"3"_s, u"2013-06-12"_s, u"09:00:00"_s, u"192.168.1.5:80"_s, u"Access Control"_s, u"udp from WAN"_s},
-    {u"4"_s, u"2013-06-12"_s, u"Date:x"_s, u"-"_s, u"firewall"_s, u"TCP FIN"_s},
+    {u"3"_s, u"2013-06-12"_s, u"09:00:00"_s, u"192.168.1.5:80"_s, u"Access Control"_s, u"udp from WAN len=60"_s},
+    {u"4"_s, u"2013-06-12"_s, u"Date:x"_s, u"-"_s, u"firewall"_s, u"TCP FIN*"_s},
 };
 
 QList<int> rowsPassing(const RowFilter &filter)
@@ -68,6 +69,9 @@ private slots:
     void narrowing();
     void wordForFindsItsValue_data();
     void wordForFindsItsValue();
+    void exactWordForFindsItsCells_data();
+    void exactWordForFindsItsCells();
+    void quotedCaptionWithSeparators();
     void findsTheNeedleAtEveryPlace_data();
     void findsTheNeedleAtEveryPlace();
     void wordStaysInsideOneCell();
@@ -102,6 +106,31 @@ void TestRowFilter::passingRows_data()
     QTest::newRow("quoted caption is text") << u"\"Date:x\""_s << QList<int>{4};
     QTest::newRow("caption with nothing after it holds") << u"Date: 09:00"_s << QList<int>{3};
     QTest::newRow("no row") << u"nothing-like-this"_s << QList<int>{};
+    QTest::newRow("whole cell, ignoring case") << u"category=FIREWALL"_s << QList<int>{2, 4};
+    QTest::newRow("whole cell, not a part") << u"Category=fire"_s << QList<int>{};
+    QTest::newRow("whole cell, quoted blanks") << u"Category=\"access control\""_s << QList<int>{1, 3};
+    QTest::newRow("whole cell with colons") << u"Source=10.0.0.1:80"_s << QList<int>{1};
+    QTest::newRow("whole cell is a dash") << u"Source=-"_s << QList<int>{4};
+    QTest::newRow("whole cell beyond ASCII") << u"Message=\"say \"\"HI\"\" to ärger\""_s << QList<int>{2};
+    QTest::newRow("excluded whole cell") << u"-Category=firewall"_s << QList<int>{1, 3};
+    QTest::newRow("excluded whole cell, dash") << u"-Source=-"_s << QList<int>{1, 2, 3};
+    QTest::newRow("prefix") << u"Time=14:*"_s << QList<int>{1, 2};
+    QTest::newRow("prefix is not inside") << u"Time=47:*"_s << QList<int>{};
+    QTest::newRow("prefix, quoted text then star") << u"Category=\"access c\"*"_s << QList<int>{1, 3};
+    QTest::newRow("prefix that is the whole cell") << u"Source=10.0.0.1:80*"_s << QList<int>{1};
+    QTest::newRow("excluded prefix") << u"-Date=2013-06-11*"_s << QList<int>{3, 4};
+    QTest::newRow("prefix meets a star in the cell") << u"Message=tcp*"_s << QList<int>{1, 4};
+    QTest::newRow("quoted star is text") << u"Message=\"tcp fin*\""_s << QList<int>{4};
+    QTest::newRow("quoted star is not a prefix") << u"Message=\"tcp*\""_s << QList<int>{};
+    QTest::newRow("star outside a whole-cell word is text") << u"fin*"_s << QList<int>{4};
+    QTest::newRow("no caption before '=': text") << u"len=60"_s << QList<int>{3};
+    QTest::newRow("no caption before '=', excluded") << u"-len=60"_s << QList<int>{1, 2, 4};
+    QTest::newRow("'=' inside a column word") << u"Message:len=60"_s << QList<int>{3};
+    QTest::newRow("quoted '=' is no separator") << u"\"Message=len\""_s << QList<int>{};
+    QTest::newRow("whole-cell word with a colon value") << u"Time=date:X"_s << QList<int>{4};
+    QTest::newRow("caption and '=' alone hold") << u"Time= tcp"_s << QList<int>{1, 4};
+    QTest::newRow("caption and star alone hold") << u"Time=* -Time=*"_s << QList<int>{1, 2, 3, 4};
+    QTest::newRow("quoted nothing: the empty cell") << u"Time=\"\""_s << QList<int>{};
 }
 
 void TestRowFilter::passingRows()
@@ -125,6 +154,22 @@ void TestRowFilter::narrowing_data()
     QTest::newRow("exclusion lengthened") << u"-fir"_s << u"-fire"_s << false;
     QTest::newRow("word to exclusion") << u"tcp"_s << u"-tcp"_s << false;
     QTest::newRow("from nothing") << QString() << u"x"_s << true;
+    QTest::newRow("column word to whole cell") << u"Category:fire"_s << u"Category=firewall"_s << true;
+    QTest::newRow("text to whole cell") << u"fire"_s << u"Category=firewall"_s << true;
+    QTest::newRow("whole cell to column word") << u"Category=firewall"_s << u"Category:firewall"_s << false;
+    QTest::newRow("whole cell to prefix") << u"Category=firewall"_s << u"Category=firewall*"_s << false;
+    QTest::newRow("prefix to whole cell") << u"Category=fire*"_s << u"Category=firewall"_s << true;
+    QTest::newRow("prefix lengthened") << u"Category=fire*"_s << u"Category=firew*"_s << true;
+    QTest::newRow("prefix shortened") << u"Category=fire*"_s << u"Category=fir*"_s << false;
+    QTest::newRow("prefix to column word") << u"Category=fire*"_s << u"Category:firewall"_s << false;
+    QTest::newRow("whole cell, other column") << u"Category=firewall"_s << u"Message=firewall"_s << false;
+    QTest::newRow("whole cell to another") << u"Category=firewall"_s << u"Category=firewal"_s << false;
+    QTest::newRow("excluded whole cell to excluded part") << u"-Category=firewall"_s << u"-Category:fire"_s
+                                                            << true;
+    QTest::newRow("excluded part to excluded whole cell") << u"-Category:fire"_s << u"-Category=firewall"_s
+                                                            << false;
+    QTest::newRow("excluded prefix shortened") << u"-Time=14:4*"_s << u"-Time=14:*"_s << true;
+    QTest::newRow("excluded prefix to excluded whole cell") << u"-Time=14:*"_s << u"-Time=14:47:48"_s << false;
 }
 
 void TestRowFilter::narrowing()
@@ -164,6 +209,70 @@ void TestRowFilter::wordForFindsItsValue()
     QFETCH(QList<int>, rows);
     QCOMPARE(RowFilter::wordFor(caption, value), word);
     QCOMPARE(rowsPassing(RowFilter::parse(word, Captions)), rows);
+}
+
+void TestRowFilter::exactWordForFindsItsCells_data()
+{
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<bool>("prefix");
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<QList<int>>("rows");
+    QTest::newRow("plain") << u"Category"_s << u"firewall"_s << false << u"Category=firewall"_s << QList<int>{2, 4};
+    QTest::newRow("blank") << u"Category"_s << u"access control"_s << false << u"Category=\"access control\""_s
+                           << QList<int>{1, 3};
+    QTest::newRow("quote") << u"Message"_s << u"Say \"hi\" to ÄRGER"_s << false
+                           << u"Message=\"Say \"\"hi\"\" to ÄRGER\""_s << QList<int>{2};
+    QTest::newRow("dash") << u"Source"_s << u"-"_s << false << u"Source=-"_s << QList<int>{4};
+    QTest::newRow("colon") << u"Time"_s << u"Date:x"_s << false << u"Time=Date:x"_s << QList<int>{4};
+    QTest::newRow("trailing star") << u"Message"_s << u"TCP FIN*"_s << false << u"Message=\"TCP FIN*\""_s
+                                   << QList<int>{4};
+    QTest::newRow("empty") << u"Time"_s << QString() << false << u"Time=\"\""_s << QList<int>{};
+    QTest::newRow("prefix") << u"Time"_s << u"14:"_s << true << u"Time=14:*"_s << QList<int>{1, 2};
+    QTest::newRow("prefix with blank") << u"Message"_s << u"TCP "_s << true << u"Message=\"TCP \"*"_s
+                                       << QList<int>{1, 4};
+    QTest::newRow("prefix ending in star") << u"Message"_s << u"tcp fin*"_s << true
+                                           << u"Message=\"tcp fin*\"*"_s << QList<int>{4};
+    QTest::newRow("empty prefix") << u"Time"_s << QString() << true << u"Time=\"\"*"_s << QList<int>{1, 2, 3, 4};
+    QTest::newRow("caption that is no column") << u"Date Time"_s << u"x"_s << false << u"\"Date Time\"=x"_s
+                                                << QList<int>{};
+}
+
+void TestRowFilter::exactWordForFindsItsCells()
+{
+    QFETCH(QString, caption);
+    QFETCH(QString, value);
+    QFETCH(bool, prefix);
+    QFETCH(QString, word);
+    QFETCH(QList<int>, rows);
+    QCOMPARE(prefix ? RowFilter::prefixWordFor(caption, value) : RowFilter::exactWordFor(caption, value), word);
+    const RowFilter filter = RowFilter::parse(word, Captions);
+    if (Captions.contains(caption)) {
+        QCOMPARE(filter.words().size(), size_t(1));
+        QCOMPARE(filter.words().front().match, prefix ? RowFilter::Match::StartsWith : RowFilter::Match::Equals);
+    }
+    QCOMPARE(rowsPassing(filter), rows);
+}
+
+void TestRowFilter::quotedCaptionWithSeparators()
+{
+    const QStringList captions{u"a=b"_s, u"c:d"_s};
+    const std::vector<QStringList> rows{{u"x"_s, u"y"_s}, {u"xy"_s, u"yx"_s}};
+    const auto passing = [&](const QString &word) {
+        QList<int> passed;
+        const RowFilter filter = RowFilter::parse(word, captions);
+        for (int row = 0; row < int(rows.size()); ++row) {
+            const QStringList &cells = rows[size_t(row)];
+            if (filter.matches(int(cells.size()), [&cells](int column) { return QStringView(cells.at(column)); }))
+                passed.append(row + 1);
+        }
+        return passed;
+    };
+    QCOMPARE(RowFilter::exactWordFor(u"a=b"_s, u"x"_s), u"\"a=b\"=x"_s);
+    QCOMPARE(passing(RowFilter::exactWordFor(u"a=b"_s, u"x"_s)), QList<int>{1});
+    QCOMPARE(passing(RowFilter::exactWordFor(u"c:d"_s, u"y"_s)), QList<int>{1});
+    QCOMPARE(passing(RowFilter::prefixWordFor(u"c:d"_s, u"y"_s)), (QList<int>{1, 2}));
+    QCOMPARE(passing(RowFilter::wordFor(u"a=b"_s, u"y"_s)), QList<int>{2});
 }
 
 void TestRowFilter::findsTheNeedleAtEveryPlace_data()
@@ -218,6 +327,17 @@ void TestRowFilter::wordStaysInsideOneCell()
     QVERIFY(passes(u"Source:bcd"_s, 4));
     QVERIFY(!passes(u"Source:da"_s, 4));
     QVERIFY(!passes(u"Category:a"_s, 4)); // no such cell in the row
+    QVERIFY(passes(u"Date=CD"_s, 4));
+    QVERIFY(!passes(u"Date=c"_s, 4));
+    QVERIFY(passes(u"Date=c*"_s, 4));
+    QVERIFY(!passes(u"Date=d*"_s, 4));
+    QVERIFY(passes(u"Time=\"\""_s, 4)); // the empty cell
+    QVERIFY(passes(u"Source=abcd"_s, 4));
+    QVERIFY(!passes(u"Source=abc"_s, 4));
+    QVERIFY(passes(u"Source=abc*"_s, 4));
+    QVERIFY(passes(u"-Source=abc"_s, 4));
+    QVERIFY(!passes(u"Category=a*"_s, 4));
+    QVERIFY(passes(u"-Category=a*"_s, 4));
     QVERIFY(passes(QString(), 0));
     QVERIFY(!passes(u"a"_s, 0));
 }

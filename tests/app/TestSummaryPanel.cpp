@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QSplitter>
@@ -50,6 +51,31 @@ QByteArray crafted(int records = Records)
     return log + generator.trailer();
 }
 
+// Records over several hours of two days, so that the chart counts per
+// hour: on 2013-06-11 three at 10:14, four at 14:05 and two at 15:30; on
+// 2013-06-12 one at 14:10. A word that searched "14:" anywhere in the time
+// would find the 10:14 records as well.
+QByteArray acrossHours()
+{
+    const std::pair<const char *, const char *> times[] = {
+        {"2013-06-11", "10:14:22"}, {"2013-06-11", "10:14:23"}, {"2013-06-11", "10:14:24"},
+        {"2013-06-11", "14:05:00"}, {"2013-06-11", "14:05:01"}, {"2013-06-11", "14:05:02"},
+        {"2013-06-11", "14:05:03"}, {"2013-06-11", "15:30:00"}, {"2013-06-11", "15:30:01"},
+        {"2013-06-12", "14:10:00"},
+    };
+    lornet::LogGeneratorOptions options;
+    options.records = int(std::size(times));
+    lornet::LogGenerator generator(options);
+    QByteArray log = generator.header();
+    for (const auto &[date, time] : times) {
+        lornet::LogRecordFields fields = generator.nextRecord();
+        fields.date = date;
+        fields.time = time;
+        generator.appendRecord(fields, log);
+    }
+    return log + generator.trailer();
+}
+
 QStringList described(const QList<lornet::SummaryBar *> &bars)
 {
     QStringList texts;
@@ -75,6 +101,9 @@ private slots:
     void clickingAValueBarAsksForItsFilter_data();
     void clickingAValueBarAsksForItsFilter();
     void clickingATimeBarAsksForItsBucket();
+    void clickingAValueBarShowsExactlyItsRows_data();
+    void clickingAValueBarShowsExactlyItsRows();
+    void clickingATimeBarShowsExactlyItsRows();
     void followsTheRows();
     void closeButtonHidesThePanel();
 
@@ -273,6 +302,55 @@ void TestSummaryPanel::clickingATimeBarAsksForItsBucket()
     QCOMPARE(times.size(), 1);
     const auto terms = times.first().first().value<lornet::FilterTerms>();
     QCOMPARE(terms, (lornet::FilterTerms{{u"Date"_s, u"2013-06-11"_s}, {u"Time"_s, u"14:49"_s}}));
+}
+
+void TestSummaryPanel::clickingAValueBarShowsExactlyItsRows_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<int>("bar");
+    QTest::addColumn<QString>("word");
+
+    QTest::newRow("a priority") << PriorityColumn << 1 << u"Priority=info"_s;
+    QTest::newRow("a source with a port") << SourceColumn << 0 << u"Source=10.0.0.0:1"_s;
+}
+
+void TestSummaryPanel::clickingAValueBarShowsExactlyItsRows()
+{
+    QFETCH(int, column);
+    QFETCH(int, bar);
+    QFETCH(QString, word);
+
+    openLog(crafted());
+    auto *filter = m_fixture.child<QLineEdit>(u"edtFilter"_s);
+    filter->setText(u"-nothing-like-this"_s);
+    summarize(column);
+    lornet::SummaryBar *clicked = panel()->valueBars().at(bar);
+    const qint64 count = clicked->count();
+    QTest::mouseClick(clicked, Qt::LeftButton, {}, clicked->rect().center());
+    // The click replaces the words typed before.
+    QCOMPARE(filter->text(), word);
+    QCOMPARE(m_fixture.rowCount(), count);
+    // The panel follows: one bar, the one clicked.
+    const QString value = word.section(u'=', 1);
+    QTRY_COMPARE(described(panel()->valueBars()), QStringList{u"%1=%2"_s.arg(value, QString::number(count))});
+    QCOMPARE(m_fixture.errors().texts, QStringList());
+}
+
+void TestSummaryPanel::clickingATimeBarShowsExactlyItsRows()
+{
+    openLog(acrossHours());
+    summarize(PriorityColumn);
+    lornet::TimeChart *chart = panel()->timeChart();
+    QCOMPARE(chart->summary().size, lornet::TimeBucketSize::Hour);
+    // Oldest first: 10:00, 14:00 and 15:00 of the first day, 14:00 of the second.
+    const std::vector<lornet::TimeBucket> buckets = chart->summary().buckets;
+    QCOMPARE(buckets.size(), size_t(4));
+    QCOMPARE(buckets[1].count, 4);
+
+    QTest::mouseClick(chart, Qt::LeftButton, {}, chart->barRect(1).center());
+    QCOMPARE(m_fixture.child<QLineEdit>(u"edtFilter"_s)->text(), u"Date=2013-06-11 Time=14:*"_s);
+    QCOMPARE(m_fixture.rowCount(), buckets[1].count);
+    QCOMPARE(m_fixture.errors().texts, QStringList());
 }
 
 void TestSummaryPanel::followsTheRows()
