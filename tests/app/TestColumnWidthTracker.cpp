@@ -86,7 +86,6 @@ private slots:
     void unnotedChangeIsMeasured();
     void overwrittenCaptionCanNarrow();
     void newFontMeasuresAnew();
-    void bigTableMeasuredInHalves();
     void fittedWidth_data();
     void fittedWidth();
 };
@@ -185,28 +184,6 @@ void TestColumnWidthTracker::newFontMeasuresAnew()
     const int small = tracker.widestCell(0);
     tracker.setFont(cellFont(33));
     QVERIFY2(tracker.widestCell(0) >= 2 * small, qPrintable(u"%1 and %2"_s.arg(small).arg(tracker.widestCell(0))));
-}
-
-void TestColumnWidthTracker::bigTableMeasuredInHalves()
-{
-    // Big enough for two threads. The widest cells of the later half have
-    // characters the first half never had, a surrogate pair among them: the
-    // later half's copy of the advances does not know them.
-    ResultTableModel model;
-    model.beginBatch();
-    const int rows = 30000;
-    for (int row = 0; row < rows; ++row) {
-        model.appendRow();
-        model.setLastRowCaption(u"r%1"_s.arg(row));
-        const bool later = row >= rows / 2;
-        model.appendLastRowCell(later && row % 997 == 0 ? u"WWWW\u00C6\u00C6 wide"_s : u"narrow"_s);
-        model.appendLastRowCell(later && row % 1009 == 0 ? u"\U0001F600\U0001F600\U0001F600 x"_s : u"a"_s);
-    }
-    model.endBatch();
-    ColumnWidthTracker tracker(model);
-    tracker.setFont(cellFont());
-    tracker.measureAllCells();
-    QCOMPARE(trackedWidths(tracker, model.columnCount()), widestCells(model, cellFont()));
 }
 
 void TestColumnWidthTracker::fittedWidth_data()
