@@ -61,22 +61,4 @@ int CharWidthCache::textWidth(QStringView text)
     return int((width + qint64(Units) - 1) / qint64(Units));
 }
 
-int CharWidthCache::knownTextWidth(const std::vector<quint16> &advances, QStringView text)
-{
-    const char16_t *characters = text.utf16();
-    const quint16 *known = advances.data();
-    const qsizetype size = text.size();
-    qint64 width = 0;
-    quint32 unknown = 0;
-    for (qsizetype i = 0; i < size; ++i) {
-        const quint32 advance = known[characters[i]];
-        unknown |= advance;
-        width += advance;
-    }
-    // Unknown, and surrogates (never kept), have the top bit set.
-    if (unknown & CachedLimit)
-        return -1;
-    return int((width + qint64(Units) - 1) / qint64(Units));
-}
-
 } // namespace lornet

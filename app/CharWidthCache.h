@@ -19,12 +19,6 @@ public:
     // The width of a one-line text in pixels, rounded up.
     int textWidth(QStringView text);
 
-    // The advances known so far, for knownTextWidth() on another thread.
-    const std::vector<quint16> &knownAdvances() const { return m_advances; }
-    // textWidth() from a copy of knownAdvances(), without measuring: -1 when
-    // the text has a character not in it. Safe on any thread.
-    static int knownTextWidth(const std::vector<quint16> &advances, QStringView text);
-
 private:
     // Measures the character at `index` (a surrogate pair as one; `index` then
     // moves to its second half) and caches it where it can.

@@ -4,8 +4,6 @@
 #include "ResultTableModel.h"
 
 #include <algorithm>
-#include <thread>
-#include <utility>
 
 namespace lornet {
 
@@ -68,43 +66,12 @@ void ColumnWidthTracker::measureAllCells()
     std::fill(m_widestCell.begin(), m_widestCell.end(), -1);
     CharWidthCache &cache = widths();
     const int columns = int(m_widestCell.size());
-    const int rows = m_model.storedRowCount();
-    const auto measureRow = [this, columns](int row, std::vector<int> &widest, const auto &width) {
+    const int rows = m_model.rowCount();
+    for (int row = 0; row < rows; ++row) {
         const int cells = std::min(m_model.cellCount(row), columns);
         for (int column = 0; column < cells; ++column)
-            widest[size_t(column)] = std::max(widest[size_t(column)], width(row, column, m_model.cell(row, column)));
-    };
-
-    // Big tables in two halves at once: the later half on a second thread,
-    // from the advances known now. Its cells with a character not known yet
-    // are measured here afterwards, so the widths are the same either way.
-    const int half = rows >= ParallelRows ? rows / 2 : rows;
-    std::vector<int> laterWidest(size_t(columns), -1);
-    std::vector<std::pair<int, int>> unknownCells;
-    std::thread later;
-    std::vector<quint16> known;
-    if (half < rows) {
-        known = cache.knownAdvances();
-        later = std::thread([&] {
-            const auto knownWidth = [&](int row, int column, QStringView text) {
-                const int width = CharWidthCache::knownTextWidth(known, text);
-                if (width < 0)
-                    unknownCells.emplace_back(row, column);
-                return width;
-            };
-            for (int row = half; row < rows; ++row)
-                measureRow(row, laterWidest, knownWidth);
-        });
+            m_widestCell[size_t(column)] = std::max(m_widestCell[size_t(column)], cache.textWidth(m_model.cell(row, column)));
     }
-    const auto measuredWidth = [&cache](int, int, QStringView text) { return cache.textWidth(text); };
-    for (int row = 0; row < half; ++row)
-        measureRow(row, m_widestCell, measuredWidth);
-    if (later.joinable())
-        later.join();
-    for (size_t column = 0; column < m_widestCell.size(); ++column)
-        m_widestCell[column] = std::max(m_widestCell[column], laterWidest[column]);
-    for (const auto &[row, column] : unknownCells)
-        m_widestCell[size_t(column)] = std::max(m_widestCell[size_t(column)], cache.textWidth(m_model.cell(row, column)));
     m_measuredRevision = m_model.revision();
 }
 

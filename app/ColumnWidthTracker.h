@@ -42,14 +42,11 @@ public:
     // The widest cell text plus the cell's margins, at least `minimum`;
     // `minimum` when no row has that cell.
     int fittedWidth(int column, int cellMargins, int minimum);
-    // Measures every cell anew, a big table on two threads. The queries do so
-    // by themselves when needed.
+    // Measures every cell anew. The queries do so by themselves when needed.
     void measureAllCells();
 
 private:
     static constexpr quint64 Unmeasured = ~quint64(0);
-    // From this many rows on, measureAllCells() uses two threads.
-    static constexpr int ParallelRows = 20000;
 
     CharWidthCache &widths();
 

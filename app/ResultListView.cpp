@@ -132,23 +132,14 @@ void ResultListView::clear()
     m_columnWidths.noteRowsCleared();
 }
 
-// While drawing is suspended (a run fills the table) cells are not noted one
-// by one: the first width query after the fill measures them all at once, on
-// two threads, which is faster than noting them as they come.
-
 void ResultListView::addRow()
 {
     m_model->appendRow();
-    if (m_suspensions == 0)
-        m_columnWidths.noteRowAdded();
+    m_columnWidths.noteRowAdded();
 }
 
 void ResultListView::setRowCaption(QStringView text)
 {
-    if (m_suspensions > 0) {
-        m_model->setLastRowCaption(text);
-        return;
-    }
     const int row = m_model->storedRowCount() - 1;
     // A caption written over another may have been the widest: measure anew then.
     const bool replacesText = row >= 0 && !m_model->cell(row, 0).isEmpty();
@@ -161,10 +152,6 @@ void ResultListView::setRowCaption(QStringView text)
 
 void ResultListView::addSubItem(QStringView text)
 {
-    if (m_suspensions > 0) {
-        m_model->appendLastRowCell(text);
-        return;
-    }
     const int column = m_model->cellCount(m_model->storedRowCount() - 1);
     m_model->appendLastRowCell(text);
     m_columnWidths.noteCell(column, text);
