@@ -30,6 +30,10 @@ bool RecordStarts::hasLineAfter(qint64 index)
 void RecordStarts::clear()
 {
     m_firstLines.clear();
+    // One row per record at most as a rule: room for them at once, not by doubling.
+    const qint64 dataLines = qMax<qint64>(1, m_run.DataLines());
+    const qint64 records = (m_lines.lineCount() - qMax<qint64>(0, m_run.SkipLines())) / dataLines + 1;
+    m_firstLines.reserve(size_t(qBound<qint64>(0, records, m_lines.lineCount() + 1)));
     m_cleared = true;
     m_rows.clear();
 }

@@ -196,7 +196,8 @@ void ResultTableModel::reserveInLastRow(qsizetype more)
     Chunk &target = m_chunks[next];
     if (target.capacity < needed) {
         target.capacity = std::max(ChunkCharacters, 2 * needed);
-        target.characters = std::make_unique<char16_t[]>(target.capacity);
+        // Left uninitialised: zeroing would touch every page of a big chunk for nothing.
+        target.characters.reset(new char16_t[size_t(target.capacity)]);
     }
     if (rowLength > 0 && row.chunk < m_chunks.size() && row.chunk != next)
         std::memcpy(target.characters.get(), m_chunks[row.chunk].characters.get() + row.offset,

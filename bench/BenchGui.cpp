@@ -9,6 +9,7 @@
 // Sizes below 500,000 records are measured three times (median), larger ones once.
 #include "CountingRowSink.h"
 #include "ErrorDisplay.h"
+#include "LargeTextView.h"
 #include "LogGenerator.h"
 #include "LogLoader.h"
 #include "LogPane.h"
@@ -211,16 +212,31 @@ bool measureWindow(qint64 records, const QString &path, const QString &smallPath
     figures.run.push_back(clock.runEnd - clock.runStart);
     figures.rows = under.list().resultModel().rowCount();
 
-    // A character typed into the middle of a record's message line.
-    QTextCursor cursor(under.pane().document()->findBlockByNumber(int(3 + 3 * (records / 2) + 2)));
-    cursor.movePosition(QTextCursor::EndOfBlock);
-    under.pane().setTextCursor(cursor);
-    under.pane().setFocus();
+    // A character typed at the end of a record's message line, in the middle
+    // of the log. A big text is edited by the large text view, which then has
+    // the focus and the keys.
+    lornet::LogPane &pane = under.pane();
+    const qint64 messageLine = 3 + 3 * (records / 2) + 2;
+    const QString lineBefore = pane.line(messageLine).toString();
+    QWidget *typedInto = &pane;
+    if (lornet::LargeTextView *view = pane.largeTextView()) {
+        view->selectLines(messageLine, 1);
+        view->setSelection(view->selectionEnd(), view->selectionEnd());
+        typedInto = view;
+    } else {
+        QTextCursor cursor(pane.document()->findBlockByNumber(int(messageLine)));
+        cursor.movePosition(QTextCursor::EndOfBlock);
+        pane.setTextCursor(cursor);
+    }
+    typedInto->setFocus();
     clock.start();
-    typeCharacter(&under.pane(), u'x');
+    typeCharacter(typedInto, u'x');
     QCoreApplication::processEvents();
     figures.key.push_back(clock.now());
     figures.keyRun.push_back(clock.runEnd - clock.runStart);
+    const bool typed = pane.line(messageLine).toString() == lineBefore + u'x' && clock.runStart >= 0;
+    if (!typed)
+        std::fprintf(stderr, "the keystroke did not reach the text or started no run\n");
 
     figures.fitting.push_back(milliseconds([&] {
         under.list().columnWidths().measureAllCells();
@@ -234,7 +250,7 @@ bool measureWindow(qint64 records, const QString &path, const QString &smallPath
     open->trigger();
     QCoreApplication::processEvents();
     figures.afterSmall.push_back(statusMiB("VmRSS:"));
-    return under.errors->count == 0 && figures.rows == records
+    return typed && under.errors->count == 0 && figures.rows == records
            && under.list().resultModel().rowCount() == SmallLogRecords;
 }
 
