@@ -66,7 +66,8 @@ void ColumnWidthTracker::measureAllCells()
     std::fill(m_widestCell.begin(), m_widestCell.end(), -1);
     CharWidthCache &cache = widths();
     const int columns = int(m_widestCell.size());
-    const int rows = m_model.rowCount();
+    // Every stored row, whatever a filter shows: cell() reads by stored row.
+    const int rows = m_model.storedRowCount();
     for (int row = 0; row < rows; ++row) {
         const int cells = std::min(m_model.cellCount(row), columns);
         for (int column = 0; column < cells; ++column)

@@ -7,6 +7,7 @@
 #include "lornet/analysis/Messages.h"
 
 #include <QMimeData>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -317,12 +318,25 @@ void LogPane::resizeEvent(QResizeEvent *event)
 
 void LogPane::keyPressEvent(QKeyEvent *event)
 {
-    // The view has the keys; the empty document takes none.
+    // The view has the keys; the empty document takes none. A key sent to the
+    // pane itself goes on to the view; one the view leaves comes back here
+    // and goes on to the window.
     if (m_large) {
-        event->ignore();
+        forwardKeyToView(event);
         return;
     }
     QPlainTextEdit::keyPressEvent(event);
+}
+
+void LogPane::forwardKeyToView(QKeyEvent *event)
+{
+    if (m_forwardingKey) {
+        event->ignore();
+        return;
+    }
+    m_forwardingKey = true;
+    QCoreApplication::sendEvent(m_view, event);
+    m_forwardingKey = false;
 }
 
 void LogPane::mousePressEvent(QMouseEvent *event)
@@ -348,7 +362,7 @@ void LogPane::mouseReleaseEvent(QMouseEvent *event)
 void LogPane::keyReleaseEvent(QKeyEvent *event)
 {
     if (m_large) {
-        event->ignore();
+        forwardKeyToView(event);
         return;
     }
     QPlainTextEdit::keyReleaseEvent(event);

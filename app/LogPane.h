@@ -96,6 +96,7 @@ protected:
     void insertFromMimeData(const QMimeData *source) override;
 
 private:
+    void forwardKeyToView(QKeyEvent *event);
     void replaceTextQuietly(const QString &text);
     void followEdit(int position, int removed, int added);
     // Leaves the document empty and shows the lines through the view, or the reverse.
@@ -108,6 +109,7 @@ private:
     bool m_replacing = false;
     bool m_leftButtonPressed = false;
     bool m_large = false;
+    bool m_forwardingKey = false;
     qsizetype m_largeTextThreshold;
     LargeTextView *m_view = nullptr;
 
