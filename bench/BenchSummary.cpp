@@ -7,7 +7,7 @@
 //
 // Usage: bench_summary [rows]   (default: 1000000)
 #include "ColumnSummary.h"
-#include "LogGenerator.h"
+#include "GeneratedRows.h"
 #include "ResultListView.h"
 #include "ResultTableModel.h"
 #include "SummaryPanel.h"
@@ -66,26 +66,6 @@ Timing median(const std::function<void()> &work, const std::function<void()> &pr
     return {wall[wall.size() / 2], processor[processor.size() / 2]};
 }
 
-// The generated records as the default layout cuts them, straight into the list.
-void fill(lornet::ResultListView &list, qint64 rows)
-{
-    lornet::LogGeneratorOptions options;
-    options.records = rows;
-    lornet::LogGenerator generator(options);
-    const QStringList captions = lornet::defaultCaptions();
-    list.suspendDrawing();
-    list.clear();
-    while (!generator.atEnd()) {
-        const QStringList cells = generator.nextRecord().cells();
-        list.addRow();
-        list.setRowCaption(cells.first());
-        for (qsizetype column = 1; column < cells.size(); ++column)
-            list.addSubItem(cells[column]);
-    }
-    list.resumeDrawing();
-    for (qsizetype column = 0; column < captions.size(); ++column)
-        list.setColumnCaption(int(column), captions[column]);
-}
 
 // A right click on a column's header: the menu with "Summarize Column" opens.
 void openHeaderMenu(lornet::ResultListView &list, int column)
@@ -110,7 +90,7 @@ int main(int argc, char *argv[])
     QCoreApplication::processEvents();
     auto &list = *window.findChild<lornet::ResultListView *>(u"lstResult"_s);
     auto &panel = *window.findChild<lornet::SummaryPanel *>(u"pnlSummary"_s);
-    fill(list, rows);
+    lornet::fillWithGeneratedRows(list, rows);
     QCoreApplication::processEvents();
     const lornet::ResultTableModel &model = list.resultModel();
 

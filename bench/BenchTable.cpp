@@ -4,7 +4,7 @@
 // press to the table laid out and painted again.
 //
 // Usage: bench_table [rows]   (default: 1000000)
-#include "LogGenerator.h"
+#include "GeneratedRows.h"
 #include "ResultListView.h"
 #include "ResultTableModel.h"
 
@@ -30,25 +30,6 @@ double median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
-void fill(lornet::ResultListView &list, qint64 rows)
-{
-    lornet::LogGeneratorOptions options;
-    options.records = rows;
-    lornet::LogGenerator generator(options);
-    const QStringList captions = lornet::defaultCaptions();
-    list.suspendDrawing();
-    list.clear();
-    while (!generator.atEnd()) {
-        const QStringList cells = generator.nextRecord().cells();
-        list.addRow();
-        list.setRowCaption(cells.first());
-        for (qsizetype column = 1; column < cells.size(); ++column)
-            list.addSubItem(cells.at(column));
-    }
-    list.resumeDrawing();
-    for (int column = 0; column < captions.size(); ++column)
-        list.setColumnCaption(column, captions.at(column));
-}
 
 void sendKey(QLineEdit &box, Qt::Key key, const QString &text)
 {
@@ -108,7 +89,7 @@ int main(int argc, char *argv[])
 
     QElapsedTimer timer;
     timer.start();
-    fill(*list, rows);
+    lornet::fillWithGeneratedRows(*list, rows);
     QApplication::processEvents();
     std::printf("%lld rows filled in %.0f ms\n\n", rows, double(timer.nsecsElapsed()) / 1e6);
 
