@@ -53,6 +53,7 @@ public:
     // LineSource: the last line is not counted when it is empty.
     qint64 lineCount() const override;
     QStringView line(qint64 index) override;
+    bool readsConcurrently() const override { return true; }
 
     // The lines a caret can stand on: an empty last line counts here.
     qsizetype paragraphCount() const { return qsizetype(m_starts.size()); }

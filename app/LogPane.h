@@ -29,9 +29,11 @@ class LogPane final : public QPlainTextEdit, public LineSource
 public:
     explicit LogPane(QWidget *parent = nullptr);
 
-    // LineSource: lines are the pane's paragraphs.
+    // LineSource: lines are the pane's paragraphs, read from the pane's own
+    // copy of the text, so other threads may read them while the pane waits.
     qint64 lineCount() const override;
     QStringView line(qint64 index) override;
+    bool readsConcurrently() const override { return true; }
 
     // The whole text, lines separated by CR LF, no break added at the end.
     QString text() const;

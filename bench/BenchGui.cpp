@@ -5,8 +5,10 @@
 // replaces the big one), and for comparison the analysis core alone, a bare
 // QPlainTextEdit::setPlainText on the same text and the worker's loading alone.
 //
-// Usage: bench_gui [records...]   (default: 10000 100000; e.g. 100000 1000000)
+// Usage: bench_gui [--keys N] [records...]   (default: 10000 100000; e.g. 100000 1000000)
 // Sizes below 500,000 records are measured three times (median), larger ones once.
+// --keys N types N characters in a row, each a re-run, and reports their median
+// (default 1); many keys make a profile of the re-run.
 #include "CountingRowSink.h"
 #include "ErrorDisplay.h"
 #include "LargeTextView.h"
@@ -45,6 +47,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr qint64 SmallLogRecords = 40;
+int keystrokes = 1;
 
 class CountingErrorDisplay final : public lornet::ErrorDisplay
 {
@@ -229,12 +232,19 @@ bool measureWindow(qint64 records, const QString &path, const QString &smallPath
         pane.setTextCursor(cursor);
     }
     typedInto->setFocus();
-    clock.start();
-    typeCharacter(typedInto, u'x');
-    QCoreApplication::processEvents();
-    figures.key.push_back(clock.now());
-    figures.keyRun.push_back(clock.runEnd - clock.runStart);
-    const bool typed = pane.line(messageLine).toString() == lineBefore + u'x' && clock.runStart >= 0;
+    bool ran = true;
+    std::vector<double> keys, keyRuns;
+    for (int key = 0; key < keystrokes; ++key) {
+        clock.start();
+        typeCharacter(typedInto, u'x');
+        QCoreApplication::processEvents();
+        keys.push_back(clock.now());
+        keyRuns.push_back(clock.runEnd - clock.runStart);
+        ran = ran && clock.runStart >= 0;
+    }
+    figures.key.push_back(median(keys));
+    figures.keyRun.push_back(median(keyRuns));
+    const bool typed = pane.line(messageLine).toString() == lineBefore + QString(keystrokes, u'x') && ran;
     if (!typed)
         std::fprintf(stderr, "the keystroke did not reach the text or started no run\n");
 
@@ -325,8 +335,12 @@ int main(int argc, char *argv[])
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     std::vector<qint64> sizes;
-    for (int i = 1; i < argc; ++i)
-        sizes.push_back(QByteArray(argv[i]).toLongLong());
+    for (int i = 1; i < argc; ++i) {
+        if (QByteArray(argv[i]) == "--keys" && i + 1 < argc)
+            keystrokes = qMax(1, QByteArray(argv[++i]).toInt());
+        else
+            sizes.push_back(QByteArray(argv[i]).toLongLong());
+    }
     if (sizes.empty())
         sizes = {10000, 100000};
 

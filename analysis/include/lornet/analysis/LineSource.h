@@ -25,6 +25,12 @@ public:
     // Streaming sources override this to read only as far as they must; lines
     // before `index` are not asked for again after this call.
     virtual bool hasLineAfter(qint64 index) { return index < lineCount() - 1; }
+
+    // Whether several threads may read the lines at once (lineCount(), line()
+    // and hasLineAfter() only, while the text does not change), each view
+    // staying valid until the text changes. Such a source holds its whole
+    // text and keeps no state between reads.
+    virtual bool readsConcurrently() const { return false; }
 };
 
 } // namespace lornet
