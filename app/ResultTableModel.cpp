@@ -3,7 +3,6 @@
 #include <QThread>
 
 #include <algorithm>
-#include <cstring>
 #include <thread>
 
 using namespace Qt::StringLiterals;
@@ -11,10 +10,6 @@ using namespace Qt::StringLiterals;
 namespace lornet {
 
 namespace {
-
-// Characters per chunk: large enough that a chunk holds many rows, small
-// enough that the unused end of the last one costs little.
-constexpr qsizetype ChunkCharacters = 256 * 1024;
 
 // Case-folded comparison of UTF-16 code units, with a quick path for ASCII:
 // a sort compares millions of cells, most of them plain ASCII.
@@ -60,7 +55,7 @@ int ResultTableModel::rowCount(const QModelIndex &parent) const
 {
     if (parent.isValid())
         return 0;
-    return m_filtered ? int(m_shown.size()) : int(m_rows.size());
+    return m_filtered ? int(m_shown.size()) : m_stored.size();
 }
 
 int ResultTableModel::columnCount(const QModelIndex &parent) const
@@ -118,14 +113,7 @@ void shrinkWhenMostlyUnused(std::vector<T> &values)
 
 void ResultTableModel::releaseUnusedStorage()
 {
-    // The chunks a fill did not reach, kept since the clear for reuse.
-    const size_t usedChunks = m_rows.empty() ? 1 : m_rows.back().chunk + 1;
-    if (m_chunks.size() > usedChunks) {
-        m_chunks.resize(usedChunks);
-        m_chunks.shrink_to_fit();
-    }
-    shrinkWhenMostlyUnused(m_rows);
-    shrinkWhenMostlyUnused(m_cellEnds);
+    m_stored.releaseUnusedStorage();
     shrinkWhenMostlyUnused(m_order);
     shrinkWhenMostlyUnused(m_shown);
 }
@@ -135,12 +123,7 @@ void ResultTableModel::clearRows()
     ++m_revision;
     if (m_batchDepth == 0)
         beginResetModel();
-    // Keeps the chunks the rows used, for the next fill; lets go of the rest.
-    const size_t usedChunks = m_rows.empty() ? 1 : m_rows.back().chunk + 1;
-    if (m_chunks.size() > usedChunks)
-        m_chunks.resize(usedChunks);
-    m_rows.clear();
-    m_cellEnds.clear();
+    m_stored.clear();
     m_order.clear();
     // Until the filter is applied again (at the end of a batch), all rows show.
     m_shown.clear();
@@ -149,31 +132,14 @@ void ResultTableModel::clearRows()
         endResetModel();
 }
 
-qsizetype ResultTableModel::endCellOfRow(int row) const
-{
-    return row + 1 < int(m_rows.size()) ? m_rows[row + 1].firstCell : qsizetype(m_cellEnds.size());
-}
-
-qsizetype ResultTableModel::lastRowEnd() const
-{
-    const Row &row = m_rows.back();
-    return row.offset + m_cellEnds.back();
-}
-
 void ResultTableModel::appendRow()
 {
     ++m_revision;
     const int row = rowCount();
     if (m_batchDepth == 0)
         beginInsertRows({}, row, row);
-    Row added{qsizetype(m_cellEnds.size()), 0, 0};
-    if (!m_rows.empty()) {
-        added.chunk = m_rows.back().chunk;
-        added.offset = quint32(lastRowEnd());
-    }
-    const int stored = int(m_rows.size());
-    m_rows.push_back(added);
-    m_cellEnds.push_back(0);
+    const int stored = m_stored.size();
+    m_stored.appendRow();
     if (!m_order.empty())
         m_order.push_back(stored);
     if (m_filtered)
@@ -182,67 +148,55 @@ void ResultTableModel::appendRow()
         endInsertRows();
 }
 
-void ResultTableModel::reserveInLastRow(qsizetype more)
-{
-    Row &row = m_rows.back();
-    const qsizetype rowLength = m_cellEnds.back();
-    if (row.chunk < m_chunks.size() && row.offset + rowLength + more <= m_chunks[row.chunk].capacity)
-        return;
-    // The row moves to the next chunk, which is reused when it is big enough.
-    const quint32 next = m_chunks.empty() ? 0 : (row.chunk < m_chunks.size() ? row.chunk + 1 : row.chunk);
-    const qsizetype needed = rowLength + more;
-    if (next >= m_chunks.size())
-        m_chunks.resize(next + 1);
-    Chunk &target = m_chunks[next];
-    if (target.capacity < needed) {
-        target.capacity = std::max(ChunkCharacters, 2 * needed);
-        // Left uninitialised: zeroing would touch every page of a big chunk for nothing.
-        target.characters.reset(new char16_t[size_t(target.capacity)]);
-    }
-    if (rowLength > 0 && row.chunk < m_chunks.size() && row.chunk != next)
-        std::memcpy(target.characters.get(), m_chunks[row.chunk].characters.get() + row.offset,
-                    size_t(rowLength) * sizeof(char16_t));
-    row.chunk = next;
-    row.offset = 0;
-}
-
 void ResultTableModel::setLastRowCaption(QStringView text)
 {
-    if (m_rows.empty())
+    if (m_stored.empty())
         return;
     ++m_revision;
-    const qsizetype first = m_rows.back().firstCell;
-    const qsizetype oldLength = m_cellEnds[first];
-    const qsizetype shift = text.size() - oldLength;
-    reserveInLastRow(qMax<qsizetype>(shift, 0));
-    const Row &row = m_rows.back();
-    char16_t *begin = m_chunks[row.chunk].characters.get() + row.offset;
-    // The row's further cells follow its caption: move them by the change in length.
-    const qsizetype further = m_cellEnds.back() - oldLength;
-    // Only with characters to move or copy: a row without text may have no
-    // chunk yet, and a null text has no characters.
-    if (further > 0)
-        std::memmove(begin + text.size(), begin + oldLength, size_t(further) * sizeof(char16_t));
-    if (!text.isEmpty())
-        std::memcpy(begin, text.utf16(), size_t(text.size()) * sizeof(char16_t));
-    for (qsizetype i = first; i < qsizetype(m_cellEnds.size()); ++i)
-        m_cellEnds[i] = quint32(m_cellEnds[i] + shift);
+    m_stored.setLastRowCaption(text);
     notifyLastRowChanged();
 }
 
 void ResultTableModel::appendLastRowCell(QStringView text)
 {
-    if (m_rows.empty())
+    if (m_stored.empty())
         return;
     ++m_revision;
-    reserveInLastRow(text.size());
-    const Row &row = m_rows.back();
-    const qsizetype end = m_cellEnds.back();
-    if (!text.isEmpty())
-        std::memcpy(m_chunks[row.chunk].characters.get() + row.offset + end, text.utf16(),
-                    size_t(text.size()) * sizeof(char16_t));
-    m_cellEnds.push_back(quint32(end + text.size()));
+    m_stored.appendLastRowCell(text);
     notifyLastRowChanged();
+}
+
+void ResultTableModel::lendChunks(const std::vector<StoredRows *> &parts)
+{
+    // The first share stays for the rows filled here.
+    const size_t sharers = parts.size() + 1;
+    const size_t share = m_stored.chunkCount() / sharers;
+    for (auto part = parts.rbegin(); part != parts.rend(); ++part)
+        m_stored.lendChunks(**part, share);
+}
+
+void ResultTableModel::appendRows(const std::vector<StoredRows *> &parts)
+{
+    ++m_revision;
+    const int first = rowCount();
+    int added = 0;
+    for (const StoredRows *part : parts)
+        added += part->size();
+    if (added == 0)
+        return;
+    if (m_batchDepth == 0)
+        beginInsertRows({}, first, first + added - 1);
+    const int storedBefore = m_stored.size();
+    for (StoredRows *part : parts)
+        m_stored.append(*part);
+    for (int stored = storedBefore; stored < m_stored.size(); ++stored) {
+        if (!m_order.empty())
+            m_order.push_back(stored);
+        if (m_filtered)
+            m_shown.push_back(stored);
+    }
+    if (m_batchDepth == 0)
+        endInsertRows();
 }
 
 void ResultTableModel::notifyLastRowChanged()
@@ -251,26 +205,6 @@ void ResultTableModel::notifyLastRowChanged()
         return;
     const int row = rowCount() - 1;
     emit dataChanged(index(row, 0), index(row, ColumnCount - 1), {Qt::DisplayRole});
-}
-
-int ResultTableModel::cellCount(int row) const
-{
-    if (row < 0 || row >= storedRowCount())
-        return 0;
-    return int(endCellOfRow(row) - m_rows[row].firstCell);
-}
-
-QStringView ResultTableModel::cell(int row, int column) const
-{
-    if (column < 0 || column >= cellCount(row))
-        return {};
-    const Row &at = m_rows[row];
-    const qsizetype index = at.firstCell + column;
-    const qsizetype begin = column == 0 ? 0 : m_cellEnds[index - 1];
-    if (m_cellEnds[index] == begin)
-        return {};
-    const char16_t *characters = m_chunks[at.chunk].characters.get() + at.offset;
-    return QStringView(characters + begin, m_cellEnds[index] - begin);
 }
 
 void ResultTableModel::setColumnCaption(int column, const QString &caption)
@@ -306,21 +240,15 @@ int ResultTableModel::shownRow(int logRow) const
 
 bool ResultTableModel::passesFilter(int row) const
 {
-    const Row &at = m_rows[size_t(row)];
-    const int cells = int(endCellOfRow(row) - at.firstCell);
-    const quint32 *ends = m_cellEnds.data() + at.firstCell;
-    const quint32 length = cells > 0 ? ends[cells - 1] : 0;
-    if (length == 0)
-        return m_filter.matchesRow({}, ends, cells);
     // The row's cells straight from its text: no lookups, no copies.
-    return m_filter.matchesRow(QStringView(m_chunks[at.chunk].characters.get() + at.offset, length), ends, cells);
+    return m_filter.matchesRow(m_stored.rowText(row), m_stored.cellEnds(row), m_stored.cellCount(row));
 }
 
 std::vector<int> ResultTableModel::unfilteredOrder() const
 {
     if (!m_order.empty())
         return m_order;
-    std::vector<int> rows(m_rows.size());
+    std::vector<int> rows(static_cast<size_t>(storedRowCount()));
     for (size_t row = 0; row < rows.size(); ++row)
         rows[row] = int(row);
     return rows;
@@ -350,7 +278,7 @@ std::vector<int> ResultTableModel::filteredRows(const std::vector<int> *candidat
 {
     // The rows that pass, in log order: from the results kept for this
     // filter, else by reading the candidates' text front to back.
-    std::vector<char> passes(m_rows.size(), 0);
+    std::vector<char> passes(size_t(storedRowCount()), 0);
     const auto kept = std::find_if(m_filterResults.begin(), m_filterResults.end(),
                                    [this](const FilterResult &result) { return result.filter == m_filter; });
     if (m_filterResultsRevision == m_revision && kept != m_filterResults.end()) {
@@ -385,7 +313,7 @@ std::vector<int> ResultTableModel::filteredRows(const std::vector<int> *candidat
         for (const int row : *candidates)
             keepPassing(row);
     } else if (m_order.empty()) {
-        for (int row = 0; row < int(m_rows.size()); ++row)
+        for (int row = 0; row < m_stored.size(); ++row)
             keepPassing(row);
     } else {
         for (const int row : m_order)
@@ -430,7 +358,7 @@ void ResultTableModel::changeShownRows(const std::function<void()> &change)
     change();
     QModelIndexList after;
     if (!before.isEmpty()) {
-        std::vector<int> shownAt(m_rows.size(), -1);
+        std::vector<int> shownAt(size_t(storedRowCount()), -1);
         const int shownRows = rowCount();
         for (int shown = 0; shown < shownRows; ++shown)
             shownAt[size_t(logRow(shown))] = shown;
@@ -457,7 +385,7 @@ void ResultTableModel::sortRows(int column, Qt::SortOrder order)
         int row;
         bool isNumber; // only in column 0: record numbers sort by value
     };
-    std::vector<Key> keys(m_rows.size());
+    std::vector<Key> keys(static_cast<size_t>(storedRowCount()));
     for (int row = 0; row < int(keys.size()); ++row) {
         Key &key = keys[size_t(row)];
         key.text = cell(row, column);
@@ -496,7 +424,7 @@ void ResultTableModel::showRowsInOrder(std::vector<int> order)
     changeShownRows([this, &order] {
         if (m_filtered) {
             // The same rows pass: keep those shown, in the new order.
-            std::vector<char> passes(m_rows.size(), 0);
+            std::vector<char> passes(size_t(storedRowCount()), 0);
             for (const int row : m_shown)
                 passes[size_t(row)] = 1;
             m_order = std::move(order);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "RowFilter.h"
+#include "StoredRows.h"
 
 #include <QAbstractTableModel>
 #include <QString>
@@ -13,12 +14,9 @@
 
 namespace lornet {
 
-// The rows of an analysis run, stored compactly: the texts of a row's cells
-// lie one after the other in a large chunk of characters; a row is where its
-// text begins, a cell is where it ends. Chunks never move, so filling a big
-// table copies no text twice; after a clear, the next fill reuses them. Only
-// the row added last can change. Between beginBatch and endBatch no row
-// signals are sent and views see all changes in one reset.
+// The rows of an analysis run, stored compactly (StoredRows). Only the row
+// added last can change. Between beginBatch and endBatch no row signals are
+// sent and views see all changes in one reset.
 //
 // Rows are stored in log order; a sort only changes the order in which the
 // model shows them (data() and the views), never cell(). Clearing the rows
@@ -57,9 +55,16 @@ public:
     void appendLastRowCell(QStringView text);
 
     // Cells in a row: the caption and the further cells.
-    int cellCount(int row) const;
+    int cellCount(int row) const { return m_stored.cellCount(row); }
     // Empty past the row's last cell.
-    QStringView cell(int row, int column) const;
+    QStringView cell(int row, int column) const { return m_stored.cell(row, column); }
+
+    // For a fill of later rows on another thread, after a clear: lends
+    // `parts` stores an equal share of the chunks kept from the last fill.
+    void lendChunks(const std::vector<StoredRows *> &parts);
+    // Appends rows filled apart, in order, as one change of the rows; the
+    // stores are left empty for their next fill.
+    void appendRows(const std::vector<StoredRows *> &parts);
 
     // Counts every change of the rows.
     quint64 revision() const { return m_revision; }
@@ -90,27 +95,9 @@ public:
     QString filterText() const { return m_filterText; }
     const RowFilter &filter() const { return m_filter; }
     bool isFiltered() const { return m_filtered; }
-    int storedRowCount() const { return int(m_rows.size()); }
+    int storedRowCount() const { return m_stored.size(); }
 
 private:
-    struct Chunk
-    {
-        std::unique_ptr<char16_t[]> characters;
-        qsizetype capacity = 0;
-    };
-    struct Row
-    {
-        qsizetype firstCell; // index into m_cellEnds
-        quint32 chunk;
-        quint32 offset; // where the row's text begins in its chunk
-    };
-
-    qsizetype endCellOfRow(int row) const;
-    // Where the last row's text ends in its chunk.
-    qsizetype lastRowEnd() const;
-    // Makes room for `more` characters after the last row's text, moving the
-    // row to a fresh chunk if its chunk is full.
-    void reserveInLastRow(qsizetype more);
     void notifyLastRowChanged();
     // After a batch: lets go of the chunks after the last row's and of vector
     // room far beyond the rows, so that a small table after a big one is small.
@@ -132,10 +119,7 @@ private:
     // persistent indexes follow their stored rows, or go when they are hidden.
     void changeShownRows(const std::function<void()> &change);
 
-    std::vector<Chunk> m_chunks;
-    std::vector<Row> m_rows;
-    // The end of each cell, counted from the start of its row's text.
-    std::vector<quint32> m_cellEnds;
+    StoredRows m_stored;
     // The stored row shown at each row; empty while in log order.
     std::vector<int> m_order;
     // The stored rows shown while a filter is set, in the order shown.

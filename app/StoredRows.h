@@ -1,0 +1,91 @@
+#pragma once
+
+#include <QStringView>
+
+#include <memory>
+#include <vector>
+
+namespace lornet {
+
+// Rows of cell texts, stored compactly: the texts of a row's cells lie one
+// after the other in a large chunk of characters; a row is where its text
+// begins, a cell is where it ends. Chunks never move, so filling a big table
+// copies no text twice; after a clear, the next fill reuses them. Only the row
+// added last can change.
+//
+// Later rows can be filled into another StoredRows on another thread and then
+// appended, chunks and all, without copying their text.
+class StoredRows
+{
+public:
+    StoredRows();
+    ~StoredRows();
+    StoredRows(const StoredRows &) = delete;
+    StoredRows &operator=(const StoredRows &) = delete;
+
+    int size() const { return int(m_rows.size()); }
+    bool empty() const { return m_rows.empty(); }
+
+    // Keeps the chunks the rows used, for the next fill; lets go of the rest.
+    void clear();
+    // Appends a row whose caption is empty and which has no further cells.
+    void appendRow();
+    // These two change the row added last; without rows they do nothing.
+    void setLastRowCaption(QStringView text);
+    void appendLastRowCell(QStringView text);
+
+    // Cells in a row: the caption and the further cells; 0 for a row that does not exist.
+    int cellCount(int row) const;
+    // Empty past the row's last cell.
+    QStringView cell(int row, int column) const;
+    // The texts of the row's cells one after the other, and where each cell
+    // ends in it (cellCount(row) entries).
+    QStringView rowText(int row) const;
+    const quint32 *cellEnds(int row) const { return m_cellEnds.data() + m_rows[size_t(row)].firstCell; }
+
+    // Lets go of the chunks after the last row's and of vector room far beyond
+    // the rows (or beyond the rows last handed over by append), so that a
+    // small table after a big one is small.
+    void releaseUnusedStorage();
+
+    // Chunks kept since the last clear (or release), ready for the next fill.
+    size_t chunkCount() const { return m_chunks.size(); }
+    // Moves the last `count` chunks kept for reuse to `other`, which has no
+    // rows, for a fill of later rows. Never moves a chunk a row lies in.
+    void lendChunks(StoredRows &other, size_t count);
+    // Appends the rows of `later` after these, taking over the chunks they lie
+    // in; `later` is left without rows or chunks, keeping its vectors' room.
+    void append(StoredRows &later);
+
+private:
+    struct Chunk
+    {
+        std::unique_ptr<char16_t[]> characters;
+        qsizetype capacity = 0;
+    };
+    struct Row
+    {
+        qsizetype firstCell; // index into m_cellEnds
+        quint32 chunk;
+        quint32 offset; // where the row's text begins in its chunk
+    };
+
+    qsizetype endCellOfRow(int row) const;
+    // Where the last row's text ends in its chunk.
+    qsizetype lastRowEnd() const;
+    // The chunks a row lies in: those up to the last row's.
+    size_t usedChunks() const;
+    // Makes room for `more` characters after the last row's text, moving the
+    // row to a fresh chunk if its chunk is full.
+    void reserveInLastRow(qsizetype more);
+
+    std::vector<Chunk> m_chunks;
+    std::vector<Row> m_rows;
+    // The end of each cell, counted from the start of its row's text.
+    std::vector<quint32> m_cellEnds;
+    // The rows and cells this store last handed over to append: room it will want again.
+    size_t m_rowsHandedOver = 0;
+    size_t m_cellsHandedOver = 0;
+};
+
+} // namespace lornet
