@@ -166,39 +166,6 @@ void ResultTableModel::appendLastRowCell(QStringView text)
     notifyLastRowChanged();
 }
 
-void ResultTableModel::lendChunks(const std::vector<StoredRows *> &parts)
-{
-    // The first share stays for the rows filled here.
-    const size_t sharers = parts.size() + 1;
-    const size_t share = m_stored.chunkCount() / sharers;
-    for (auto part = parts.rbegin(); part != parts.rend(); ++part)
-        m_stored.lendChunks(**part, share);
-}
-
-void ResultTableModel::appendRows(const std::vector<StoredRows *> &parts)
-{
-    ++m_revision;
-    const int first = rowCount();
-    int added = 0;
-    for (const StoredRows *part : parts)
-        added += part->size();
-    if (added == 0)
-        return;
-    if (m_batchDepth == 0)
-        beginInsertRows({}, first, first + added - 1);
-    const int storedBefore = m_stored.size();
-    for (StoredRows *part : parts)
-        m_stored.append(*part);
-    for (int stored = storedBefore; stored < m_stored.size(); ++stored) {
-        if (!m_order.empty())
-            m_order.push_back(stored);
-        if (m_filtered)
-            m_shown.push_back(stored);
-    }
-    if (m_batchDepth == 0)
-        endInsertRows();
-}
-
 void ResultTableModel::notifyLastRowChanged()
 {
     if (m_batchDepth > 0)

@@ -59,13 +59,6 @@ public:
     // Empty past the row's last cell.
     QStringView cell(int row, int column) const { return m_stored.cell(row, column); }
 
-    // For a fill of later rows on another thread, after a clear: lends
-    // `parts` stores an equal share of the chunks kept from the last fill.
-    void lendChunks(const std::vector<StoredRows *> &parts);
-    // Appends rows filled apart, in order, as one change of the rows; the
-    // stores are left empty for their next fill.
-    void appendRows(const std::vector<StoredRows *> &parts);
-
     // Counts every change of the rows.
     quint64 revision() const { return m_revision; }
 

@@ -11,12 +11,12 @@ namespace {
 // enough that the unused end of the last one costs little.
 constexpr qsizetype ChunkCharacters = 256 * 1024;
 
-// Gives back a vector's room when it holds far less than it is likely to need.
+// Gives back a vector's room when it holds far less than it once did.
 template<typename T>
-void shrinkWhenMostlyUnused(std::vector<T> &values, size_t wanted)
+void shrinkWhenMostlyUnused(std::vector<T> &values)
 {
     constexpr size_t Slack = 4096;
-    if (values.capacity() > 2 * std::max(values.size(), wanted) + Slack)
+    if (values.capacity() > 2 * values.size() + Slack)
         values.shrink_to_fit();
 }
 
@@ -27,13 +27,14 @@ StoredRows::~StoredRows() = default;
 
 size_t StoredRows::usedChunks() const
 {
-    // A row without text may name the chunk after the last one.
-    return m_rows.empty() ? 0 : std::min(m_chunks.size(), size_t(m_rows.back().chunk) + 1);
+    // Without rows, the first chunk is kept for the next fill.
+    return m_rows.empty() ? 1 : size_t(m_rows.back().chunk) + 1;
 }
 
 void StoredRows::clear()
 {
-    m_chunks.resize(std::max<size_t>(usedChunks(), std::min<size_t>(m_chunks.size(), 1)));
+    if (m_chunks.size() > usedChunks())
+        m_chunks.resize(usedChunks());
     m_rows.clear();
     m_cellEnds.clear();
 }
@@ -41,14 +42,12 @@ void StoredRows::clear()
 void StoredRows::releaseUnusedStorage()
 {
     // The chunks a fill did not reach, kept since the clear for reuse.
-    const size_t used = std::max<size_t>(usedChunks(), std::min<size_t>(m_chunks.size(), 1));
-    if (m_chunks.size() > used) {
-        m_chunks.resize(used);
+    if (m_chunks.size() > usedChunks()) {
+        m_chunks.resize(usedChunks());
         m_chunks.shrink_to_fit();
     }
-    shrinkWhenMostlyUnused(m_rows, m_rowsHandedOver);
-    shrinkWhenMostlyUnused(m_cellEnds, m_cellsHandedOver);
-    m_rowsHandedOver = m_cellsHandedOver = 0;
+    shrinkWhenMostlyUnused(m_rows);
+    shrinkWhenMostlyUnused(m_cellEnds);
 }
 
 qsizetype StoredRows::endCellOfRow(int row) const
@@ -162,38 +161,6 @@ QStringView StoredRows::rowText(int row) const
     if (length == 0)
         return {};
     return QStringView(m_chunks[at.chunk].characters.get() + at.offset, length);
-}
-
-void StoredRows::lendChunks(StoredRows &other, size_t count)
-{
-    const size_t spare = m_chunks.size() - std::min(m_chunks.size(), std::max<size_t>(usedChunks(), 1));
-    count = std::min(count, spare);
-    other.m_chunks.reserve(other.m_chunks.size() + count);
-    for (size_t i = m_chunks.size() - count; i < m_chunks.size(); ++i)
-        other.m_chunks.push_back(std::move(m_chunks[i]));
-    m_chunks.resize(m_chunks.size() - count);
-}
-
-void StoredRows::append(StoredRows &later)
-{
-    // This store's spare chunks go: rows appended later follow the taken-over ones.
-    m_chunks.resize(usedChunks());
-    const quint32 chunkShift = quint32(m_chunks.size());
-    const qsizetype cellShift = qsizetype(m_cellEnds.size());
-    const size_t taken = later.usedChunks();
-    m_chunks.reserve(m_chunks.size() + taken);
-    for (size_t i = 0; i < taken; ++i)
-        m_chunks.push_back(std::move(later.m_chunks[i]));
-    m_rows.reserve(m_rows.size() + later.m_rows.size());
-    for (const Row &row : later.m_rows)
-        m_rows.push_back({row.firstCell + cellShift, row.chunk + chunkShift, row.offset});
-    m_cellEnds.insert(m_cellEnds.end(), later.m_cellEnds.begin(), later.m_cellEnds.end());
-
-    later.m_rowsHandedOver = later.m_rows.size();
-    later.m_cellsHandedOver = later.m_cellEnds.size();
-    later.m_chunks.clear();
-    later.m_rows.clear();
-    later.m_cellEnds.clear();
 }
 
 } // namespace lornet

@@ -12,9 +12,6 @@ namespace lornet {
 // begins, a cell is where it ends. Chunks never move, so filling a big table
 // copies no text twice; after a clear, the next fill reuses them. Only the row
 // added last can change.
-//
-// Later rows can be filled into another StoredRows on another thread and then
-// appended, chunks and all, without copying their text.
 class StoredRows
 {
 public:
@@ -44,18 +41,8 @@ public:
     const quint32 *cellEnds(int row) const { return m_cellEnds.data() + m_rows[size_t(row)].firstCell; }
 
     // Lets go of the chunks after the last row's and of vector room far beyond
-    // the rows (or beyond the rows last handed over by append), so that a
-    // small table after a big one is small.
+    // the rows, so that a small table after a big one is small.
     void releaseUnusedStorage();
-
-    // Chunks kept since the last clear (or release), ready for the next fill.
-    size_t chunkCount() const { return m_chunks.size(); }
-    // Moves the last `count` chunks kept for reuse to `other`, which has no
-    // rows, for a fill of later rows. Never moves a chunk a row lies in.
-    void lendChunks(StoredRows &other, size_t count);
-    // Appends the rows of `later` after these, taking over the chunks they lie
-    // in; `later` is left without rows or chunks, keeping its vectors' room.
-    void append(StoredRows &later);
 
 private:
     struct Chunk
@@ -73,7 +60,7 @@ private:
     qsizetype endCellOfRow(int row) const;
     // Where the last row's text ends in its chunk.
     qsizetype lastRowEnd() const;
-    // The chunks a row lies in: those up to the last row's.
+    // The chunks up to the last row's, which a clear keeps.
     size_t usedChunks() const;
     // Makes room for `more` characters after the last row's text, moving the
     // row to a fresh chunk if its chunk is full.
@@ -83,9 +70,6 @@ private:
     std::vector<Row> m_rows;
     // The end of each cell, counted from the start of its row's text.
     std::vector<quint32> m_cellEnds;
-    // The rows and cells this store last handed over to append: room it will want again.
-    size_t m_rowsHandedOver = 0;
-    size_t m_cellsHandedOver = 0;
 };
 
 } // namespace lornet
