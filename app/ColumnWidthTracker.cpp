@@ -48,6 +48,22 @@ void ColumnWidthTracker::noteCell(int column, QStringView text)
     m_measuredRevision = m_model.revision();
 }
 
+void ColumnWidthTracker::noteRowWithCells(const QStringView *cells, qsizetype count)
+{
+    if (m_measuredRevision + 1 != m_model.revision()) {
+        forgetWidths();
+        return;
+    }
+    CharWidthCache &cache = widths();
+    const qsizetype columns = std::min(count, qsizetype(m_widestCell.size()));
+    // A row without cells has an empty caption.
+    if (columns == 0 && !m_widestCell.empty())
+        m_widestCell[0] = std::max(m_widestCell[0], 0);
+    for (qsizetype column = 0; column < columns; ++column)
+        m_widestCell[size_t(column)] = std::max(m_widestCell[size_t(column)], cache.textWidth(cells[column]));
+    m_measuredRevision = m_model.revision();
+}
+
 int ColumnWidthTracker::widestCell(int column)
 {
     if (m_measuredRevision != m_model.revision())

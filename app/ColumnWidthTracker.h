@@ -33,6 +33,8 @@ public:
     void noteRowAdded() { noteCell(0, {}); }
     // After a cell got this text. Columns past the model's are ignored.
     void noteCell(int column, QStringView text);
+    // After a row with these cells (the caption first) was appended in one change.
+    void noteRowWithCells(const QStringView *cells, qsizetype count);
     // Forgets what was measured, for a change that may have made a column
     // narrower (a caption written over another).
     void forgetWidths() { m_measuredRevision = Unmeasured; }

@@ -40,13 +40,24 @@ void RecordStarts::clear()
 
 void RecordStarts::addRow()
 {
+    noteRecordStart();
+    m_rows.addRow();
+}
+
+void RecordStarts::addRowWithCells(const QStringView *cells, qsizetype count)
+{
+    noteRecordStart();
+    m_rows.addRowWithCells(cells, count);
+}
+
+void RecordStarts::noteRecordStart()
+{
     const qint64 skip = m_run.SkipLines();
     const qint64 dataLines = qMax<qint64>(1, m_run.DataLines());
     const qint64 intoRecords = m_lastLineRead - skip;
     // Floor division: a record may begin before the text.
     const qint64 record = intoRecords >= 0 ? intoRecords / dataLines : -((-intoRecords + dataLines - 1) / dataLines);
     m_firstLines.push_back(skip + record * dataLines);
-    m_rows.addRow();
 }
 
 void RecordStarts::setRowCaption(QStringView text)

@@ -27,6 +27,7 @@ public:
     void addRow() override;
     void setRowCaption(QStringView text) override;
     void addSubItem(QStringView text) override;
+    void addRowWithCells(const QStringView *cells, qsizetype count) override;
 
     // Whether the run cleared the rows, so that the lines noted stand for all of them.
     bool rowsCleared() const { return m_cleared; }
@@ -34,6 +35,9 @@ public:
     std::vector<qint64> takeFirstLines() { return std::move(m_firstLines); }
 
 private:
+    // Notes the first line of the record of the row being added.
+    void noteRecordStart();
+
     const AnalysisRun &m_run;
     LineSource &m_lines;
     RowSink &m_rows;

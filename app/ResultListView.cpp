@@ -157,6 +157,12 @@ void ResultListView::addSubItem(QStringView text)
     m_columnWidths.noteCell(column, text);
 }
 
+void ResultListView::addRowWithCells(const QStringView *cells, qsizetype count)
+{
+    m_model->appendRowWithCells(cells, count);
+    m_columnWidths.noteRowWithCells(cells, count);
+}
+
 void ResultListView::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::FontChange) {

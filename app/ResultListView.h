@@ -50,6 +50,7 @@ public:
     void addRow() override;
     void setRowCaption(QStringView text) override;
     void addSubItem(QStringView text) override;
+    void addRowWithCells(const QStringView *cells, qsizetype count) override;
 
     bool isDrawingSuspended() const { return m_suspensions > 0; }
     ColumnWidthTracker &columnWidths() { return m_columnWidths; }

@@ -166,6 +166,22 @@ void ResultTableModel::appendLastRowCell(QStringView text)
     notifyLastRowChanged();
 }
 
+void ResultTableModel::appendRowWithCells(const QStringView *cells, qsizetype count)
+{
+    ++m_revision;
+    const int row = rowCount();
+    if (m_batchDepth == 0)
+        beginInsertRows({}, row, row);
+    const int stored = m_stored.size();
+    m_stored.appendRowWithCells(cells, count);
+    if (!m_order.empty())
+        m_order.push_back(stored);
+    if (m_filtered)
+        m_shown.push_back(stored);
+    if (m_batchDepth == 0)
+        endInsertRows();
+}
+
 void ResultTableModel::notifyLastRowChanged()
 {
     if (m_batchDepth > 0)

@@ -53,6 +53,8 @@ public:
     // These two change the row added last.
     void setLastRowCaption(QStringView text);
     void appendLastRowCell(QStringView text);
+    // Appends a row with these cells, the caption first, as one change.
+    void appendRowWithCells(const QStringView *cells, qsizetype count);
 
     // Cells in a row: the caption and the further cells.
     int cellCount(int row) const { return m_stored.cellCount(row); }

@@ -133,6 +133,32 @@ void StoredRows::appendLastRowCell(QStringView text)
     m_cellEnds.push_back(quint32(end + text.size()));
 }
 
+void StoredRows::appendRowWithCells(const QStringView *cells, qsizetype count)
+{
+    appendRow();
+    if (count == 0)
+        return;
+    qsizetype length = 0;
+    for (qsizetype cell = 0; cell < count; ++cell)
+        length += cells[cell].size();
+    if (length > 0)
+        reserveInLastRow(length);
+    const Row &row = m_rows.back();
+    char16_t *out = length > 0 ? m_chunks[row.chunk].characters.get() + row.offset : nullptr;
+    qsizetype end = 0;
+    for (qsizetype cell = 0; cell < count; ++cell) {
+        const QStringView text = cells[cell];
+        if (!text.isEmpty())
+            std::memcpy(out + end, text.utf16(), size_t(text.size()) * sizeof(char16_t));
+        end += text.size();
+        // The caption's end is the one the row was appended with.
+        if (cell == 0)
+            m_cellEnds.back() = quint32(end);
+        else
+            m_cellEnds.push_back(quint32(end));
+    }
+}
+
 int StoredRows::cellCount(int row) const
 {
     if (row < 0 || row >= size())

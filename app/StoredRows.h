@@ -30,6 +30,8 @@ public:
     // These two change the row added last; without rows they do nothing.
     void setLastRowCaption(QStringView text);
     void appendLastRowCell(QStringView text);
+    // Appends a row with these cells, the caption first.
+    void appendRowWithCells(const QStringView *cells, qsizetype count);
 
     // Cells in a row: the caption and the further cells; 0 for a row that does not exist.
     int cellCount(int row) const;

@@ -238,22 +238,33 @@ void AnalysisRun::examineRecord(QStringView aLine, const TColumnLayout &layout, 
 {
     if (aLine.isEmpty())
         return;
-    rows.addRow();
-    if (!m_startsKnown)
+    if (m_startsKnown) {
+        cutRecord(aLine);
+        rows.addRowWithCells(m_cells.data(), qsizetype(m_cells.size()));
+    } else {
+        // The first record's row comes before the start texts are read, which may fail.
+        rows.addRow();
         computeStartPositions(layout);
-    cutRecord(aLine, rows);
+        cutRecord(aLine);
+        if (!m_cells.empty())
+            rows.setRowCaption(m_cells.front());
+        for (size_t cell = 1; cell < m_cells.size(); ++cell)
+            rows.addSubItem(m_cells[cell]);
+    }
+    // The row has the cells cut before a start that is no number; then the run fails.
     if (m_badStartText)
         throw Error(messages::notAValidInteger(*m_badStartText));
 }
 
-void AnalysisRun::cutRecord(QStringView aLine, RowSink &rows) const
+void AnalysisRun::cutRecord(QStringView aLine)
 {
+    m_cells.clear();
     const int known = int(m_starts.size());
     if (known == 0)
         return;
     // Column 1 always starts at position 1 and is S(2) characters long.
     const auto start = [this](int row) -> qint64 { return m_starts[row - 2]; };
-    rows.setRowCaption(trimControls(cutText(aLine, 1, start(2))));
+    m_cells.push_back(trimControls(cutText(aLine, 1, start(2))));
 
     // Cell k < n needs S(k + 1), the last cell only S(n). When a start is missing the
     // cells stop before the first one that needs it, where a cut that converts each
@@ -262,7 +273,7 @@ void AnalysisRun::cutRecord(QStringView aLine, RowSink &rows) const
     const int lastCell = known >= n - 1 ? n : known;
     for (int k = 2; k <= lastCell; ++k) {
         const qint64 length = k < n ? start(k + 1) - start(k) : aLine.size() - start(k) + 1;
-        rows.addSubItem(trimControls(cutText(aLine, start(k), length)));
+        m_cells.push_back(trimControls(cutText(aLine, start(k), length)));
     }
 }
 

@@ -54,8 +54,8 @@ private:
     void appendPaddedRecord(qint64 first, qsizetype paddedLines, LineSource &lines, QString &record) const;
     void computeStartPositions(const TColumnLayout &layout);
     void examineRecord(QStringView aLine, const TColumnLayout &layout, RowSink &rows);
-    // Fills the row added last from the known start positions.
-    void cutRecord(QStringView aLine, RowSink &rows) const;
+    // Cuts a record into m_cells at the known start positions.
+    void cutRecord(QStringView aLine);
 
     qint32 m_skipLines = 0;
     qint32 m_dataLines = 0;
@@ -67,6 +67,8 @@ private:
     std::vector<qint32> m_starts;
     std::optional<QString> m_badStartText;
     bool m_startsKnown = false;
+    // The cells of the record cut last.
+    std::vector<QStringView> m_cells;
 };
 
 // The text cutting rule: `length` characters from 1-based `start`, clamped to the text.

@@ -16,6 +16,17 @@ public:
     virtual void addRow() = 0;
     virtual void setRowCaption(QStringView text) = 0;
     virtual void addSubItem(QStringView text) = 0;
+
+    // Appends a row with these cells, the caption first: what addRow, then
+    // setRowCaption and one addSubItem per further cell do, in one call.
+    virtual void addRowWithCells(const QStringView *cells, qsizetype count)
+    {
+        addRow();
+        if (count > 0)
+            setRowCaption(cells[0]);
+        for (qsizetype cell = 1; cell < count; ++cell)
+            addSubItem(cells[cell]);
+    }
 };
 
 } // namespace lornet
