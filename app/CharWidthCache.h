@@ -16,6 +16,11 @@ class CharWidthCache
 public:
     explicit CharWidthCache(const QFont &font);
 
+    // Whether this processor adds up ASCII advances 32 at a time.
+    static bool usesWideSum();
+    // Sums one character at a time only, as on a processor without the wide sum.
+    void setWideSumEnabled(bool enabled) { m_wideSum = enabled && usesWideSum(); }
+
     // The width of a one-line text in pixels, rounded up.
     int textWidth(QStringView text);
 
@@ -30,6 +35,7 @@ private:
 
     QFontMetricsF m_metrics;
     std::vector<quint16> m_advances;
+    bool m_wideSum = usesWideSum();
 };
 
 } // namespace lornet
