@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <cmath>
 
 #if defined(__x86_64__) && defined(__GNUC__)
@@ -16,18 +17,27 @@ namespace {
 constexpr qreal Units = 64; // per pixel
 
 #ifdef LORNET_WIDE_ASCII_SUM
-// Adds up the advances of the text's characters 32 at a time with AVX-512
-// word permutes, which look up four 32-entry tables at once: the advances of
-// the 128 ASCII characters. Stops before the first 32 that hold a character
-// beyond ASCII or one whose advance is not known; returns where it stopped.
-__attribute__((target("avx512f,avx512bw"))) qsizetype addAsciiAdvancesWide(const quint16 *asciiAdvances,
-                                                                              const char16_t *characters,
-                                                                              qsizetype size, qint64 &width)
+#define LORNET_WIDE_TARGET __attribute__((target("avx2,avx512f,avx512bw")))
+
+// The advances of the 128 ASCII characters as four 32-entry tables, which
+// AVX-512 word permutes look up 32 characters at a time.
+struct AsciiTables
 {
-    const __m512i table0 = _mm512_loadu_si512(asciiAdvances);
-    const __m512i table1 = _mm512_loadu_si512(asciiAdvances + 32);
-    const __m512i table2 = _mm512_loadu_si512(asciiAdvances + 64);
-    const __m512i table3 = _mm512_loadu_si512(asciiAdvances + 96);
+    __m512i t0, t1, t2, t3;
+};
+
+LORNET_WIDE_TARGET inline AsciiTables loadAsciiTables(const quint16 *asciiAdvances)
+{
+    return {_mm512_loadu_si512(asciiAdvances), _mm512_loadu_si512(asciiAdvances + 32),
+            _mm512_loadu_si512(asciiAdvances + 64), _mm512_loadu_si512(asciiAdvances + 96)};
+}
+
+// Adds up the advances of the text's characters 32 at a time. Stops before the
+// first 32 that hold a character beyond ASCII or one whose advance is not
+// known; returns where it stopped.
+LORNET_WIDE_TARGET inline qsizetype addAsciiAdvances(const AsciiTables &tables, const char16_t *characters,
+                                                     qsizetype size, qint64 &width)
+{
     const __m512i beyondAscii = _mm512_set1_epi16(short(0xFF80));
     const __m512i upperHalf = _mm512_set1_epi16(64);
     const __m512i unknownBit = _mm512_set1_epi16(short(0x8000));
@@ -40,8 +50,8 @@ __attribute__((target("avx512f,avx512bw"))) qsizetype addAsciiAdvancesWide(const
         const __m512i units = _mm512_maskz_loadu_epi16(lanes, characters + at);
         if (_mm512_test_epi16_mask(units, beyondAscii))
             break;
-        const __m512i lower = _mm512_permutex2var_epi16(table0, units, table1);
-        const __m512i upper = _mm512_permutex2var_epi16(table2, units, table3);
+        const __m512i lower = _mm512_permutex2var_epi16(tables.t0, units, tables.t1);
+        const __m512i upper = _mm512_permutex2var_epi16(tables.t2, units, tables.t3);
         __m512i advances = _mm512_mask_blend_epi16(_mm512_test_epi16_mask(units, upperHalf), lower, upper);
         advances = _mm512_maskz_mov_epi16(lanes, advances);
         if (_mm512_test_epi16_mask(advances, unknownBit))
@@ -50,11 +60,33 @@ __attribute__((target("avx512f,avx512bw"))) qsizetype addAsciiAdvancesWide(const
         sums = _mm512_add_epi32(sums, _mm512_madd_epi16(advances, ones));
         at += left >= 32 ? 32 : left;
     }
-    qint32 lanes[16];
-    _mm512_storeu_si512(lanes, sums);
-    for (const qint32 lane : lanes)
-        width += lane;
+    // The sixteen sums folded into the lowest: halves, quarters, then within 128 bits.
+    sums = _mm512_add_epi32(sums, _mm512_maskz_shuffle_i64x2(0xFF, sums, sums, 0x4E));
+    sums = _mm512_add_epi32(sums, _mm512_maskz_shuffle_i64x2(0xFF, sums, sums, 0xB1));
+    __m128i quarter = _mm512_maskz_extracti32x4_epi32(0xF, sums, 0);
+    quarter = _mm_add_epi32(quarter, _mm_shuffle_epi32(quarter, 0x4E));
+    quarter = _mm_add_epi32(quarter, _mm_shuffle_epi32(quarter, 0xB1));
+    width += _mm_cvtsi128_si32(quarter);
     return at;
+}
+
+LORNET_WIDE_TARGET qsizetype addAsciiAdvancesWide(const quint16 *asciiAdvances, const char16_t *characters,
+                                                  qsizetype size, qint64 &width)
+{
+    return addAsciiAdvances(loadAsciiTables(asciiAdvances), characters, size, width);
+}
+
+// The widths of the texts in 1/64 pixels, -1 for those that hold a character
+// beyond ASCII or one whose advance is not known.
+LORNET_WIDE_TARGET void asciiWidthsWide(const quint16 *asciiAdvances, const QStringView *texts, qsizetype count,
+                                        qint64 *widths)
+{
+    const AsciiTables tables = loadAsciiTables(asciiAdvances);
+    for (qsizetype i = 0; i < count; ++i) {
+        qint64 width = 0;
+        const qsizetype size = texts[i].size();
+        widths[i] = addAsciiAdvances(tables, texts[i].utf16(), size, width) == size ? width : -1;
+    }
 }
 
 const bool wideAsciiSum = [] {
@@ -98,6 +130,27 @@ qint64 CharWidthCache::measure(QStringView text, qsizetype &index)
     if (!c.isSurrogate() && advance < CachedLimit)
         m_advances[c.unicode()] = quint16(advance);
     return advance;
+}
+
+void CharWidthCache::textWidths(const QStringView *texts, qsizetype count, int *widths)
+{
+#ifdef LORNET_WIDE_ASCII_SUM
+    constexpr qsizetype Batch = 16;
+    if (m_wideSum) {
+        for (qsizetype first = 0; first < count; first += Batch) {
+            const qsizetype batch = std::min(Batch, count - first);
+            qint64 units[Batch];
+            asciiWidthsWide(m_advances.data(), texts + first, batch, units);
+            for (qsizetype i = 0; i < batch; ++i) {
+                widths[first + i] = units[i] >= 0 ? int((units[i] + qint64(Units) - 1) / qint64(Units))
+                                                  : textWidth(texts[first + i]);
+            }
+        }
+        return;
+    }
+#endif
+    for (qsizetype i = 0; i < count; ++i)
+        widths[i] = textWidth(texts[i]);
 }
 
 int CharWidthCache::textWidth(QStringView text)

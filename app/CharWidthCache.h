@@ -23,6 +23,8 @@ public:
 
     // The width of a one-line text in pixels, rounded up.
     int textWidth(QStringView text);
+    // The widths of several texts, as textWidth gives them.
+    void textWidths(const QStringView *texts, qsizetype count, int *widths);
 
 private:
     // Measures the character at `index` (a surrogate pair as one; `index` then

@@ -59,8 +59,10 @@ void ColumnWidthTracker::noteRowWithCells(const QStringView *cells, qsizetype co
     // A row without cells has an empty caption.
     if (columns == 0 && !m_widestCell.empty())
         m_widestCell[0] = std::max(m_widestCell[0], 0);
+    m_rowWidths.resize(size_t(columns));
+    cache.textWidths(cells, columns, m_rowWidths.data());
     for (qsizetype column = 0; column < columns; ++column)
-        m_widestCell[size_t(column)] = std::max(m_widestCell[size_t(column)], cache.textWidth(cells[column]));
+        m_widestCell[size_t(column)] = std::max(m_widestCell[size_t(column)], m_rowWidths[size_t(column)]);
     m_measuredRevision = m_model.revision();
 }
 

@@ -57,6 +57,7 @@ private:
     std::unique_ptr<CharWidthCache> m_widths;
     // Valid while the model's revision is the one noted here.
     std::vector<int> m_widestCell;
+    std::vector<int> m_rowWidths; // room for one row's widths
     quint64 m_measuredRevision = Unmeasured;
 };
 

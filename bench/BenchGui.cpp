@@ -38,6 +38,7 @@
 #include <QTextBlock>
 
 #include <algorithm>
+#include <ctime>
 #include <cstdio>
 #include <functional>
 #include <vector>
@@ -67,6 +68,15 @@ double milliseconds(const std::function<void()> &work)
     timer.start();
     work();
     return double(timer.nsecsElapsed()) / 1e6;
+}
+
+// Processor time of the calling thread in milliseconds: unlike the wall
+// time, it hardly grows when other programs share the processor.
+double threadCpuMilliseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
 double median(std::vector<double> values)
@@ -193,7 +203,7 @@ double cutMilliseconds(const QString &path, const QTemporaryDir &folder)
 struct Figures
 {
     std::vector<double> cut, open, worker, paneFill, run, afterRun;
-    std::vector<double> key, keyRun, fitting, peak, afterSmall;
+    std::vector<double> key, keyRun, keyCpu, fitting, peak, afterSmall;
     std::vector<double> core, setPlainText, loading;
     qint64 rows = 0;
 };
@@ -233,17 +243,20 @@ bool measureWindow(qint64 records, const QString &path, const QString &smallPath
     }
     typedInto->setFocus();
     bool ran = true;
-    std::vector<double> keys, keyRuns;
+    std::vector<double> keys, keyRuns, keyCpus;
     for (int key = 0; key < keystrokes; ++key) {
+        const double cpuBefore = threadCpuMilliseconds();
         clock.start();
         typeCharacter(typedInto, u'x');
         QCoreApplication::processEvents();
         keys.push_back(clock.now());
+        keyCpus.push_back(threadCpuMilliseconds() - cpuBefore);
         keyRuns.push_back(clock.runEnd - clock.runStart);
         ran = ran && clock.runStart >= 0;
     }
     figures.key.push_back(median(keys));
     figures.keyRun.push_back(median(keyRuns));
+    figures.keyCpu.push_back(median(keyCpus));
     const bool typed = pane.line(messageLine).toString() == lineBefore + QString(keystrokes, u'x') && ran;
     if (!typed)
         std::fprintf(stderr, "the keystroke did not reach the text or started no run\n");
@@ -317,8 +330,8 @@ bool measure(qint64 records, const QTemporaryDir &folder)
     std::printf("    run: cut, table, widths  %9.1f ms  (core run alone     %9.1f ms)\n", median(figures.run),
                 median(figures.core));
     std::printf("    after the run, repaint   %9.1f ms\n", median(figures.afterRun));
-    std::printf("  keystroke re-run           %9.1f ms  (of which the run  %9.1f ms)\n", keyMs,
-                median(figures.keyRun));
+    std::printf("  keystroke re-run           %9.1f ms  (of which the run  %9.1f ms; processor time %.1f ms)\n",
+                keyMs, median(figures.keyRun), median(figures.keyCpu));
     std::printf("  column fitting, 9 cols     %9.1f ms  (every cell measured anew; a run measures cells as they come)\n",
                 median(figures.fitting));
     std::printf("  peak memory, window        %9.1f MiB\n", median(figures.peak));

@@ -66,6 +66,14 @@ void TestCharWidthCache::wideSumEqualsTheOneByOneSum()
     const int expected = oneByOne.textWidth(text);
     QCOMPARE(wide.textWidth(text), expected);
     QCOMPARE(wide.textWidth(text), expected); // and again, with what the first call cached
+    // In a batch of more texts than one step of the batch takes, between others.
+    std::vector<QStringView> texts(40, QStringView(u"ACCESS BLOCK"));
+    texts[17] = text;
+    std::vector<int> widths(texts.size(), -2);
+    lornet::CharWidthCache batched(font);
+    batched.textWidths(texts.data(), qsizetype(texts.size()), widths.data());
+    QCOMPARE(widths[17], expected);
+    QCOMPARE(widths[39], oneByOne.textWidth(texts[39]));
     if (!lornet::CharWidthCache::usesWideSum())
         qInfo("this processor has no wide sum: both sums went one by one");
 }
