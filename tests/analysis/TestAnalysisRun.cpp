@@ -70,6 +70,7 @@ private slots:
     void cutText();
     void trimControls_data();
     void trimControls();
+    void trimControlsEveryPlace();
 
     void workedExample();
     void recordLoop_data();
@@ -154,6 +155,31 @@ void TestAnalysisRun::trimControls()
     QFETCH(QString, trimmed);
 
     QCOMPARE(lornet::trimControls(text).toString(), trimmed);
+    QCOMPARE(lornet::detail::trimControlsPortable(text).toString(), trimmed);
+}
+
+void TestAnalysisRun::trimControlsEveryPlace()
+{
+    // Blanks of every kind around a text that starts at `first` and ends at
+    // `last`, across the 8-, 16-, 32- and 64-unit steps of the quick paths.
+    const char16_t blanks[] = {u' ', u'\t', u'\0', u'\x1F', u'\r'};
+    for (qsizetype length = 0; length <= 70; ++length) {
+        for (qsizetype first = 0; first < length; ++first) {
+            for (qsizetype last = first; last < length; ++last) {
+                QString text(length, u' ');
+                for (qsizetype i = 0; i < length; ++i)
+                    text[i] = blanks[(i * 7 + length) % 5];
+                text[first] = first % 3 == 0 ? u'\x7F' : u'a';
+                text[last] = last % 2 == 0 ? u'\xFFFF' : u'z';
+                const QStringView expected = QStringView(text).sliced(first, last - first + 1);
+                if (lornet::trimControls(text) != expected || lornet::detail::trimControlsPortable(text) != expected)
+                    QFAIL(qPrintable(u"length %1, text from %2 to %3"_s.arg(length).arg(first).arg(last)));
+            }
+        }
+        const QString onlyBlanks(length, u'\x01');
+        QVERIFY(lornet::trimControls(onlyBlanks).isEmpty());
+        QVERIFY(lornet::detail::trimControlsPortable(onlyBlanks).isEmpty());
+    }
 }
 
 void TestAnalysisRun::workedExample()
