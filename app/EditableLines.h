@@ -54,6 +54,7 @@ public:
     qint64 lineCount() const override;
     QStringView line(qint64 index) override;
     bool readsConcurrently() const override { return true; }
+    bool holdsAllLines() const override { return true; }
 
     // The lines a caret can stand on: an empty last line counts here.
     qsizetype paragraphCount() const { return qsizetype(m_starts.size()); }

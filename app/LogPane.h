@@ -34,6 +34,7 @@ public:
     qint64 lineCount() const override;
     QStringView line(qint64 index) override;
     bool readsConcurrently() const override { return true; }
+    bool holdsAllLines() const override { return true; }
 
     // The whole text, lines separated by CR LF, no break added at the end.
     QString text() const;

@@ -22,6 +22,7 @@ public:
     qint64 lineCount() const override;
     QStringView line(qint64 index) override;
     bool hasLineAfter(qint64 index) override;
+    bool holdsAllLines() const override { return m_lines.holdsAllLines(); }
 
     void clear() override;
     void addRow() override;

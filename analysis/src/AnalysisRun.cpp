@@ -190,6 +190,24 @@ public:
 
 } // namespace
 
+// The run's lines: a source that holds all its lines is counted once instead
+// of being asked at every line whether another follows.
+class AnalysisRun::LineReader
+{
+public:
+    explicit LineReader(LineSource &lines)
+        : m_lines(lines)
+        , m_count(lines.holdsAllLines() ? lines.lineCount() : -1)
+    {
+    }
+    QStringView line(qint64 index) { return m_lines.line(index); }
+    bool hasLineAfter(qint64 index) { return m_count >= 0 ? index < m_count - 1 : m_lines.hasLineAfter(index); }
+
+private:
+    LineSource &m_lines;
+    const qint64 m_count;
+};
+
 void AnalysisRun::run(const Inputs &inputs, LineSource &lines, RowSink &rows)
 {
     NoPresentation noList;
@@ -217,8 +235,9 @@ void AnalysisRun::run(const Inputs &inputs, LineSource &lines, RowSink &rows, Re
     const qint64 dataLines = m_dataLines;
     // The last line of a record is never padded; widths past it are not used.
     const qsizetype paddedLines = qsizetype(qMin<qint64>(qint64(m_lineWidths.size()), dataLines - 1));
+    LineReader reader(lines);
     QString record;
-    for (qint64 first = m_skipLines; lines.hasLineAfter(first); first += dataLines) {
+    for (qint64 first = m_skipLines; reader.hasLineAfter(first); first += dataLines) {
         if (first + dataLines <= 0) {
             // Whole records before the first line are empty and make no rows: skip them at once.
             first += (-first / dataLines) * dataLines - dataLines;
@@ -227,12 +246,12 @@ void AnalysisRun::run(const Inputs &inputs, LineSource &lines, RowSink &rows, Re
         record.resize(0);
         if (paddedLines == 0) {
             for (qint64 index = qMax<qint64>(first, 0); index < first + dataLines; ++index) {
-                record.append(lines.line(index).left(MaxLineLength));
-                if (!lines.hasLineAfter(index))
+                record.append(reader.line(index).left(MaxLineLength));
+                if (!reader.hasLineAfter(index))
                     break; // lines past the end add nothing
             }
         } else {
-            appendPaddedRecord(first, paddedLines, lines, record);
+            appendPaddedRecord(first, paddedLines, reader, record);
         }
         examineRecord(record, layout, rows);
     }
@@ -245,7 +264,7 @@ void AnalysisRun::run(const Inputs &inputs, LineSource &lines, RowSink &rows, Re
         list.setColumnCaption(row - 1, layout.Keys(row));
 }
 
-void AnalysisRun::appendPaddedRecord(qint64 first, qsizetype paddedLines, LineSource &lines, QString &record) const
+void AnalysisRun::appendPaddedRecord(qint64 first, qsizetype paddedLines, LineReader &lines, QString &record) const
 {
     // Lines that do not exist (before the first or past the end) add nothing, not even
     // padding; a record whose lines are all empty stays empty and makes no row.

@@ -49,9 +49,10 @@ public:
     static void RI_AutoSizeListviewColumnWidth(ResultPresentation &list, int column);
 
 private:
+    class LineReader;
     // Joins the record that begins at line `first`, padding its first
     // `paddedLines` lines to their widths.
-    void appendPaddedRecord(qint64 first, qsizetype paddedLines, LineSource &lines, QString &record) const;
+    void appendPaddedRecord(qint64 first, qsizetype paddedLines, LineReader &lines, QString &record) const;
     void computeStartPositions(const TColumnLayout &layout);
     void examineRecord(QStringView aLine, const TColumnLayout &layout, RowSink &rows);
     // Cuts a record into m_cells at the known start positions.

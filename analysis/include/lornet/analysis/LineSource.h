@@ -31,6 +31,11 @@ public:
     // staying valid until the text changes. Such a source holds its whole
     // text and keeps no state between reads.
     virtual bool readsConcurrently() const { return false; }
+
+    // Whether the source holds all its lines: lineCount() is known before any
+    // line is read and stays while the lines are read, and hasLineAfter(index)
+    // is index < lineCount() - 1.
+    virtual bool holdsAllLines() const { return false; }
 };
 
 } // namespace lornet

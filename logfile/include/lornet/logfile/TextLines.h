@@ -23,6 +23,7 @@ public:
     qint64 lineCount() const override;
     QStringView line(qint64 index) override;
     bool readsConcurrently() const override { return true; }
+    bool holdsAllLines() const override { return true; }
     // The whole line without its break, not cut at MaxLineLength.
     QStringView fullLine(qint64 index) const;
 
