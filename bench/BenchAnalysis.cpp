@@ -1,11 +1,14 @@
-// Records per second through the analysis run, on a generated log held in memory.
+// Records per second through the analysis run, and the mail damage inspection,
+// on a generated log held in memory.
 #include "CountingRowSink.h"
 #include "LogGenerator.h"
 
 #include "lornet/analysis/AnalysisRun.h"
 #include "lornet/analysis/ColumnLayout.h"
 #include "lornet/analysis/LineSource.h"
+#include "lornet/analysis/LogDamage.h"
 #include "lornet/analysis/RowSink.h"
+#include "lornet/logfile/TextLines.h"
 
 #include <benchmark/benchmark.h>
 
@@ -93,9 +96,23 @@ void BM_AnalysisRunStoringRows(benchmark::State &state)
     runAnalysis<StoringList>(state);
 }
 
+// The inspection the window makes after every run, over the pane's lines.
+void BM_InspectLogDamage(benchmark::State &state)
+{
+    const qint64 records = state.range(0);
+    lornet::TextLines lines(generatedText(records));
+    const lornet::LogShape shape{3, 3, {}};
+    for (auto _ : state) {
+        lornet::DamageFindings findings = lornet::inspectLogDamage(lines, shape);
+        benchmark::DoNotOptimize(findings);
+    }
+    state.SetItemsProcessed(state.iterations() * lines.lineCount());
+}
+
 } // namespace
 
 BENCHMARK(BM_AnalysisRun)->Arg(100'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AnalysisRunStoringRows)->Arg(100'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InspectLogDamage)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK_MAIN();
