@@ -14,6 +14,8 @@
 
 #include <QString>
 
+#include <limits>
+#include <optional>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -96,17 +98,29 @@ void BM_AnalysisRunStoringRows(benchmark::State &state)
     runAnalysis<StoringList>(state);
 }
 
-// The inspection the window makes after every run, over the pane's lines.
-void BM_InspectLogDamage(benchmark::State &state)
+// The inspection the window makes after every run, over the pane's lines;
+// with a part size, in parts of that many lines (more than the text: one thread).
+void inspectLogDamage(benchmark::State &state, std::optional<qint64> partLines)
 {
     const qint64 records = state.range(0);
     lornet::TextLines lines(generatedText(records));
     const lornet::LogShape shape{3, 3, {}};
     for (auto _ : state) {
-        lornet::DamageFindings findings = lornet::inspectLogDamage(lines, shape);
+        lornet::DamageFindings findings = partLines ? lornet::inspectLogDamage(lines, shape, *partLines)
+                                                    : lornet::inspectLogDamage(lines, shape);
         benchmark::DoNotOptimize(findings);
     }
     state.SetItemsProcessed(state.iterations() * lines.lineCount());
+}
+
+void BM_InspectLogDamage(benchmark::State &state)
+{
+    inspectLogDamage(state, std::nullopt);
+}
+
+void BM_InspectLogDamageOneThread(benchmark::State &state)
+{
+    inspectLogDamage(state, std::numeric_limits<qint64>::max());
 }
 
 } // namespace
@@ -114,5 +128,6 @@ void BM_InspectLogDamage(benchmark::State &state)
 BENCHMARK(BM_AnalysisRun)->Arg(100'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AnalysisRunStoringRows)->Arg(100'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InspectLogDamage)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_InspectLogDamageOneThread)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK_MAIN();
