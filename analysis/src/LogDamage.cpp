@@ -253,23 +253,8 @@ void LogDamageInspector::addLine(QStringView line)
 {
     const QuotedLine quoted = quotedLine(line);
     m_plain.addLine(quoted.kind == QuotedLine::Blank, line.size());
-    if (m_quoted)
-        addAsQuoted(line, quoted.kind, quoted.prefixLength);
-}
-
-void LogDamageInspector::addLines(LineSource &lines, qint64 from, qint64 to)
-{
-    qint64 index = from;
-    // Once the text is known unquoted and the header is behind, one tracker is left to follow.
-    for (; index < to && (m_quoted || !m_plain.inRecords()); ++index)
-        addLine(lines.line(index));
-    if (index < to)
-        m_plain.addUnquotedLines(lines, index, to);
-}
-
-void LogDamageInspector::addAsQuoted(QStringView line, int kind, qsizetype prefixLength)
-{
-    const QuotedLine quoted{QuotedLine::Kind(kind), prefixLength};
+    if (!m_quoted)
+        return;
     if (quoted.kind == QuotedLine::Text) {
         if (quoted.prefixLength == 0) {
             m_quoted = false;
@@ -293,6 +278,16 @@ void LogDamageInspector::addAsQuoted(QStringView line, int kind, qsizetype prefi
     // Seen as quoted, a line of quote marks alone is a quoted empty line. Its
     // length counts as it is: every line of text loses the same prefix.
     m_asQuoted.addLine(quoted.kind != QuotedLine::Text, line.size());
+}
+
+void LogDamageInspector::addLines(LineSource &lines, qint64 from, qint64 to)
+{
+    qint64 index = from;
+    // Once the text is known unquoted and the header is behind, one tracker is left to follow.
+    for (; index < to && (m_quoted || !m_plain.inRecords()); ++index)
+        addLine(lines.line(index));
+    if (index < to)
+        m_plain.addUnquotedLines(lines, index, to);
 }
 
 void LogDamageInspector::appendQuotes(const LogDamageInspector &next)
@@ -401,17 +396,22 @@ namespace {
 
 // Fewer lines than this a thread reads faster than it starts another.
 constexpr qint64 MinimumPartLines = 200'000;
-constexpr unsigned MaximumThreads = 8;
+
+// The threads that may read a text at once: the processors, at most eight.
+qint64 threadsToUse()
+{
+    static const qint64 threads = std::clamp(std::thread::hardware_concurrency(), 1U, 8U);
+    return threads;
+}
 
 } // namespace
 
 DamageFindings inspectLogDamage(LineSource &lines, const LogShape &shape)
 {
     if (lines.readsConcurrently()) {
-        const qint64 threads = std::clamp(std::thread::hardware_concurrency(), 1U, MaximumThreads);
-        const qint64 count = lines.lineCount();
         // A few parts a thread, so that a thread held up elsewhere leaves its share to the others.
-        return inspectLogDamage(lines, shape, std::max(MinimumPartLines, count / (4 * threads) + 1));
+        const qint64 partLines = lines.lineCount() / (4 * threadsToUse()) + 1;
+        return inspectLogDamage(lines, shape, std::max(MinimumPartLines, partLines));
     }
     LogDamageInspector inspector(shape);
     for (qint64 index = 0; lines.hasLineAfter(index - 1); ++index)
@@ -429,8 +429,9 @@ DamageFindings inspectLogDamage(LineSource &lines, const LogShape &shape, qint64
     // where the first parts' records indeed end there.
     const qint64 count = lines.lineCount();
     const qint64 dataLines = qMax<qint64>(shape.dataLines, 1);
+    // With a negative count of header lines the text starts inside a record.
     const qint64 firstRecord =
-        shape.skipLines >= 0 ? shape.skipLines : -(shape.skipLines % dataLines) % dataLines;
+        shape.skipLines >= 0 ? shape.skipLines : (dataLines + shape.skipLines % dataLines) % dataLines;
     std::vector<qint64> starts{0};
     if (partLines < count && dataLines < count && firstRecord < count) {
         const qint64 step = qMax<qint64>((partLines + dataLines - 1) / dataLines, 1) * dataLines;
@@ -453,7 +454,8 @@ DamageFindings inspectLogDamage(LineSource &lines, const LogShape &shape, qint64
         for (size_t part = nextPart++; part < parts; part = nextPart++)
             later[part - 1].addLines(lines, starts[part], starts[part + 1]);
     };
-    const size_t helpers = std::min<size_t>(parts - 1, qMax(std::thread::hardware_concurrency(), 2U) - 1);
+    // One helper at the least, so that small parts take this way too.
+    const size_t helpers = size_t(std::min<qint64>(qint64(parts) - 1, qMax<qint64>(threadsToUse() - 1, 1)));
     std::vector<std::exception_ptr> failures(helpers);
     {
         std::vector<std::jthread> threads;

@@ -144,8 +144,6 @@ private:
     DamageFindings findingsOf(const detail::RecordTracker &tracker) const;
     // Lines `from` to `to` - 1 of the source, as addLine() one by one.
     void addLines(LineSource &lines, qint64 from, qint64 to);
-    // A line while every line of text so far is quoted; `kind` as quotedLine() sees it.
-    void addAsQuoted(QStringView line, int kind, qsizetype prefixLength);
 
     bool m_quoted = true; // every line that is neither blank nor quote-only is quoted
     bool m_anyContent = false;
