@@ -290,6 +290,13 @@ void LogDamageInspector::addLines(LineSource &lines, qint64 from, qint64 to)
         m_plain.addUnquotedLines(lines, index, to);
 }
 
+bool LogDamageInspector::knowsWhereRecordsGo() const
+{
+    if (!m_plain.knowsReference())
+        return false;
+    return m_quoted ? m_asQuoted.inRecords() && m_asQuoted.knowsReference() : m_plain.inRecords();
+}
+
 void LogDamageInspector::appendQuotes(const LogDamageInspector &next)
 {
     m_quoted = m_quoted && next.m_quoted;
@@ -424,31 +431,36 @@ DamageFindings inspectLogDamage(LineSource &lines, const LogShape &shape, qint64
     if (!lines.readsConcurrently())
         return inspectLogDamage(lines, shape);
 
-    // Parts after the first begin where a record would begin if no line were
-    // set aside; each is read as a text without header lines, then taken in
-    // where the first parts' records indeed end there.
+    // The first lines on this thread, until the records have begun and their
+    // first complete one is known: there a later part's records begin, if no
+    // more lines are set aside, and with it they compare line lengths.
     const qint64 count = lines.lineCount();
+    const qint64 lead = std::min(count, qMax<qint64>(partLines, 1));
+    LogDamageInspector first(shape);
+    qint64 at = 0;
+    for (; at < lead && !first.knowsWhereRecordsGo(); ++at)
+        first.addLines(lines, at, at + 1);
+
     const qint64 dataLines = qMax<qint64>(shape.dataLines, 1);
-    // With a negative count of header lines the text starts inside a record.
-    const qint64 firstRecord =
-        shape.skipLines >= 0 ? shape.skipLines : (dataLines + shape.skipLines % dataLines) % dataLines;
+    const qint64 firstRecord = at + (first.m_quoted ? first.m_asQuoted : first.m_plain).linesToRecordStart();
     std::vector<qint64> starts{0};
     if (partLines < count && dataLines < count && firstRecord < count) {
         const qint64 step = qMax<qint64>((partLines + dataLines - 1) / dataLines, 1) * dataLines;
-        for (qint64 at = firstRecord + step; at < count; at += step)
-            starts.push_back(at);
+        for (qint64 start = firstRecord + step; start < count; start += step)
+            starts.push_back(start);
     }
     const size_t parts = starts.size();
     starts.push_back(count);
-
-    LogDamageInspector first(shape);
     if (parts == 1) {
-        first.addLines(lines, 0, count);
+        first.addLines(lines, at, count);
         return first.findings();
     }
 
-    const LogShape laterShape{0, shape.dataLines, shape.lineWidths};
-    std::vector<LogDamageInspector> later(parts - 1, LogDamageInspector(laterShape));
+    // Each later part is read as a text without header lines.
+    LogDamageInspector laterStart(LogShape{0, shape.dataLines, shape.lineWidths});
+    laterStart.m_plain.takeReference(first.m_plain);
+    laterStart.m_asQuoted.takeReference(first.m_asQuoted);
+    std::vector<LogDamageInspector> later(parts - 1, laterStart);
     std::atomic<size_t> nextPart = 1;
     const auto inspectParts = [&] {
         for (size_t part = nextPart++; part < parts; part = nextPart++)
@@ -474,7 +486,7 @@ DamageFindings inspectLogDamage(LineSource &lines, const LogShape &shape, qint64
             }
         }
         try {
-            first.addLines(lines, 0, starts[1]);
+            first.addLines(lines, at, starts[1]);
             inspectParts();
         } catch (...) {
             nextPart = parts; // the helpers stop after the part under way

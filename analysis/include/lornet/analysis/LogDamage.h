@@ -85,6 +85,12 @@ public:
 
     // Whether the header is behind: each further line is a record's or stands between records.
     bool inRecords() const { return m_started && m_headerLeft == 0; }
+    // Lines before the next record begins, if no further line is set aside.
+    qint64 linesToRecordStart() const { return m_headerLeft + (m_dataLines - m_lineInRecord) % m_dataLines; }
+    // Whether the lengths that others are compared with are known, or none are compared.
+    bool knowsReference() const { return !m_measuring || !m_reference.empty(); }
+    // Compares lengths with the first complete record that `earlier` found.
+    void takeReference(const RecordTracker &earlier) { m_reference = earlier.m_reference; }
     // Follows the source's lines `from` to `to` - 1 as addLine(), a line being
     // blank when it holds only blanks and tabs. Only once inRecords().
     void addUnquotedLines(LineSource &lines, qint64 from, qint64 to);
@@ -139,6 +145,9 @@ private:
     bool isQuoted() const { return m_quoted && m_anyContent && m_prefixLength > 0; }
     // The tracker whose findings count, as the lines so far are quoted or not.
     const detail::RecordTracker &trackerInUse() const { return isQuoted() ? m_asQuoted : m_plain; }
+    // Whether the tracker in use has begun the records, and the trackers know
+    // the first complete record where one may still count.
+    bool knowsWhereRecordsGo() const;
     // Takes in the quote prefixes that `next` found in the lines after these.
     void appendQuotes(const LogDamageInspector &next);
     DamageFindings findingsOf(const detail::RecordTracker &tracker) const;
