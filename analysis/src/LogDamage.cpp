@@ -442,9 +442,10 @@ DamageFindings inspectLogDamage(LineSource &lines, const LogShape &shape, qint64
         first.addLines(lines, at, at + 1);
 
     const qint64 dataLines = qMax<qint64>(shape.dataLines, 1);
-    const qint64 firstRecord = at + (first.m_quoted ? first.m_asQuoted : first.m_plain).linesToRecordStart();
+    const qint64 toRecord = (first.m_quoted ? first.m_asQuoted : first.m_plain).linesToRecordStart();
     std::vector<qint64> starts{0};
-    if (partLines < count && dataLines < count && firstRecord < count) {
+    if (partLines < count && dataLines < count && toRecord < count - at) {
+        const qint64 firstRecord = at + toRecord;
         const qint64 step = qMax<qint64>((partLines + dataLines - 1) / dataLines, 1) * dataLines;
         for (qint64 start = firstRecord + step; start < count; start += step)
             starts.push_back(start);

@@ -8,6 +8,8 @@
 #include <QRandomGenerator>
 #include <QTest>
 
+#include <limits>
+
 using lornet::DamageFinding;
 using lornet::DamageFindings;
 using lornet::DamageKind;
@@ -361,6 +363,8 @@ void TestLogDamage::inspectedInParts_data()
     row("negative header lines, a whole record", log, -3);
     row("negative header lines, more than a record", log, -4);
     row("header longer than the text", log, 100);
+    row("header of the largest count", log, std::numeric_limits<int>::max());
+    row("negative header lines, the largest count", log, std::numeric_limits<int>::min());
     row("one line a record", log, 3, 1);
     row("one line a record, blank lines", withLinesBefore(log, {0, 10, 20, 20, 39}), 3, 1);
     row("four lines a record", log, 3, 4);
