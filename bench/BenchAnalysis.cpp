@@ -1,16 +1,21 @@
-// Records per second through the analysis run, on a generated log held in memory.
+// Records per second through the analysis run, and the mail damage inspection,
+// on a generated log held in memory.
 #include "CountingRowSink.h"
 #include "LogGenerator.h"
 
 #include "lornet/analysis/AnalysisRun.h"
 #include "lornet/analysis/ColumnLayout.h"
 #include "lornet/analysis/LineSource.h"
+#include "lornet/analysis/LogDamage.h"
 #include "lornet/analysis/RowSink.h"
+#include "lornet/logfile/TextLines.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QString>
 
+#include <limits>
+#include <optional>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -93,9 +98,36 @@ void BM_AnalysisRunStoringRows(benchmark::State &state)
     runAnalysis<StoringList>(state);
 }
 
+// The inspection the window makes after every run, over the pane's lines;
+// with a part size, in parts of that many lines (more than the text: one thread).
+void inspectLogDamage(benchmark::State &state, std::optional<qint64> partLines)
+{
+    const qint64 records = state.range(0);
+    lornet::TextLines lines(generatedText(records));
+    const lornet::LogShape shape{3, 3, {}};
+    for (auto _ : state) {
+        lornet::DamageFindings findings = partLines ? lornet::inspectLogDamage(lines, shape, *partLines)
+                                                    : lornet::inspectLogDamage(lines, shape);
+        benchmark::DoNotOptimize(findings);
+    }
+    state.SetItemsProcessed(state.iterations() * lines.lineCount());
+}
+
+void BM_InspectLogDamage(benchmark::State &state)
+{
+    inspectLogDamage(state, std::nullopt);
+}
+
+void BM_InspectLogDamageOneThread(benchmark::State &state)
+{
+    inspectLogDamage(state, std::numeric_limits<qint64>::max());
+}
+
 } // namespace
 
 BENCHMARK(BM_AnalysisRun)->Arg(100'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AnalysisRunStoringRows)->Arg(100'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InspectLogDamage)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_InspectLogDamageOneThread)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK_MAIN();

@@ -6,6 +6,10 @@
 #include <QtAlgorithms>
 
 #include <algorithm>
+#include <atomic>
+#include <exception>
+#include <system_error>
+#include <thread>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -20,6 +24,18 @@ bool isBlankCharacter(QChar c)
     return c == u' ' || c == u'\t';
 }
 
+// Whether a line holds nothing but blanks and tabs.
+bool isBlankLine(QStringView line)
+{
+    const char16_t *const data = line.utf16();
+    const qsizetype size = line.size();
+    for (qsizetype at = 0; at < size; ++at) {
+        if (!isBlankCharacter(data[at]))
+            return false;
+    }
+    return true;
+}
+
 // A line as mail quoting sees it: its quote prefix, each ">" with at most one
 // blank after it (so "> " before a line that starts with blanks takes only one
 // of them), and whether anything but blanks follows.
@@ -32,15 +48,16 @@ struct QuotedLine
 
 QuotedLine quotedLine(QStringView line)
 {
+    const char16_t *const data = line.utf16();
     const qsizetype size = line.size();
     qsizetype at = 0;
-    while (at < size && line[at] == u'>') {
+    while (at < size && data[at] == u'>') {
         ++at;
-        if (at < size && line[at] == u' ')
+        if (at < size && data[at] == u' ')
             ++at;
     }
     const qsizetype prefixLength = at;
-    while (at < size && isBlankCharacter(line[at]))
+    while (at < size && isBlankCharacter(data[at]))
         ++at;
     if (at < size)
         return {QuotedLine::Text, prefixLength};
@@ -124,17 +141,39 @@ RecordTracker::RecordTracker(const LogShape &shape)
 {
 }
 
-RecordTracker::Place RecordTracker::addLine(bool blank, qsizetype length)
+inline void RecordTracker::measure(qint64 lineInRecord, bool blank, qsizetype length)
 {
-    if (!m_started) {
-        if (blank) {
-            ++m_pendingBlank;
-            return Place::BeforeHeader;
-        }
-        m_started = true;
-        m_blankBeforeHeader = m_pendingBlank;
-        m_pendingBlank = 0;
-    } else if (m_headerLeft == 0 && m_lineInRecord == 0) {
+    if (lineInRecord == 0)
+        m_recordComplete = true;
+    else if (!m_recordComplete)
+        return;
+    if (lineInRecord < m_dataLines - 1) {
+        // A line with a width is padded: its length does not matter.
+        const qint64 slot = lineInRecord - m_firstMeasured;
+        if (slot < 0)
+            return;
+        // A blank line is no record line of the layout (a trailer's record, a stray line).
+        if (blank)
+            m_recordComplete = false;
+        else if (size_t(slot) < m_lengths.size())
+            m_lengths[size_t(slot)] = length;
+        else
+            m_lengths.push_back(length); // slots fill in order: this is the next
+        return;
+    }
+    // The record is complete: the last line has come. Only now, since the
+    // text's last line (a trailer) may stand where a record begins.
+    if (m_reference.empty()) {
+        m_reference = m_lengths;
+        return;
+    }
+    for (size_t i = 0; i < m_lengths.size(); ++i)
+        m_unevenLines += m_lengths[i] != m_reference[i];
+}
+
+inline RecordTracker::Place RecordTracker::addRecordLine(bool blank, qsizetype length)
+{
+    if (m_lineInRecord == 0) {
         // Blank lines at the end of the text do no harm: they count only once text follows.
         if (blank) {
             ++m_pendingBlank;
@@ -143,10 +182,6 @@ RecordTracker::Place RecordTracker::addLine(bool blank, qsizetype length)
         m_blankBetweenRecords += m_pendingBlank;
         m_pendingBlank = 0;
     }
-    if (m_headerLeft > 0) {
-        --m_headerLeft;
-        return Place::Kept;
-    }
     if (m_measuring)
         measure(m_lineInRecord, blank, length);
     if (++m_lineInRecord == m_dataLines)
@@ -154,36 +189,56 @@ RecordTracker::Place RecordTracker::addLine(bool blank, qsizetype length)
     return Place::Kept;
 }
 
-void RecordTracker::measure(qint64 lineInRecord, bool blank, qsizetype length)
+RecordTracker::Place RecordTracker::addLine(bool blank, qsizetype length)
 {
-    if (lineInRecord == 0) {
-        m_lengths.clear();
-        m_recordComplete = true;
+    if (inRecords()) [[likely]]
+        return addRecordLine(blank, length);
+    if (!m_started) {
+        if (blank) {
+            ++m_pendingBlank;
+            return Place::BeforeHeader;
+        }
+        m_started = true;
+        m_blankBeforeHeader = m_pendingBlank;
+        m_pendingBlank = 0;
     }
-    if (!m_recordComplete)
-        return;
-    if (lineInRecord < m_firstMeasured) {
-        // A line with a width is padded: its length does not matter.
-    } else if (lineInRecord < m_dataLines - 1) {
-        // A blank line is no record line of the layout (a trailer's record, a stray line).
-        if (blank)
-            m_recordComplete = false;
-        else
-            m_lengths.push_back(length);
-        return;
+    if (m_headerLeft > 0) {
+        --m_headerLeft;
+        return Place::Kept;
     }
-    if (lineInRecord != m_dataLines - 1)
-        return;
-    // The record is complete: the last line has come. Only now, since the
-    // text's last line (a trailer) may stand where a record begins.
-    if (m_reference.empty()) {
-        m_reference = m_lengths;
-        return;
+    // The first line of text, and no header: no blank lines are pending.
+    return addRecordLine(blank, length);
+}
+
+void RecordTracker::addUnquotedLines(LineSource &lines, qint64 from, qint64 to)
+{
+    for (qint64 index = from; index < to; ++index) {
+        const QStringView line = lines.line(index);
+        addRecordLine(isBlankLine(line), line.size());
     }
-    for (size_t i = 0; i < m_lengths.size(); ++i) {
-        if (m_lengths[i] != m_reference[i])
-            ++m_unevenLines;
+}
+
+bool RecordTracker::append(const RecordTracker &next)
+{
+    if (!m_started || m_headerLeft != 0 || m_lineInRecord != 0)
+        return false;
+    if (!m_reference.empty() && !next.m_reference.empty() && m_reference != next.m_reference)
+        return false;
+    if (!next.m_started) {
+        // Blank lines alone: they wait for text as this one's would.
+        m_pendingBlank += next.m_pendingBlank;
+        return true;
     }
+    // Blank lines before `next`'s first text stood where a record begins.
+    m_blankBetweenRecords += m_pendingBlank + next.m_blankBeforeHeader + next.m_blankBetweenRecords;
+    m_pendingBlank = next.m_pendingBlank;
+    m_lineInRecord = next.m_lineInRecord;
+    m_lengths = next.m_lengths;
+    m_recordComplete = next.m_recordComplete;
+    if (m_reference.empty())
+        m_reference = next.m_reference;
+    m_unevenLines += next.m_unevenLines;
+    return true;
 }
 
 } // namespace detail
@@ -225,13 +280,54 @@ void LogDamageInspector::addLine(QStringView line)
     m_asQuoted.addLine(quoted.kind != QuotedLine::Text, line.size());
 }
 
+void LogDamageInspector::addLines(LineSource &lines, qint64 from, qint64 to)
+{
+    qint64 index = from;
+    // Once the text is known unquoted and the header is behind, one tracker is left to follow.
+    for (; index < to && (m_quoted || !m_plain.inRecords()); ++index)
+        addLine(lines.line(index));
+    if (index < to)
+        m_plain.addUnquotedLines(lines, index, to);
+}
+
+bool LogDamageInspector::knowsWhereRecordsGo() const
+{
+    if (!m_plain.knowsReference())
+        return false;
+    return m_quoted ? m_asQuoted.inRecords() && m_asQuoted.knowsReference() : m_plain.inRecords();
+}
+
+void LogDamageInspector::appendQuotes(const LogDamageInspector &next)
+{
+    m_quoted = m_quoted && next.m_quoted;
+    if (!m_quoted)
+        return;
+    m_quotedLines += next.m_quotedLines;
+    if (!next.m_anyContent)
+        return;
+    if (!m_anyContent) {
+        m_anyContent = true;
+        m_prefix = next.m_prefix;
+        m_prefixLength = next.m_prefixLength;
+        return;
+    }
+    qsizetype common = 0;
+    const qsizetype limit = qMin(m_prefixLength, next.m_prefixLength);
+    while (common < limit && next.m_prefix[common] == m_prefix[common])
+        ++common;
+    m_prefixLength = common;
+}
+
 DamageFindings LogDamageInspector::findings() const
 {
+    return findingsOf(trackerInUse());
+}
+
+DamageFindings LogDamageInspector::findingsOf(const detail::RecordTracker &tracker) const
+{
     DamageFindings found;
-    const bool quoted = m_quoted && m_anyContent && m_prefixLength > 0;
-    if (quoted)
+    if (isQuoted())
         found.append({DamageKind::QuotePrefix, m_quotedLines, m_prefix.first(m_prefixLength)});
-    const detail::RecordTracker &tracker = quoted ? m_asQuoted : m_plain;
     if (const qint64 count = tracker.blankLinesBeforeHeader())
         found.append({DamageKind::BlankLinesBeforeHeader, count, QString()});
     if (const qint64 count = tracker.blankLinesBetweenRecords())
@@ -303,12 +399,127 @@ DamageFindings inspectLogDamage(QStringView text, const LogShape &shape)
     return inspector.findings();
 }
 
+namespace {
+
+// Fewer lines than this a thread reads faster than it starts another.
+constexpr qint64 MinimumPartLines = 200'000;
+
+// The threads that may read a text at once: the processors, at most eight.
+qint64 threadsToUse()
+{
+    static const qint64 threads = std::clamp(std::thread::hardware_concurrency(), 1U, 8U);
+    return threads;
+}
+
+} // namespace
+
 DamageFindings inspectLogDamage(LineSource &lines, const LogShape &shape)
 {
+    if (lines.readsConcurrently()) {
+        // A few parts a thread, so that a thread held up elsewhere leaves its share to the others.
+        const qint64 partLines = lines.lineCount() / (4 * threadsToUse()) + 1;
+        return inspectLogDamage(lines, shape, std::max(MinimumPartLines, partLines));
+    }
     LogDamageInspector inspector(shape);
     for (qint64 index = 0; lines.hasLineAfter(index - 1); ++index)
         inspector.addLine(lines.line(index));
     return inspector.findings();
+}
+
+DamageFindings inspectLogDamage(LineSource &lines, const LogShape &shape, qint64 partLines)
+{
+    if (!lines.readsConcurrently())
+        return inspectLogDamage(lines, shape);
+
+    // The first lines on this thread, until the records have begun and their
+    // first complete one is known: there a later part's records begin, if no
+    // more lines are set aside, and with it they compare line lengths.
+    const qint64 count = lines.lineCount();
+    const qint64 lead = std::min(count, qMax<qint64>(partLines, 1));
+    LogDamageInspector first(shape);
+    qint64 at = 0;
+    for (; at < lead && !first.knowsWhereRecordsGo(); ++at)
+        first.addLines(lines, at, at + 1);
+
+    const qint64 dataLines = qMax<qint64>(shape.dataLines, 1);
+    const qint64 toRecord = (first.m_quoted ? first.m_asQuoted : first.m_plain).linesToRecordStart();
+    std::vector<qint64> starts{0};
+    if (partLines < count && dataLines < count && toRecord < count - at) {
+        const qint64 firstRecord = at + toRecord;
+        const qint64 step = qMax<qint64>((partLines + dataLines - 1) / dataLines, 1) * dataLines;
+        for (qint64 start = firstRecord + step; start < count; start += step)
+            starts.push_back(start);
+    }
+    const size_t parts = starts.size();
+    starts.push_back(count);
+    if (parts == 1) {
+        first.addLines(lines, at, count);
+        return first.findings();
+    }
+
+    // Each later part is read as a text without header lines.
+    LogDamageInspector laterStart(LogShape{0, shape.dataLines, shape.lineWidths});
+    laterStart.m_plain.takeReference(first.m_plain);
+    laterStart.m_asQuoted.takeReference(first.m_asQuoted);
+    std::vector<LogDamageInspector> later(parts - 1, laterStart);
+    std::atomic<size_t> nextPart = 1;
+    const auto inspectParts = [&] {
+        for (size_t part = nextPart++; part < parts; part = nextPart++)
+            later[part - 1].addLines(lines, starts[part], starts[part + 1]);
+    };
+    // One helper at the least, so that small parts take this way too.
+    const size_t helpers = size_t(std::min<qint64>(qint64(parts) - 1, qMax<qint64>(threadsToUse() - 1, 1)));
+    std::vector<std::exception_ptr> failures(helpers);
+    {
+        std::vector<std::jthread> threads;
+        threads.reserve(helpers);
+        for (size_t helper = 0; helper < helpers; ++helper) {
+            try {
+                threads.emplace_back([&inspectParts, &failure = failures[helper]] {
+                    try {
+                        inspectParts();
+                    } catch (...) {
+                        failure = std::current_exception();
+                    }
+                });
+            } catch (const std::system_error &) {
+                break; // this thread reads the parts left over
+            }
+        }
+        try {
+            first.addLines(lines, at, starts[1]);
+            inspectParts();
+        } catch (...) {
+            nextPart = parts; // the helpers stop after the part under way
+            throw;
+        }
+    } // joins the helpers
+    for (const std::exception_ptr &failure : failures) {
+        if (failure)
+            std::rethrow_exception(failure);
+    }
+
+    for (const LogDamageInspector &part : later)
+        first.appendQuotes(part);
+    const bool quoted = first.isQuoted();
+    detail::RecordTracker tracker = first.trackerInUse();
+    for (size_t part = 1; part < parts; ++part) {
+        const LogDamageInspector &next = later[part - 1];
+        if (tracker.append(quoted ? next.m_asQuoted : next.m_plain))
+            continue;
+        // The records do not meet at the part's start: follow the rest line by line.
+        if (!quoted && tracker.inRecords()) {
+            tracker.addUnquotedLines(lines, starts[part], count);
+            break;
+        }
+        for (qint64 index = starts[part]; index < count; ++index) {
+            const QStringView line = lines.line(index);
+            const QuotedLine::Kind kind = quotedLine(line).kind;
+            tracker.addLine(quoted ? kind != QuotedLine::Text : kind == QuotedLine::Blank, line.size());
+        }
+        break;
+    }
+    return first.findingsOf(tracker);
 }
 
 QString repairedLogText(QStringView text, const LogShape &shape, const DamageFindings &findings)

@@ -1,9 +1,14 @@
 #include "AnalysisFakes.h"
 #include "MailedLog.h"
 
+#include "lornet/analysis/Error.h"
 #include "lornet/analysis/LogDamage.h"
+#include "lornet/logfile/TextLines.h"
 
+#include <QRandomGenerator>
 #include <QTest>
+
+#include <limits>
 
 using lornet::DamageFinding;
 using lornet::DamageFindings;
@@ -54,6 +59,74 @@ QStringList shownLoosely(const DamageFindings &findings)
     return out;
 }
 
+// The findings of one inspector fed every line of the text in turn.
+DamageFindings lineByLine(const QString &text, const LogShape &shape)
+{
+    lornet::TextLines lines(text);
+    lornet::LogDamageInspector inspector(shape);
+    for (qint64 i = 0; i < lines.lineCount(); ++i)
+        inspector.addLine(lines.line(i));
+    return inspector.findings();
+}
+
+// Empty when the text read in parts of every size from one line to the whole
+// gives the findings of one inspector; else the first difference.
+QString partsDifferFromLineByLine(const QString &text, const LogShape &shape, const QList<qint64> &partSizes)
+{
+    const DamageFindings expected = lineByLine(text, shape);
+    lornet::TextLines lines(text);
+    for (const qint64 partLines : partSizes) {
+        const DamageFindings found = lornet::inspectLogDamage(lines, shape, partLines);
+        if (found != expected) {
+            return u"in parts of %1 lines: %2; line by line: %3"_s.arg(partLines)
+                .arg(shown(found).join(u", "_s), shown(expected).join(u", "_s));
+        }
+    }
+    return QString();
+}
+
+QList<qint64> everyPartSize(const QString &text)
+{
+    QList<qint64> sizes;
+    for (qint64 size = 1; size <= lornet::TextLines(text).lineCount() + 1; ++size)
+        sizes << size;
+    return sizes;
+}
+
+// The text with `change` applied to the lines from `first` up to `last` (0-based, exclusive).
+template<typename Change>
+QString withLines(const QString &text, qsizetype first, qsizetype last, Change &&change)
+{
+    QStringList lines = text.split(u'\n');
+    for (qsizetype i = first; i < last && i < lines.size(); ++i)
+        lines[i] = change(lines[i]);
+    return lines.join(u'\n');
+}
+
+// A source that reads concurrently and fails at one line.
+class FailingLines final : public lornet::LineSource
+{
+public:
+    FailingLines(const QString &text, qint64 failingLine)
+        : m_lines(text)
+        , m_failingLine(failingLine)
+    {
+    }
+
+    qint64 lineCount() const override { return m_lines.lineCount(); }
+    QStringView line(qint64 index) override
+    {
+        if (index == m_failingLine)
+            throw lornet::Error(u"line %1 cannot be read"_s.arg(index));
+        return m_lines.line(index);
+    }
+    bool readsConcurrently() const override { return true; }
+
+private:
+    lornet::TextLines m_lines;
+    qint64 m_failingLine;
+};
+
 } // namespace
 
 class TestLogDamage : public QObject
@@ -65,6 +138,13 @@ private slots:
     void inspectAndRepair();
     void repairedLogCutsLikePristine();
     void twoPassesLineByLine();
+    void inspectedInParts_data();
+    void inspectedInParts();
+    void randomTextsInParts();
+    void longTextInParts_data();
+    void longTextInParts();
+    void failureInAPart_data();
+    void failureInAPart();
     void descriptions_data();
     void descriptions();
 };
@@ -219,6 +299,181 @@ void TestLogDamage::twoPassesLineByLine()
         }
     }
     QCOMPARE(repaired, pristineLog());
+}
+
+void TestLogDamage::inspectedInParts_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("skip");
+    QTest::addColumn<int>("data");
+    QTest::addColumn<QString>("widths");
+
+    const QString log = pristineLog();
+    const auto row = [](const char *name, const QString &text, int skip = 3, int data = 3,
+                        const QString &widths = QString()) {
+        QTest::newRow(name) << text << skip << data << widths;
+    };
+    const auto unquoted = [](const QString &line) { return line.mid(2); };
+    const int last = int(log.count(u'\n'));
+
+    row("sound", log);
+    row("sound, widths set", log, 3, 3, u"70, 96"_s);
+    row("sound, CR LF", pristineLog(lornet::LogLineBreak::CrLf));
+    row("sound, no final line break", log.chopped(1));
+
+    row("quoted", quoted(log, u"> "_s));
+    row("quote prefix shorter in a later record", withLines(quoted(log, u"> > "_s), recordStart(9), last, unquoted));
+    row("quote prefix shorter on the last line", withLines(quoted(log, u">> "_s), last - 1, last, unquoted));
+    row("quote prefixes that differ after the first mark", withLines(quoted(log, u">> "_s), recordStart(6), last,
+                                                                    [](const QString &line) { return u"> "_s + line.mid(3); }));
+    row("unquoted line in a later record", withLines(quoted(log, u"> "_s), recordStart(10) + 1, recordStart(10) + 2, unquoted));
+    row("unquoted first line, quoted after", withLines(quoted(log, u"> "_s), 0, 1, unquoted));
+    row("quoted empty lines between records",
+        quoted(withLinesBefore(log, {recordStart(2), recordStart(8), recordStart(8)}), u"> "_s));
+    row("quoted empty line in a later record", quoted(withLinesBefore(log, {recordStart(9) + 1}), u"> "_s));
+    row("quote marks alone in an unquoted text", withLinesBefore(log, {recordStart(2), recordStart(9)}, u">"_s));
+    row("quote marks alone inside a record", withLinesBefore(log, {recordStart(5) + 1}, u"> >"_s));
+
+    row("blank lines before the header", withLinesBefore(log, {0, 0}));
+    row("blank lines before the header, quoted", quoted(withLinesBefore(log, {0, 0, 0}), u"> "_s));
+    row("blank line in the header", withLinesBefore(log, {1}));
+    row("blank line after the header", withLinesBefore(log, {3}));
+    row("blank lines between the first records", withLinesBefore(log, {recordStart(1), recordStart(2)}, u" \t"_s));
+    row("blank lines between later records", withLinesBefore(log, {recordStart(9), recordStart(11)}));
+    row("blank lines between records, three of them",
+        withLinesBefore(log, {recordStart(1), recordStart(7), recordStart(7), recordStart(7)}));
+    row("blank lines at the end", log + u"\n \n\n"_s);
+    row("blank lines between records and at the end", withLinesBefore(log, {recordStart(4)}) + u"\n\n"_s);
+    row("blank line inside a later record", withLinesBefore(log, {recordStart(8) + 1}));
+    row("blank line as a later record's last", withLinesBefore(log, {recordStart(8) + 2}));
+    row("blank line before the trailer", withLinesBefore(log, {recordStart(12)}));
+
+    const auto strip = [](const QString &line) { return withoutTrailingBlanks(line); };
+    row("uneven lengths in the first records", withLines(log, recordStart(1), recordStart(1) + 1, strip));
+    row("uneven lengths in a later record", withLines(log, recordStart(10) + 1, recordStart(10) + 2, strip));
+    row("first record unlike the others", withLines(log, recordStart(0), recordStart(1), strip));
+    row("stripped", stripped(log));
+    row("stripped, widths set", stripped(log), 3, 3, u"70, 96"_s);
+    row("stripped, first width set", stripped(log), 3, 3, u"70"_s);
+    row("stripped and quoted, blank lines", stripped(quoted(withLinesBefore(log, {0, 3, recordStart(7)}), u"> "_s)));
+
+    row("no header lines", log, 0);
+    row("one header line short", log, 2);
+    row("negative header lines", log, -1);
+    row("negative header lines, a whole record", log, -3);
+    row("negative header lines, more than a record", log, -4);
+    row("header longer than the text", log, 100);
+    row("header of the largest count", log, std::numeric_limits<int>::max());
+    row("negative header lines, the largest count", log, std::numeric_limits<int>::min());
+    row("one line a record", log, 3, 1);
+    row("one line a record, blank lines", withLinesBefore(log, {0, 10, 20, 20, 39}), 3, 1);
+    row("four lines a record", log, 3, 4);
+    row("four lines a record, no header", log, 0, 4, u"70"_s);
+    row("records longer than the text", log, 3, 100);
+    row("no lines a record", log, 3, 0);
+    row("ends inside a record", log.split(u'\n').first(recordStart(11) + 2).join(u'\n'));
+    row("blank text", u"\n \n\t\n"_s);
+    row("empty text", QString());
+}
+
+void TestLogDamage::inspectedInParts()
+{
+    QFETCH(QString, text);
+    QFETCH(int, skip);
+    QFETCH(int, data);
+    QFETCH(QString, widths);
+
+    const QString difference = partsDifferFromLineByLine(text, shapeOf(skip, data, widths), everyPartSize(text));
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
+}
+
+void TestLogDamage::randomTextsInParts()
+{
+    // Short texts of a few kinds of line, mostly sound, as records of up to four lines.
+    QRandomGenerator random(20261216);
+    const QStringList content{u"abcd"_s, u"  ab"_s, u"abcdefg"_s};
+    const QStringList stray{QString(), u" \t"_s, u">"_s, u"> >"_s, u"x"_s, u"> x"_s, u">> x"_s, u"> > x"_s};
+    const QStringList prefixes{QString(), u"> "_s, u">"_s, u"> > "_s};
+    for (int round = 0; round < 400; ++round) {
+        const QString prefix = prefixes.at(random.bounded(int(prefixes.size())));
+        const int data = random.bounded(1, 5);
+        const int damage = random.bounded(2, 20); // percent of stray lines
+        QStringList lines;
+        const int lineCount = random.bounded(60);
+        for (int i = 0; i < lineCount; ++i) {
+            if (random.bounded(100) < damage)
+                lines << stray.at(random.bounded(int(stray.size())));
+            else
+                lines << prefix + content.at(random.bounded(100) < 90 ? i % data % 2 : 2);
+        }
+        QString text = lines.join(u'\n');
+        if (random.bounded(2))
+            text += u'\n';
+        const QStringList widthChoices{QString(), u"4"_s, u"4, 4"_s};
+        const LogShape shape =
+            shapeOf(random.bounded(-5, 6), data, widthChoices.at(random.bounded(int(widthChoices.size()))));
+
+        QCOMPARE(lornet::inspectLogDamage(text, shape), lineByLine(text, shape));
+        const QString difference = partsDifferFromLineByLine(text, shape, {1, 2, 3, 4, 5, 7, 12});
+        QVERIFY2(difference.isEmpty(), qPrintable(u"%1 in\n%2\nskip %3, %4 lines a record"_s.arg(difference, text)
+                                                      .arg(shape.skipLines)
+                                                      .arg(shape.dataLines)));
+    }
+}
+
+void TestLogDamage::longTextInParts_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("findings");
+
+    lornet::LogGeneratorOptions options;
+    options.records = 100'000;
+    options.lineBreak = lornet::LogLineBreak::Lf;
+    const QString log = QString::fromLatin1(lornet::generateLog(options));
+    const int recordsStart = 3;
+    const int lateRecord = recordsStart + 3 * 90'000;
+
+    QTest::newRow("sound") << log << QStringList();
+    QTest::newRow("blank lines at the end") << log + u"\n\n"_s << QStringList();
+    QTest::newRow("blank line between later records") << withLinesBefore(log, {lateRecord}) << QStringList{u"between 1"_s};
+    QTest::newRow("blank line before the header") << withLinesBefore(log, {0}) << QStringList{u"before 1"_s};
+    QTest::newRow("a later line stripped")
+        << withLines(log, lateRecord + 1, lateRecord + 2, withoutTrailingBlanks) << QStringList{u"uneven 1"_s};
+    // Unquoted, the text's other lines keep their prefix and are longer.
+    QTest::newRow("quoted, one later line not")
+        << withLines(quoted(log, u"> "_s), lateRecord, lateRecord + 1, [](const QString &line) { return line.mid(2); })
+        << QStringList{u"uneven 1"_s};
+}
+
+void TestLogDamage::longTextInParts()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, findings);
+
+    // Long enough for the parts of the inspection as the window makes it.
+    lornet::TextLines lines(text);
+    const LogShape shape = shapeOf(3, 3, QString());
+    const DamageFindings found = lornet::inspectLogDamage(lines, shape);
+    QCOMPARE(shown(found), findings);
+    QCOMPARE(found, lornet::inspectLogDamage(text, shape));
+}
+
+void TestLogDamage::failureInAPart_data()
+{
+    QTest::addColumn<int>("failingLine");
+
+    QTest::newRow("in the first part") << 2;
+    QTest::newRow("in a later part") << 30;
+    QTest::newRow("on the last line") << 39;
+}
+
+void TestLogDamage::failureInAPart()
+{
+    QFETCH(int, failingLine);
+
+    FailingLines lines(pristineLog(), failingLine);
+    const QString failure = failureOf([&lines] { lornet::inspectLogDamage(lines, shapeOf(3, 3, QString()), 4); });
+    QCOMPARE(failure, u"line %1 cannot be read"_s.arg(failingLine));
 }
 
 void TestLogDamage::descriptions_data()
