@@ -52,6 +52,12 @@ struct NotingFill
         model.appendLastRowCell(text);
         tracker.noteCell(column, text);
     }
+    void addWholeRow(const std::vector<QString> &texts)
+    {
+        const std::vector<QStringView> cells(texts.begin(), texts.end());
+        model.appendRowWithCells(cells.data(), qsizetype(cells.size()));
+        tracker.noteRowWithCells(cells.data(), qsizetype(cells.size()));
+    }
 };
 
 // The widest cell of each column measured directly, -1 where no row has the cell.
@@ -107,6 +113,14 @@ void TestColumnWidthTracker::notedCellsGiveTheWidestCell()
             fill.clear();
         const int rows = random.bounded(1, 6);
         for (int row = 0; row < rows; ++row) {
+            if (random.bounded(3) == 0) {
+                // A whole row at once, as a run adds them: none to more cells than columns.
+                std::vector<QString> cells(size_t(random.bounded(12)));
+                for (QString &cell : cells)
+                    cell = someText();
+                fill.addWholeRow(cells);
+                continue;
+            }
             fill.addRow();
             const bool captionFirst = random.bounded(2) == 0;
             if (captionFirst)

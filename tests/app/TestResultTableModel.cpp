@@ -3,6 +3,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <vector>
+
 using namespace Qt::StringLiterals;
 using lornet::ResultTableModel;
 
@@ -56,9 +58,10 @@ void TestResultTableModel::modelRowsSpanManyChunks()
 {
     // Enough text for several chunks, a cell longer than a chunk, and a
     // caption rewritten after its row's cells; then a second, smaller fill.
+    // Every other row comes whole, as a run adds them.
     ResultTableModel model;
     const auto cellText = [](int row, int column) {
-        if (row == 700 && column == 3)
+        if ((row == 700 || row == 701) && column == 3)
             return QString(300000, u'L');
         return u"r%1c%2"_s.arg(row).arg(column).repeated(1 + (row + column) % 7);
     };
@@ -66,6 +69,14 @@ void TestResultTableModel::modelRowsSpanManyChunks()
         const int rows = fill == 0 ? 5000 : 800;
         model.clearRows();
         for (int row = 0; row < rows; ++row) {
+            if (row % 2 == 1) {
+                std::vector<QString> texts;
+                for (int column = 0; column < 9; ++column)
+                    texts.push_back(cellText(row, column));
+                const std::vector<QStringView> cells(texts.begin(), texts.end());
+                model.appendRowWithCells(cells.data(), qsizetype(cells.size()));
+                continue;
+            }
             model.appendRow();
             for (int column = 1; column < 9; ++column)
                 model.appendLastRowCell(cellText(row, column));
@@ -118,6 +129,18 @@ void TestResultTableModel::modelTakesNullTexts()
     QVERIFY(model.cell(0, 0).isEmpty());
     QVERIFY(model.cell(0, 1).isEmpty());
     QCOMPARE(model.cell(0, 2), u"x");
+
+    // Whole rows: without cells, with null and empty cells only, then text.
+    model.appendRowWithCells(nullptr, 0);
+    const QStringView cells[] = {QStringView(), QStringView(u""), QStringView(u"y")};
+    model.appendRowWithCells(cells, 2);
+    model.appendRowWithCells(cells, 3);
+    QCOMPARE(model.cellCount(1), 1);
+    QVERIFY(model.cell(1, 0).isEmpty());
+    QCOMPARE(model.cellCount(2), 2);
+    QVERIFY(model.cell(2, 1).isEmpty());
+    QCOMPARE(model.cellCount(3), 3);
+    QCOMPARE(model.cell(3, 2), u"y");
 }
 
 QTEST_MAIN(TestResultTableModel)
