@@ -98,19 +98,6 @@ void ResultTableModel::endBatch()
     }
 }
 
-namespace {
-
-// Gives back a vector's room when it holds far less than it once did.
-template<typename T>
-void shrinkWhenMostlyUnused(std::vector<T> &values)
-{
-    constexpr size_t Slack = 4096;
-    if (values.capacity() > 2 * values.size() + Slack)
-        values.shrink_to_fit();
-}
-
-} // namespace
-
 void ResultTableModel::releaseUnusedStorage()
 {
     m_stored.releaseUnusedStorage();
@@ -134,18 +121,7 @@ void ResultTableModel::clearRows()
 
 void ResultTableModel::appendRow()
 {
-    ++m_revision;
-    const int row = rowCount();
-    if (m_batchDepth == 0)
-        beginInsertRows({}, row, row);
-    const int stored = m_stored.size();
-    m_stored.appendRow();
-    if (!m_order.empty())
-        m_order.push_back(stored);
-    if (m_filtered)
-        m_shown.push_back(stored);
-    if (m_batchDepth == 0)
-        endInsertRows();
+    appendRowWithCells(nullptr, 0);
 }
 
 void ResultTableModel::setLastRowCaption(QStringView text)

@@ -11,15 +11,6 @@ namespace {
 // enough that the unused end of the last one costs little.
 constexpr qsizetype ChunkCharacters = 256 * 1024;
 
-// Gives back a vector's room when it holds far less than it once did.
-template<typename T>
-void shrinkWhenMostlyUnused(std::vector<T> &values)
-{
-    constexpr size_t Slack = 4096;
-    if (values.capacity() > 2 * values.size() + Slack)
-        values.shrink_to_fit();
-}
-
 } // namespace
 
 StoredRows::StoredRows() = default;

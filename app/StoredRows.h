@@ -7,6 +7,15 @@
 
 namespace lornet {
 
+// Gives back a vector's room when it holds far less than it once did.
+template<typename T>
+void shrinkWhenMostlyUnused(std::vector<T> &values)
+{
+    constexpr size_t Slack = 4096;
+    if (values.capacity() > 2 * values.size() + Slack)
+        values.shrink_to_fit();
+}
+
 // Rows of cell texts, stored compactly: the texts of a row's cells lie one
 // after the other in a large chunk of characters; a row is where its text
 // begins, a cell is where it ends. Chunks never move, so filling a big table
