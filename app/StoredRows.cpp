@@ -1,17 +1,43 @@
 #include "StoredRows.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <new>
+
+#include <sys/mman.h>
 
 namespace lornet {
 
 namespace {
 
-// Characters per chunk: large enough that a chunk holds many rows, small
-// enough that the unused end of the last one costs little.
-constexpr qsizetype ChunkCharacters = 256 * 1024;
+// Characters per chunk: a huge page of memory, so that filling a big table
+// for the first time takes one page fault per 2 MiB rather than per 4 KiB;
+// the unused end of the last one costs little.
+constexpr qsizetype HugePage = 2 * 1024 * 1024;
+constexpr qsizetype ChunkCharacters = HugePage / qsizetype(sizeof(char16_t));
+
+// Room for `characters` characters on whole huge pages, which the kernel is
+// asked to back with huge pages where it does so on request. Left
+// uninitialised: zeroing would touch every page of a big chunk for nothing.
+char16_t *allocateChunk(qsizetype characters)
+{
+    const size_t bytes = (size_t(characters) * sizeof(char16_t) + HugePage - 1) / HugePage * HugePage;
+    void *memory = std::aligned_alloc(HugePage, bytes);
+    if (!memory)
+        throw std::bad_alloc();
+#ifdef MADV_HUGEPAGE
+    (void)madvise(memory, bytes, MADV_HUGEPAGE);
+#endif
+    return static_cast<char16_t *>(memory);
+}
 
 } // namespace
+
+void StoredRows::FreeChunk::operator()(char16_t *characters) const
+{
+    std::free(characters);
+}
 
 StoredRows::StoredRows() = default;
 StoredRows::~StoredRows() = default;
@@ -77,8 +103,7 @@ void StoredRows::reserveInLastRow(qsizetype more)
     Chunk &target = m_chunks[next];
     if (target.capacity < needed) {
         target.capacity = std::max(ChunkCharacters, 2 * needed);
-        // Left uninitialised: zeroing would touch every page of a big chunk for nothing.
-        target.characters.reset(new char16_t[size_t(target.capacity)]);
+        target.characters.reset(allocateChunk(target.capacity));
     }
     if (rowLength > 0 && row.chunk < m_chunks.size() && row.chunk != next)
         std::memcpy(target.characters.get(), m_chunks[row.chunk].characters.get() + row.offset,

@@ -56,9 +56,13 @@ public:
     void releaseUnusedStorage();
 
 private:
+    struct FreeChunk
+    {
+        void operator()(char16_t *characters) const;
+    };
     struct Chunk
     {
-        std::unique_ptr<char16_t[]> characters;
+        std::unique_ptr<char16_t[], FreeChunk> characters;
         qsizetype capacity = 0;
     };
     struct Row

@@ -62,7 +62,7 @@ void TestResultTableModel::modelRowsSpanManyChunks()
     ResultTableModel model;
     const auto cellText = [](int row, int column) {
         if ((row == 700 || row == 701) && column == 3)
-            return QString(300000, u'L');
+            return QString(1100000, u'L'); // longer than a chunk
         return u"r%1c%2"_s.arg(row).arg(column).repeated(1 + (row + column) % 7);
     };
     for (int fill : {0, 1}) {
