@@ -85,10 +85,14 @@ void DamageBar::showFindings(const DamageFindings &findings)
     m_dismissed.clear();
     QStringList descriptions;
     bool repairable = false;
+    bool recordsBroken = false;
     for (const DamageFinding &finding : findings) {
         descriptions.append(finding.description());
         repairable = repairable || finding.isRepairable();
+        recordsBroken = recordsBroken || finding.breaksRecords();
     }
+    // Repair is offered only where it gives records that line up.
+    repairable = repairable && !recordsBroken;
     m_text->setText(descriptions.join(u' '));
     m_repair->setVisible(repairable);
     show();

@@ -69,7 +69,7 @@ LogLoader::~LogLoader()
     cancel();
 }
 
-std::optional<CombinedLogFiles> LogLoader::load(const QStringList &paths, std::optional<LogLineCounts> counts)
+std::optional<CombinedLogFiles> LogLoader::load(const QStringList &paths, std::optional<LogShape> shape)
 {
     if (isLoading())
         return std::nullopt;
@@ -91,9 +91,9 @@ std::optional<CombinedLogFiles> LogLoader::load(const QStringList &paths, std::o
     });
     QFutureWatcher<void> watcher;
     connect(&watcher, &QFutureWatcher<void>::finished, &loop, &QEventLoop::quit);
-    watcher.setFuture(QtConcurrent::run([progress, outcome, paths, counts] {
+    watcher.setFuture(QtConcurrent::run([progress, outcome, paths, shape] {
         try {
-            outcome->files = loadLogFiles(paths, counts, progress.get());
+            outcome->files = loadLogFiles(paths, shape, progress.get());
         } catch (const LoadCancelled &) {
         } catch (...) {
             outcome->error = std::current_exception();

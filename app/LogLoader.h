@@ -33,7 +33,7 @@ public:
     // Returns when the load has ended: the files' combined log, or nothing
     // after a cancel (or when a load is already running). Throws what
     // loadLogFiles throws, on this thread.
-    std::optional<CombinedLogFiles> load(const QStringList &paths, std::optional<LogLineCounts> counts);
+    std::optional<CombinedLogFiles> load(const QStringList &paths, std::optional<LogShape> shape);
 
     bool isLoading() const { return bool(m_progress); }
     // Ends the running load as its Cancel button does.

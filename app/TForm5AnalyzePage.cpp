@@ -357,7 +357,7 @@ void TForm5::loadLogFilesIntoPane(const QStringList &paths)
 {
     // Read and decoded on a worker; a cancel leaves everything as it was.
     std::optional<CombinedLogFiles> loaded =
-        m_logLoader->load(paths, logLineCounts(edtSkipLines->text(), edtDataLines->text()));
+        m_logLoader->load(paths, logShape(edtSkipLines->text(), edtDataLines->text(), edtLineWidths->text()));
     if (!loaded)
         return;
     const qsizetype replacedLength = mmoLogfile->textLength();
@@ -368,8 +368,13 @@ void TForm5::loadLogFilesIntoPane(const QStringList &paths)
         const auto loadEnded = qScopeGuard([this] { m_loadingSource.reset(); });
         mmoLogfile->loadText({std::move(loaded->text), loaded->encoding});
         noteLogFileLoaded(paths, loaded->displayName);
+        QStringList notices;
         if (loaded->messagesWithoutLog > 0)
-            StatusBar2->showMessage(messagesWithoutLogNotice(loaded->messagesWithoutLog, loaded->displayName));
+            notices << messagesWithoutLogNotice(loaded->messagesWithoutLog, loaded->displayName);
+        if (loaded->messagesNotReadingAsLog > 0)
+            notices << messagesNotReadingAsLogNotice(loaded->messagesNotReadingAsLog, loaded->displayName);
+        if (!notices.isEmpty())
+            StatusBar2->showMessage(notices.join(u' '));
     }
     if (replacedLength - mmoLogfile->textLength() > ReleaseAfterShrinkingBy)
         releaseFreedMemory();

@@ -296,7 +296,7 @@ void measureParts(const QString &path, Figures &figures)
     }
     lornet::LoadProgress progress;
     figures.loading.push_back(milliseconds([&] {
-        (void)lornet::loadLogFiles({path}, lornet::LogLineCounts{3, 3}, &progress);
+        (void)lornet::loadLogFiles({path}, lornet::LogShape{3, 3, {70, 96}}, &progress);
     }));
 }
 

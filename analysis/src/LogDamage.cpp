@@ -19,6 +19,10 @@ namespace lornet {
 
 namespace {
 
+// The widths at which mail programs wrap text lie in between.
+constexpr qsizetype MinWrapWidth = 40;
+constexpr qsizetype MaxWrapWidth = 80;
+
 bool isBlankCharacter(QChar c)
 {
     return c == u' ' || c == u'\t';
@@ -125,6 +129,10 @@ QString DamageFinding::description() const
         return messages::blankLinesBetweenRecords(lines);
     case DamageKind::UnevenLineLengths:
         return messages::recordLinesDifferInLength();
+    case DamageKind::WrappedLines:
+        return messages::textLooksWrapped(width);
+    case DamageKind::TabCharacters:
+        return messages::recordLinesHoldTabs();
     }
     return QString();
 }
@@ -244,7 +252,9 @@ bool RecordTracker::append(const RecordTracker &next)
 } // namespace detail
 
 LogDamageInspector::LogDamageInspector(const LogShape &shape)
-    : m_plain(shape)
+    : m_plainSample(shape, LogFitMeter::Lengths::Ignored)
+    , m_quotedSample(shape, LogFitMeter::Lengths::Ignored)
+    , m_plain(shape)
     , m_asQuoted(shape)
 {
 }
@@ -252,7 +262,16 @@ LogDamageInspector::LogDamageInspector(const LogShape &shape)
 void LogDamageInspector::addLine(QStringView line)
 {
     const QuotedLine quoted = quotedLine(line);
-    m_plain.addLine(quoted.kind == QuotedLine::Blank, line.size());
+    const bool sampling = m_sampleLeft > 0;
+    const detail::RecordTracker::Place place = m_plain.addLine(quoted.kind == QuotedLine::Blank, line.size());
+    if (sampling) [[unlikely]] {
+        --m_sampleLeft;
+        m_sampleLongest = qMax(m_sampleLongest, line.size());
+        if (place == detail::RecordTracker::Place::Kept) {
+            m_plainSample.addLine(line);
+            m_sampleTabLines += line.contains(u'\t');
+        }
+    }
     if (!m_quoted)
         return;
     if (quoted.kind == QuotedLine::Text) {
@@ -277,14 +296,17 @@ void LogDamageInspector::addLine(QStringView line)
         ++m_quotedLines;
     // Seen as quoted, a line of quote marks alone is a quoted empty line. Its
     // length counts as it is: every line of text loses the same prefix.
-    m_asQuoted.addLine(quoted.kind != QuotedLine::Text, line.size());
+    const detail::RecordTracker::Place quotedPlace = m_asQuoted.addLine(quoted.kind != QuotedLine::Text, line.size());
+    if (sampling && quotedPlace == detail::RecordTracker::Place::Kept) [[unlikely]]
+        m_quotedSample.addLine(line.sliced(quoted.prefixLength));
 }
 
 void LogDamageInspector::addLines(LineSource &lines, qint64 from, qint64 to)
 {
     qint64 index = from;
-    // Once the text is known unquoted and the header is behind, one tracker is left to follow.
-    for (; index < to && (m_quoted || !m_plain.inRecords()); ++index)
+    // Once the text is known unquoted, the header is behind and the sample
+    // taken, one tracker is left to follow.
+    for (; index < to && (m_quoted || !m_plain.inRecords() || m_sampleLeft > 0); ++index)
         addLine(lines.line(index));
     if (index < to)
         m_plain.addUnquotedLines(lines, index, to);
@@ -328,6 +350,20 @@ DamageFindings LogDamageInspector::findingsOf(const detail::RecordTracker &track
     DamageFindings found;
     if (isQuoted())
         found.append({DamageKind::QuotePrefix, m_quotedLines, m_prefix.first(m_prefixLength)});
+    // Records that do not line up in the first lines, even as repaired: when
+    // the lines are short or hold tabs, that is what broke them, and blank
+    // lines or lengths found among the pieces mean nothing.
+    const LogFit sample = (isQuoted() ? m_quotedSample : m_plainSample).fit();
+    if (sample.records >= 2 && sample.wholeRecords * 10 < sample.records * 9) {
+        if (m_sampleTabLines > 0) {
+            found.append({DamageKind::TabCharacters, m_sampleTabLines, QString()});
+            return found;
+        }
+        if (m_sampleLongest >= MinWrapWidth && m_sampleLongest <= MaxWrapWidth) {
+            found.append({DamageKind::WrappedLines, 0, QString(), m_sampleLongest});
+            return found;
+        }
+    }
     if (const qint64 count = tracker.blankLinesBeforeHeader())
         found.append({DamageKind::BlankLinesBeforeHeader, count, QString()});
     if (const qint64 count = tracker.blankLinesBetweenRecords())
@@ -352,6 +388,8 @@ LogDamageRepairer::LogDamageRepairer(const LogShape &shape, const DamageFindings
             m_dropBetweenRecords = finding.lines;
             break;
         case DamageKind::UnevenLineLengths:
+        case DamageKind::WrappedLines:
+        case DamageKind::TabCharacters:
             break;
         }
     }
@@ -435,10 +473,10 @@ DamageFindings inspectLogDamage(LineSource &lines, const LogShape &shape, qint64
     // first complete one is known: there a later part's records begin, if no
     // more lines are set aside, and with it they compare line lengths.
     const qint64 count = lines.lineCount();
-    const qint64 lead = std::min(count, qMax<qint64>(partLines, 1));
+    const qint64 lead = std::min(count, qMax<qint64>(partLines, LogDamageInspector::SampleLines));
     LogDamageInspector first(shape);
     qint64 at = 0;
-    for (; at < lead && !first.knowsWhereRecordsGo(); ++at)
+    for (; at < lead && (!first.knowsWhereRecordsGo() || first.m_sampleLeft > 0); ++at)
         first.addLines(lines, at, at + 1);
 
     const qint64 dataLines = qMax<qint64>(shape.dataLines, 1);
@@ -457,8 +495,9 @@ DamageFindings inspectLogDamage(LineSource &lines, const LogShape &shape, qint64
         return first.findings();
     }
 
-    // Each later part is read as a text without header lines.
+    // Each later part is read as a text without header lines; only the first is sampled.
     LogDamageInspector laterStart(LogShape{0, shape.dataLines, shape.lineWidths});
+    laterStart.m_sampleLeft = 0;
     laterStart.m_plain.takeReference(first.m_plain);
     laterStart.m_asQuoted.takeReference(first.m_asQuoted);
     std::vector<LogDamageInspector> later(parts - 1, laterStart);

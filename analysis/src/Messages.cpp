@@ -72,6 +72,16 @@ QString recordLinesDifferInLength()
            u"set the line widths (for example %1)."_s.arg(DefaultLineWidthsText);
 }
 
+QString textLooksWrapped(qint64 width)
+{
+    return u"The text looks wrapped at %1 characters by a mail program; the rows are likely wrong."_s.arg(width);
+}
+
+QString recordLinesHoldTabs()
+{
+    return u"Record lines hold tab characters where blanks stood; the rows are likely wrong."_s;
+}
+
 QString systemReason(const QString &errorText)
 {
     qsizetype end = errorText.size();

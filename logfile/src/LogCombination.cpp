@@ -1,6 +1,8 @@
 #include "lornet/logfile/LogCombination.h"
 
+#include "lornet/analysis/Error.h"
 #include "lornet/analysis/IntegerConversion.h"
+#include "lornet/analysis/LineWidths.h"
 
 using namespace Qt::StringLiterals;
 
@@ -14,6 +16,24 @@ std::optional<LogLineCounts> logLineCounts(QStringView skipLinesText, QStringVie
         return std::nullopt;
     // A negative skip reads from the first line, as the run does.
     return LogLineCounts{qMax<qint64>(*skip, 0), *data};
+}
+
+std::optional<LogShape> logShape(QStringView skipLinesText, QStringView dataLinesText, QStringView lineWidthsText)
+{
+    const std::optional<qint32> skip = parseInteger(skipLinesText);
+    const std::optional<qint32> data = parseInteger(dataLinesText);
+    if (!skip || !data || *data < 1)
+        return std::nullopt;
+    try {
+        return LogShape{*skip, *data, parseLineWidths(lineWidthsText)};
+    } catch (const Error &) {
+        return std::nullopt;
+    }
+}
+
+LogLineCounts countsOf(const LogShape &shape)
+{
+    return {qMax<qint64>(shape.skipLines, 0), qMax<qint64>(shape.dataLines, 1)};
 }
 
 CombinedPartLines combinedPartLines(qint64 lineCount, std::optional<LogLineCounts> counts, bool isFirst, bool isLast)

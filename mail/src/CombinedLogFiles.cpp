@@ -43,9 +43,10 @@ qint64 loadUnits(const QStringList &paths)
 
 } // namespace
 
-CombinedLogFiles loadLogFiles(const QStringList &paths, std::optional<LogLineCounts> counts,
+CombinedLogFiles loadLogFiles(const QStringList &paths, std::optional<LogShape> shape,
                               LoadProgress *progress)
 {
+    const std::optional<LogLineCounts> counts = shape ? std::optional(countsOf(*shape)) : std::nullopt;
     if (progress)
         progress->setTotal(loadUnits(paths));
     CombinedLogFiles combined;
@@ -66,10 +67,11 @@ CombinedLogFiles loadLogFiles(const QStringList &paths, std::optional<LogLineCou
         const QByteArray bytes = readWholeFile(path, progress);
         if (const std::optional<MailFormat> format = detectMailFormat(QByteArrayView(bytes).first(
                 qMin(bytes.size(), MailDetectionSampleSize)))) {
-            MailLogs mail = readMailLogs(bytes, *format);
+            MailLogs mail = readMailLogs(bytes, *format, shape);
             if (progress)
                 progress->advance(bytes.size());
             combined.messagesWithoutLog += mail.messagesWithoutLog;
+            combined.messagesNotReadingAsLog += mail.messagesNotReadingAsLog;
             for (QString &text : mail.texts)
                 logs.push_back(std::move(text));
             continue;
@@ -91,6 +93,14 @@ QString messagesWithoutLogNotice(qsizetype count, const QString &displayName)
 {
     return count == 1 ? u"1 message in %1 holds no text to take a log from."_s.arg(displayName)
                       : u"%1 messages in %2 hold no text to take a log from."_s.arg(QString::number(count), displayName);
+}
+
+QString messagesNotReadingAsLogNotice(qsizetype count, const QString &displayName)
+{
+    const QString where = displayName.isEmpty() ? QString() : u" in %1"_s.arg(displayName);
+    return count == 1 ? u"No part of 1 message%1 reads as a log of the layout: its first text was taken."_s.arg(where)
+                      : u"No part of %1 messages%2 reads as a log of the layout: their first texts were taken."_s.arg(
+                            QString::number(count), where);
 }
 
 } // namespace lornet

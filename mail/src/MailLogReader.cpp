@@ -2,6 +2,7 @@
 
 #include "DeviceStream.h"
 #include "GMimeSupport.h"
+#include "MboxSplitter.h"
 #include "MessageLogText.h"
 #include "lornet/logfile/InputFile.h"
 
@@ -12,14 +13,20 @@ namespace lornet {
 class MailLogReader::Private
 {
 public:
-    Private(QIODevice &device, MailFormat format)
+    Private(QIODevice &device, MailFormat format, std::optional<LogShape> shape)
         : format(format)
+        , reading{std::move(shape), format == MailFormat::Mbox}
     {
         ensureGMimeInitialised();
+        if (format == MailFormat::Mbox) {
+            // The messages are told apart here: GMime's mbox parser would split
+            // at every body line that begins with "From ".
+            splitter = std::make_unique<MboxSplitter>(device);
+            return;
+        }
         stream.reset(newDeviceStream(device));
         parser.reset(g_mime_parser_new_with_stream(stream.get()));
-        g_mime_parser_set_format(parser.get(),
-                                 format == MailFormat::Mbox ? GMIME_FORMAT_MBOX : GMIME_FORMAT_MESSAGE);
+        g_mime_parser_set_format(parser.get(), GMIME_FORMAT_MESSAGE);
     }
 
     // The next message, or null at the end of input (or of the one message).
@@ -27,31 +34,47 @@ public:
     {
         if (finished)
             return nullptr;
+        if (splitter) {
+            const std::optional<QByteArray> bytes = splitter->next();
+            if (!bytes) {
+                finished = true;
+                return nullptr;
+            }
+            GObjectPtr<GMimeStream> memory(g_mime_stream_mem_new_with_buffer(bytes->constData(), size_t(bytes->size())));
+            GObjectPtr<GMimeParser> messageParser(g_mime_parser_new_with_stream(memory.get()));
+            g_mime_parser_set_format(messageParser.get(), GMIME_FORMAT_MESSAGE);
+            GObjectPtr<GMimeMessage> message(g_mime_parser_construct_message(messageParser.get(), nullptr));
+            // A message GMime cannot read still counts, as one without a log.
+            return message ? std::move(message) : GObjectPtr<GMimeMessage>(g_mime_message_new(TRUE));
+        }
         GObjectPtr<GMimeMessage> message(g_mime_parser_construct_message(parser.get(), nullptr));
-        finished = message == nullptr || format == MailFormat::Message || g_mime_parser_eos(parser.get());
+        finished = true;
         return message;
     }
 
     // Declared before the stream and parser: the file outlives them.
     std::unique_ptr<QFile> ownedFile;
     MailFormat format;
+    MessageReading reading;
+    std::unique_ptr<MboxSplitter> splitter;
     GObjectPtr<GMimeStream> stream;
     GObjectPtr<GMimeParser> parser;
     bool finished = false;
     qsizetype messageCount = 0;
     qsizetype messagesWithoutLog = 0;
+    qsizetype messagesNotReadingAsLog = 0;
 };
 
-MailLogReader::MailLogReader(QIODevice &device, MailFormat format)
-    : d(std::make_unique<Private>(device, format))
+MailLogReader::MailLogReader(QIODevice &device, MailFormat format, std::optional<LogShape> shape)
+    : d(std::make_unique<Private>(device, format, std::move(shape)))
 {
 }
 
-MailLogReader::MailLogReader(const QString &path, MailFormat format)
+MailLogReader::MailLogReader(const QString &path, MailFormat format, std::optional<LogShape> shape)
 {
     auto file = std::make_unique<QFile>();
     openForReading(*file, path, QIODevice::Unbuffered);
-    d = std::make_unique<Private>(*file, format);
+    d = std::make_unique<Private>(*file, format, std::move(shape));
     d->ownedFile = std::move(file);
 }
 
@@ -61,8 +84,10 @@ std::optional<QString> MailLogReader::nextLog()
 {
     while (GObjectPtr<GMimeMessage> message = d->nextMessage()) {
         ++d->messageCount;
-        if (std::optional<QString> text = messageLogText(message.get()))
-            return text;
+        if (std::optional<MessageLog> log = messageLogText(message.get(), d->reading)) {
+            d->messagesNotReadingAsLog += !log->readsAsLog;
+            return std::move(log->text);
+        }
         ++d->messagesWithoutLog;
     }
     return std::nullopt;
@@ -78,9 +103,14 @@ qsizetype MailLogReader::messagesWithoutLog() const
     return d->messagesWithoutLog;
 }
 
+qsizetype MailLogReader::messagesNotReadingAsLog() const
+{
+    return d->messagesNotReadingAsLog;
+}
+
 bool MailLogReader::hadReadError() const
 {
-    return deviceStreamHadReadError(d->stream.get());
+    return d->splitter ? d->splitter->hadReadError() : deviceStreamHadReadError(d->stream.get());
 }
 
 } // namespace lornet

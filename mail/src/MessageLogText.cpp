@@ -1,44 +1,17 @@
 #include "MessageLogText.h"
 
 #include "GMimeSupport.h"
+#include "MailedText.h"
 #include "lornet/logfile/LogText.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
 
+#include <vector>
+
 namespace lornet {
 
 namespace {
-
-bool isAttachment(GMimePart *part)
-{
-    return g_mime_part_is_attachment(part) || g_mime_part_get_filename(part) != nullptr;
-}
-
-// The first inline text/plain part and the first text attachment, in the
-// order the parts stand in the message (attached messages are not entered).
-struct TextParts
-{
-    GMimePart *body = nullptr;
-    GMimePart *attachment = nullptr;
-};
-
-void collectTextPart(GMimeObject *, GMimeObject *object, gpointer data)
-{
-    if (!GMIME_IS_PART(object))
-        return;
-    GMimeContentType *type = g_mime_object_get_content_type(object);
-    if (type == nullptr || !g_mime_content_type_is_type(type, "text", "*"))
-        return;
-    auto &parts = *static_cast<TextParts *>(data);
-    GMimePart *part = GMIME_PART(object);
-    if (isAttachment(part)) {
-        if (parts.attachment == nullptr)
-            parts.attachment = part;
-    } else if (parts.body == nullptr && g_mime_content_type_is_type(type, "text", "plain")) {
-        parts.body = part;
-    }
-}
 
 bool namesCharset(const char *canonicalName, std::initializer_list<const char *> names)
 {
@@ -68,7 +41,22 @@ QString decodeUndeclared(QByteArrayView bytes)
     return decodeLogText(bytes).text;
 }
 
-QString partText(GMimePart *part)
+// Whether bytes of an unknown type are text: no NUL and few control characters.
+bool looksLikeText(QByteArrayView bytes)
+{
+    qsizetype controls = 0;
+    for (const char byte : bytes) {
+        const auto c = static_cast<unsigned char>(byte);
+        if (c == 0)
+            return false;
+        controls += c < 0x20 && c != '\t' && c != '\n' && c != '\r' && c != '\f';
+    }
+    return controls * 100 <= bytes.size();
+}
+
+// The part's bytes with the transfer encoding undone and the declared charset
+// converted, as text; nothing when `sniff` asks for text and the bytes are not.
+std::optional<QString> partText(GMimePart *part, bool sniff)
 {
     GMimeDataWrapper *content = g_mime_part_get_content(part);
     if (content == nullptr)
@@ -100,20 +88,166 @@ QString partText(GMimePart *part)
     }
     const GByteArray *array = g_mime_stream_mem_get_byte_array(GMIME_STREAM_MEM(memory.get()));
     const QByteArrayView bytes(reinterpret_cast<const char *>(array->data), qsizetype(array->len));
+    if (sniff && !looksLikeText(bytes))
+        return std::nullopt;
 
     return converter || declaredUtf8 ? decodeUtf8(bytes) : decodeUndeclared(bytes);
 }
 
+bool isAttachment(GMimePart *part)
+{
+    return g_mime_part_is_attachment(part) || g_mime_part_get_filename(part) != nullptr;
+}
+
+bool hasLogFileName(GMimePart *part)
+{
+    const char *name = g_mime_part_get_filename(part);
+    if (name == nullptr)
+        return false;
+    const QString fileName = QString::fromUtf8(name);
+    return fileName.endsWith(u".txt", Qt::CaseInsensitive) || fileName.endsWith(u".log", Qt::CaseInsensitive);
+}
+
+bool parameterIs(GMimeObject *object, const char *name, const char *value)
+{
+    const char *parameter = g_mime_object_get_content_type_parameter(object, name);
+    return parameter != nullptr && g_ascii_strcasecmp(parameter, value) == 0;
+}
+
+// A part that may hold the log, in the order the parts stand in the message.
+struct CandidatePart
+{
+    GMimePart *part = nullptr;
+    enum Kind { Body, TextAttachment, OtherAttachment } kind = Body;
+};
+
+// Attached messages are entered up to this depth: a forward of a forward, and
+// a little more, but no message built to make the reader recurse without end.
+constexpr int MaxMessageDepth = 8;
+
+void collectCandidates(GMimeObject *object, int depth, std::vector<CandidatePart> &candidates)
+{
+    if (object == nullptr)
+        return;
+    if (GMIME_IS_MULTIPART(object)) {
+        GMimeMultipart *multipart = GMIME_MULTIPART(object);
+        const int count = g_mime_multipart_get_count(multipart);
+        for (int i = 0; i < count; ++i)
+            collectCandidates(g_mime_multipart_get_part(multipart, i), depth, candidates);
+        return;
+    }
+    if (GMIME_IS_MESSAGE_PART(object)) {
+        GMimeMessage *inner = g_mime_message_part_get_message(GMIME_MESSAGE_PART(object));
+        if (inner != nullptr && depth < MaxMessageDepth)
+            collectCandidates(g_mime_message_get_mime_part(inner), depth + 1, candidates);
+        return;
+    }
+    if (!GMIME_IS_PART(object))
+        return;
+    GMimePart *part = GMIME_PART(object);
+    GMimeContentType *type = g_mime_object_get_content_type(object);
+    if (type != nullptr && g_mime_content_type_is_type(type, "text", "*")) {
+        if (isAttachment(part))
+            candidates.push_back({part, CandidatePart::TextAttachment});
+        else if (g_mime_content_type_is_type(type, "text", "plain"))
+            candidates.push_back({part, CandidatePart::Body});
+        return;
+    }
+    // Some programs send any file they do not know as application/octet-stream.
+    if (type != nullptr && g_mime_content_type_is_type(type, "application", "octet-stream"))
+        candidates.push_back({part, CandidatePart::OtherAttachment});
+}
+
+// The part the log is taken from when none reads as a log: the first inline
+// text/plain part, else the first text attachment, else the first other
+// attachment that is text by its name.
+std::optional<size_t> firstChoice(const std::vector<CandidatePart> &candidates)
+{
+    for (const CandidatePart::Kind kind : {CandidatePart::Body, CandidatePart::TextAttachment}) {
+        for (size_t i = 0; i < candidates.size(); ++i) {
+            if (candidates[i].kind == kind)
+                return i;
+        }
+    }
+    for (size_t i = 0; i < candidates.size(); ++i) {
+        if (hasLogFileName(candidates[i].part))
+            return i;
+    }
+    return std::nullopt;
+}
+
+MailedTextForm formOf(GMimePart *part, bool fromEscaped)
+{
+    GMimeObject *object = GMIME_OBJECT(part);
+    MailedTextForm form;
+    form.flowed = parameterIs(object, "format", "flowed");
+    form.delSp = parameterIs(object, "delsp", "yes");
+    // An escape is written into the stored lines: base64 has none.
+    form.fromEscaped = fromEscaped && g_mime_part_get_content_encoding(part) != GMIME_CONTENT_ENCODING_BASE64;
+    return form;
+}
+
+std::optional<FittedText> candidateText(const CandidatePart &candidate, const MessageReading &reading, bool fromEscaped)
+{
+    // A part of another type counts only when its bytes are text, or its name says so.
+    const bool sniff = candidate.kind == CandidatePart::OtherAttachment && !hasLogFileName(candidate.part);
+    std::optional<QString> text = partText(candidate.part, sniff);
+    if (!text)
+        return std::nullopt;
+    return fittedMailedText(std::move(*text), formOf(candidate.part, fromEscaped), reading.shape);
+}
+
 } // namespace
 
-std::optional<QString> messageLogText(GMimeMessage *message)
+std::optional<MessageLog> messageLogText(GMimeMessage *message, const MessageReading &reading)
 {
-    TextParts parts;
-    g_mime_message_foreach(message, collectTextPart, &parts);
-    GMimePart *part = parts.body != nullptr ? parts.body : parts.attachment;
-    if (part == nullptr)
+    std::vector<CandidatePart> candidates;
+    collectCandidates(g_mime_message_get_mime_part(message), 0, candidates);
+    // Writers that give a Content-Length (mboxcl) leave body lines as they are.
+    const bool fromEscaped = reading.fromMbox && g_mime_object_get_header(GMIME_OBJECT(message), "Content-Length") == nullptr;
+
+    if (reading.shape && candidates.size() > 1) {
+        // The part whose text reads best as a log of the layout; on a tie, the
+        // one the layout-blind rule takes, then the earlier one.
+        const std::optional<size_t> first = firstChoice(candidates);
+        std::optional<FittedText> best;
+        std::optional<size_t> bestIndex;
+        auto consider = [&](size_t index) {
+            std::optional<FittedText> text = candidateText(candidates[index], reading, fromEscaped);
+            if (text && (!best || text->fit.isBetterThan(best->fit))) {
+                best = std::move(text);
+                bestIndex = index;
+            }
+        };
+        if (first)
+            consider(*first);
+        for (size_t i = 0; i < candidates.size(); ++i) {
+            if (!first || i != *first)
+                consider(i);
+        }
+        if (best && best->fit.wholeRecords > 0)
+            return MessageLog{std::move(best->text), true};
+        if (!first)
+            return std::nullopt;
+        if (bestIndex == first)
+            return MessageLog{std::move(best->text), false};
+        std::optional<FittedText> text = candidateText(candidates[*first], reading, fromEscaped);
+        return MessageLog{text ? std::move(text->text) : QString(), false};
+    }
+
+    const std::optional<size_t> first = firstChoice(candidates);
+    if (!first) {
+        // A lone attachment of another type still gives its text when it is text.
+        if (candidates.size() == 1) {
+            if (std::optional<FittedText> text = candidateText(candidates.front(), reading, fromEscaped))
+                return MessageLog{std::move(text->text), !reading.shape || text->fit.wholeRecords > 0};
+        }
         return std::nullopt;
-    return partText(part);
+    }
+    std::optional<FittedText> text = candidateText(candidates[*first], reading, fromEscaped);
+    if (!text)
+        return std::nullopt;
+    return MessageLog{std::move(text->text), !reading.shape || text->fit.wholeRecords > 0};
 }
 
 } // namespace lornet

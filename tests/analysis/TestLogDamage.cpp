@@ -37,6 +37,12 @@ QStringList shown(const DamageFindings &findings)
         case DamageKind::UnevenLineLengths:
             out << u"uneven %1"_s.arg(finding.lines);
             break;
+        case DamageKind::WrappedLines:
+            out << u"wrapped at %1"_s.arg(finding.width);
+            break;
+        case DamageKind::TabCharacters:
+            out << u"tabs %1"_s.arg(finding.lines);
+            break;
         }
     }
     return out;

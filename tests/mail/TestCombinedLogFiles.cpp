@@ -26,7 +26,7 @@ QString logText(quint64 seed, qint64 records)
     return QString::fromLatin1(lornet::generateLog(options));
 }
 
-const lornet::LogLineCounts DefaultCounts{3, 3};
+const lornet::LogShape DefaultShape{3, 3, {70, 96}};
 
 // A message whose only part is HTML: no text to take a log from.
 const QByteArray HtmlMessage = "From: firewall@example.org\nSubject: log\nMIME-Version: 1.0\n"
@@ -91,7 +91,7 @@ void TestCombinedLogFiles::oneTextFileLoadsAsItself()
     QFETCH(TextEncoding, encoding);
     const QString path = write(u"log.txt"_s, bytes);
     const lornet::DecodedText alone = lornet::readLogTextFile(path);
-    const lornet::CombinedLogFiles loaded = lornet::loadLogFiles({path}, DefaultCounts);
+    const lornet::CombinedLogFiles loaded = lornet::loadLogFiles({path}, DefaultShape);
     QCOMPARE(loaded.text, alone.text);
     QCOMPARE(loaded.encoding, encoding);
     QCOMPARE(alone.encoding, encoding);
@@ -132,8 +132,8 @@ void TestCombinedLogFiles::filesBecomeOneLog()
     for (qsizetype i = 0; i < files.size(); ++i)
         paths << write(u"file%1"_s.arg(i), files[i]);
 
-    const lornet::CombinedLogFiles loaded = lornet::loadLogFiles(paths, DefaultCounts);
-    QCOMPARE(loaded.text, lornet::combineLogTexts(std::vector<QString>(logs.begin(), logs.end()), DefaultCounts));
+    const lornet::CombinedLogFiles loaded = lornet::loadLogFiles(paths, DefaultShape);
+    QCOMPARE(loaded.text, lornet::combineLogTexts(std::vector<QString>(logs.begin(), logs.end()), lornet::countsOf(DefaultShape)));
     QCOMPARE(loaded.encoding, encoding);
     QCOMPARE(loaded.messagesWithoutLog, messagesWithoutLog);
 }
@@ -143,7 +143,7 @@ void TestCombinedLogFiles::unreadableFileFails()
     const QString log = write(u"a.log"_s, logText(1, 2).toLatin1());
     const QString missing = m_folder->filePath(u"missing.log"_s);
     try {
-        (void)lornet::loadLogFiles({log, missing}, DefaultCounts);
+        (void)lornet::loadLogFiles({log, missing}, DefaultShape);
         QFAIL("no failure");
     } catch (const lornet::Error &error) {
         QVERIFY2(error.message().startsWith(u"Cannot open file \"%1\". "_s.arg(missing)), qPrintable(error.message()));
@@ -172,7 +172,7 @@ void TestCombinedLogFiles::displayNames()
     QStringList paths;
     for (const QString &name : std::as_const(names))
         paths << write(name, HtmlMessage);
-    const lornet::CombinedLogFiles loaded = lornet::loadLogFiles(paths, DefaultCounts);
+    const lornet::CombinedLogFiles loaded = lornet::loadLogFiles(paths, DefaultShape);
     QCOMPARE(loaded.displayName, displayName);
     QCOMPARE(lornet::messagesWithoutLogNotice(1, loaded.displayName), notice);
     QCOMPARE(lornet::messagesWithoutLogNotice(3, u"x.mbox"_s),

@@ -27,7 +27,7 @@ QString logText(quint64 seed, qint64 records)
     return QString::fromLatin1(lornet::generateLog(options));
 }
 
-const lornet::LogLineCounts DefaultCounts{3, 3};
+const lornet::LogShape DefaultShape{3, 3, {70, 96}};
 
 } // namespace
 
@@ -104,9 +104,9 @@ void TestLogLoadProgress::sameLogWithEveryByteCounted()
     const QStringList paths = write({file});
 
     lornet::LoadProgress progress;
-    const lornet::CombinedLogFiles counted = lornet::loadLogFiles(paths, DefaultCounts, &progress);
+    const lornet::CombinedLogFiles counted = lornet::loadLogFiles(paths, DefaultShape, &progress);
     if (isMail) {
-        QCOMPARE(counted.text, lornet::loadLogFiles(paths, DefaultCounts).text);
+        QCOMPARE(counted.text, lornet::loadLogFiles(paths, DefaultShape).text);
     } else {
         const lornet::DecodedText whole = lornet::decodeLogText(file);
         QCOMPARE(counted.text, whole.text);
@@ -123,7 +123,7 @@ void TestLogLoadProgress::cancelledLoadThrows()
         const QStringList paths = write({file});
         lornet::LoadProgress progress;
         progress.cancel();
-        QVERIFY_THROWS_EXCEPTION(lornet::LoadCancelled, lornet::loadLogFiles(paths, DefaultCounts, &progress));
+        QVERIFY_THROWS_EXCEPTION(lornet::LoadCancelled, lornet::loadLogFiles(paths, DefaultShape, &progress));
         QCOMPARE(progress.done(), 0);
     }
 }
@@ -133,14 +133,14 @@ void TestLogLoadProgress::failureStaysAnError()
     const QString missing = m_folder->filePath(u"missing.log"_s);
     QString plainMessage;
     try {
-        (void)lornet::loadLogFiles({missing}, DefaultCounts);
+        (void)lornet::loadLogFiles({missing}, DefaultShape);
     } catch (const lornet::Error &error) {
         plainMessage = error.message();
     }
     QVERIFY(!plainMessage.isEmpty());
     lornet::LoadProgress progress;
     try {
-        (void)lornet::loadLogFiles({missing}, DefaultCounts, &progress);
+        (void)lornet::loadLogFiles({missing}, DefaultShape, &progress);
         QFAIL("a missing file loaded");
     } catch (const lornet::Error &error) {
         QCOMPARE(error.message(), plainMessage);

@@ -292,14 +292,13 @@ void TestMailLogs::mbox_data()
         << builder("windows-1252", Base64, MailLogPlacement::AttachmentBesideHtml).mbox(logs) << logs << 0;
     QTest::newRow("one message") << builder("utf-8", EightBit).mbox({logs[0]}) << QStringList{logs[0]} << 0;
 
-    // The writer escapes a body line beginning with "From " as ">From "; GMime
-    // gives the line back as stored, so the log keeps the ">".
+    // The writer escapes a body line beginning with "From " as ">From ", and
+    // the reader takes the escape off again.
     const QString fromLine = u"From LAN1 to WAN, 3 records\r\nnext\r\n"_s;
-    const QString escaped = u">From LAN1 to WAN, 3 records\r\nnext\r\n"_s;
     QTest::newRow("8bit line beginning with From")
-        << builder("utf-8", EightBit).mbox({fromLine, fromLine}) << QStringList{escaped, escaped} << 0;
+        << builder("utf-8", EightBit).mbox({fromLine, fromLine}) << QStringList{fromLine, fromLine} << 0;
     QTest::newRow("quoted-printable line beginning with From")
-        << builder("utf-8", QuotedPrintable).mbox({fromLine}) << QStringList{escaped} << 0;
+        << builder("utf-8", QuotedPrintable).mbox({fromLine}) << QStringList{fromLine} << 0;
     // Encoded by the writer, the line needs no escape and comes back whole.
     QTest::newRow("quoted-printable From line encoded as =46rom")
         << "From a@example.net Tue Jun 11 14:47:48 2013\n"

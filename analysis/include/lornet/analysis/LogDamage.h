@@ -2,6 +2,8 @@
 
 #include "lornet/analysis/LineSource.h"
 #include "lornet/analysis/LineWidths.h"
+#include "lornet/analysis/LogFit.h"
+#include "lornet/analysis/LogShape.h"
 
 #include <QList>
 #include <QString>
@@ -11,19 +13,6 @@
 #include <vector>
 
 namespace lornet {
-
-class AnalysisRun;
-
-// How a log text is laid out in lines: header lines, lines per record and the
-// widths of a record's lines, as an analysis run read them.
-struct LogShape
-{
-    qint64 skipLines = 0;
-    qint64 dataLines = 1;
-    LineWidths lineWidths;
-
-    static LogShape ofLastRun(const AnalysisRun &run);
-};
 
 // Damage that mail does to a log text and the layout cannot absorb.
 enum class DamageKind {
@@ -36,6 +25,12 @@ enum class DamageKind {
     // Lines of one index in a record differ in length, where the layout has no
     // width for that index: trailing blanks were stripped.
     UnevenLineLengths,
+    // The records do not line up, and no line is longer than a mail program
+    // wraps text: long lines were broken into pieces.
+    WrappedLines,
+    // The records do not line up, and their lines hold tab characters: runs of
+    // blanks were replaced by tabs.
+    TabCharacters,
 };
 
 struct DamageFinding
@@ -45,9 +40,18 @@ struct DamageFinding
     qint64 lines = 0;
     // QuotePrefix: the prefix that every line (but blank ones) starts with.
     QString quotePrefix;
+    // WrappedLines: the length of the longest line, where the text was wrapped.
+    qint64 width = 0;
 
-    // Whether LogDamageRepairer can undo it; uneven lengths want line widths instead.
-    bool isRepairable() const { return kind != DamageKind::UnevenLineLengths; }
+    // Whether LogDamageRepairer can undo it; uneven lengths want line widths
+    // instead, and wrapped or tabbed text cannot be put right by the repair.
+    bool isRepairable() const
+    {
+        return kind == DamageKind::QuotePrefix || kind == DamageKind::BlankLinesBeforeHeader
+            || kind == DamageKind::BlankLinesBetweenRecords;
+    }
+    // Whether the rows are likely wrong even after a repair.
+    bool breaksRecords() const { return kind == DamageKind::WrappedLines || kind == DamageKind::TabCharacters; }
     // For the user, in plain words.
     QString description() const;
 
@@ -153,6 +157,16 @@ private:
     DamageFindings findingsOf(const detail::RecordTracker &tracker) const;
     // Lines `from` to `to` - 1 of the source, as addLine() one by one.
     void addLines(LineSource &lines, qint64 from, qint64 to);
+
+    // The first lines are measured for fit, as kept by each tracker, to tell
+    // whether the records line up at all (lengths aside: UnevenLineLengths
+    // speaks of those).
+    static constexpr qint64 SampleLines = 3000;
+    qint64 m_sampleLeft = SampleLines;
+    qsizetype m_sampleLongest = 0;
+    qint64 m_sampleTabLines = 0;
+    LogFitMeter m_plainSample;
+    LogFitMeter m_quotedSample;
 
     bool m_quoted = true; // every line that is neither blank nor quote-only is quoted
     bool m_anyContent = false;

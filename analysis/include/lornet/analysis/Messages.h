@@ -28,6 +28,8 @@ QString quotePrefixOnEveryLine(const QString &prefix);
 QString blankLinesBeforeHeader(qint64 count);
 QString blankLinesBetweenRecords(qint64 count);
 QString recordLinesDifferInLength();
+QString textLooksWrapped(qint64 width);
+QString recordLinesHoldTabs();
 
 // The system's error text as messages quote it: without trailing blanks and full stops.
 QString systemReason(const QString &errorText);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "lornet/analysis/LineSource.h"
+#include "lornet/analysis/LogShape.h"
 #include "lornet/logfile/TextLines.h"
 
 #include <QString>
@@ -30,6 +31,13 @@ struct LogLineCounts
     qint64 dataLines = 1;
 };
 std::optional<LogLineCounts> logLineCounts(QStringView skipLinesText, QStringView dataLinesText);
+
+// The shape the run will read a text in, from the same texts and the line
+// widths; nothing when a count or the widths are not valid (the run then
+// reports the reason).
+std::optional<LogShape> logShape(QStringView skipLinesText, QStringView dataLinesText, QStringView lineWidthsText);
+// The counts of a valid shape, as logLineCounts gives them.
+LogLineCounts countsOf(const LogShape &shape);
 
 // The lines of one log that the combined log takes: [first, end), then
 // `padding` empty lines.

@@ -22,6 +22,8 @@ struct CombinedLogFiles
     TextEncoding encoding = TextEncoding::Utf8WithoutMark;
     // Messages of the mail files that held no text to take a log from.
     qsizetype messagesWithoutLog = 0;
+    // Messages whose log was taken though no part reads as a log of the layout.
+    qsizetype messagesNotReadingAsLog = 0;
     // The files for the user: "a.txt", "a.txt and b.eml", "a.txt and 2 more files".
     QString displayName;
 };
@@ -34,7 +36,8 @@ struct CombinedLogFiles
 // With `progress`, sets its total (each byte of the files counts once read and
 // once decoded; 0 when a file is no regular file) and counts the work as it
 // goes; throws LoadCancelled between pieces once it is cancelled.
-CombinedLogFiles loadLogFiles(const QStringList &paths, std::optional<LogLineCounts> counts,
+// Mail is read with `shape` (MailLogReader), and the logs combined with its counts.
+CombinedLogFiles loadLogFiles(const QStringList &paths, std::optional<LogShape> shape,
                               LoadProgress *progress = nullptr);
 
 // The files for the user, as CombinedLogFiles::displayName names them.
@@ -42,5 +45,8 @@ QString logFilesDisplayName(const QStringList &paths);
 
 // "1 message in NAME holds no text to take a log from.", or "N messages ... hold ...".
 QString messagesWithoutLogNotice(qsizetype count, const QString &displayName);
+// That no part of COUNT messages reads as a log of the layout, for the window
+// (with the files' name) and for lornet-cut (without).
+QString messagesNotReadingAsLogNotice(qsizetype count, const QString &displayName = QString());
 
 } // namespace lornet

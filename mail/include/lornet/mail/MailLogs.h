@@ -1,9 +1,12 @@
 #pragma once
 
+#include "lornet/analysis/LogShape.h"
 #include "lornet/mail/MailFormat.h"
 
 #include <QByteArrayView>
 #include <QStringList>
+
+#include <optional>
 
 namespace lornet {
 
@@ -15,12 +18,14 @@ struct MailLogs
     qsizetype messageCount = 0;
     // Messages without a text part to take a log from: they add no text.
     qsizetype messagesWithoutLog = 0;
+    // Messages whose log was taken though no part reads as a log of the layout.
+    qsizetype messagesNotReadingAsLog = 0;
 
     bool foundLog() const { return !texts.isEmpty(); }
 };
 
 // The log texts of the message or mbox held in `bytes`, read as MailLogReader
 // reads them.
-MailLogs readMailLogs(QByteArrayView bytes, MailFormat format);
+MailLogs readMailLogs(QByteArrayView bytes, MailFormat format, std::optional<LogShape> shape = std::nullopt);
 
 } // namespace lornet
