@@ -90,6 +90,7 @@ void TForm5::setErrorDisplay(std::unique_ptr<ErrorDisplay> display)
 void TForm5::createActions()
 {
     Open1 = createAction(this, u"Open1"_s, u"&Open..."_s, QKeySequence(Qt::CTRL | Qt::Key_O));
+    OpenMailFolder1 = createAction(this, u"OpenMailFolder1"_s, u"Open &Mail Folder..."_s);
     Save1 = createAction(this, u"Save1"_s, u"&Save..."_s, QKeySequence(Qt::CTRL | Qt::Key_S));
     Quit1 = createAction(this, u"Quit1"_s, u"&Exit"_s, QKeySequence(Qt::CTRL | Qt::Key_E));
     Cut1 = createAction(this, u"Cut1"_s, u"C&ut"_s, QKeySequence(Qt::CTRL | Qt::Key_X));
@@ -118,6 +119,7 @@ void TForm5::createMenus()
     File1 = menuBar()->addMenu(u"File"_s);
     File1->setObjectName(u"File1"_s);
     File1->addAction(Open1);
+    File1->addAction(OpenMailFolder1);
     File1->addAction(Save1);
     createRecentMenus();
     N1 = File1->addSeparator();
@@ -161,6 +163,7 @@ void TForm5::createPages()
 void TForm5::connectHandlers()
 {
     connect(Open1, &QAction::triggered, this, &TForm5::Open1Click);
+    connect(OpenMailFolder1, &QAction::triggered, this, &TForm5::OpenMailFolder1Click);
     connect(Save1, &QAction::triggered, this, &TForm5::Save1Click);
     connect(Quit1, &QAction::triggered, this, &TForm5::Quit1Click);
     connect(Cut1, &QAction::triggered, this, &TForm5::Cut1Click);

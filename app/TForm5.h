@@ -70,6 +70,8 @@ public slots:
     void Quit1Click();
 
     void Open1Click();
+    // Opens a mail folder (a Maildir, or a folder of message files) as one log.
+    void OpenMailFolder1Click();
     void Save1Click();
     void Cut1Click();
     void Copy1Click();
@@ -148,6 +150,7 @@ private:
     ShortcutRouter *m_shortcutRouter = nullptr;
 
     QAction *Open1 = nullptr;
+    QAction *OpenMailFolder1 = nullptr;
     QAction *Save1 = nullptr;
     QAction *N1 = nullptr;
     QAction *Quit1 = nullptr;

@@ -348,6 +348,21 @@ void TForm5::Open1Click()
     });
 }
 
+void TForm5::OpenMailFolder1Click()
+{
+    guarded([this] {
+        TextFileDialog &dialog = *OpenTextFileDialog1;
+        dialog.setDefaultExtension(QString());
+        dialog.setFileName(QString());
+        dialog.setFilter(QString());
+        dialog.setFileMode(QFileDialog::Directory);
+        const auto oneFileAgain = qScopeGuard([&dialog] { dialog.setFileMode(QFileDialog::ExistingFile); });
+        if (!dialog.exec())
+            return;
+        loadLogFilesIntoPane({dialog.fileName()});
+    });
+}
+
 void TForm5::openLogFiles(const QStringList &paths)
 {
     guarded([this, &paths] { loadLogFilesIntoPane(paths); });

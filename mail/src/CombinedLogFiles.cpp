@@ -2,6 +2,7 @@
 
 #include "lornet/logfile/InputFile.h"
 #include "lornet/logfile/LoadProgress.h"
+#include "lornet/mail/MailFolder.h"
 #include "lornet/mail/MailFormat.h"
 #include "lornet/mail/MailLogs.h"
 
@@ -43,9 +44,10 @@ qint64 loadUnits(const QStringList &paths)
 
 } // namespace
 
-CombinedLogFiles loadLogFiles(const QStringList &paths, std::optional<LogShape> shape,
+CombinedLogFiles loadLogFiles(const QStringList &pathsGiven, std::optional<LogShape> shape,
                               LoadProgress *progress)
 {
+    const QStringList paths = withMailFoldersExpanded(pathsGiven);
     const std::optional<LogLineCounts> counts = shape ? std::optional(countsOf(*shape)) : std::nullopt;
     if (progress)
         progress->setTotal(loadUnits(paths));
@@ -85,7 +87,7 @@ CombinedLogFiles loadLogFiles(const QStringList &paths, std::optional<LogShape> 
         progress->throwIfCancelled();
     combined.text = combineLogTexts(logs, counts);
     combined.encoding = firstTextEncoding.value_or(TextEncoding::Utf8WithoutMark);
-    combined.displayName = logFilesDisplayName(paths);
+    combined.displayName = logFilesDisplayName(pathsGiven);
     return combined;
 }
 

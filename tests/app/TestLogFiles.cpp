@@ -82,6 +82,7 @@ private slots:
     void severalFilesOpenAsOneLog_data();
     void severalFilesOpenAsOneLog();
     void messagesWithoutTextAreTold();
+    void mailFolderOpensAsOneLog();
     void filesGivenAtStartOpenAsOne();
     void typedTextIsSavedInTheSystemCodePage();
     void saveLosesNoCharacter_data();
@@ -310,6 +311,26 @@ void TestLogFiles::messagesWithoutTextAreTold()
     // The next open says nothing of it.
     open(write(u"plain.log"_s, logText(2, 1).toLatin1()));
     QCOMPARE(statusText(), QString());
+}
+
+void TestLogFiles::mailFolderOpensAsOneLog()
+{
+    // A Maildir that mb2md wrote from an mbox: three mails of 4, 5 and 5 records.
+    const QString maildir = qEnvironmentVariable("LORNET_TEST_SOURCE_DIR") + u"/tests/mail/data/real/mb2md-maildir"_s;
+    QFileDialog::FileMode modeShown = QFileDialog::AnyFile;
+    dialog(u"OpenTextFileDialog1"_s)->setAnswerer([&](const QFileDialog &shown) {
+        modeShown = shown.fileMode();
+        return std::optional(TextFileDialog::Answer{maildir, -1, {}});
+    });
+    m_fixture.action(u"OpenMailFolder1"_s)->trigger();
+    QVERIFY(m_fixture.errors().texts.isEmpty());
+    QCOMPARE(modeShown, QFileDialog::Directory);
+    QCOMPARE(m_fixture.rowCount(), 14);
+    // No junk row from the empty line each mail keeps at its end.
+    QCOMPARE(m_fixture.row(13).first(), u"5"_s);
+    QCOMPARE(statusText(), QString());
+    // The Open command takes files again.
+    QCOMPARE(dialog(u"OpenTextFileDialog1"_s)->fileMode(), QFileDialog::ExistingFile);
 }
 
 void TestLogFiles::filesGivenAtStartOpenAsOne()

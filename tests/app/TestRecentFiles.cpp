@@ -98,12 +98,13 @@ void TestRecentFiles::menusStandBeforeExit()
     QStringList names;
     for (const QAction *item : items)
         names.append(item->menu() ? item->menu()->objectName() : item->objectName());
-    QCOMPARE(names, (QStringList{u"Open1"_s, u"Save1"_s, u"RecentLogs"_s, u"RecentSettings"_s, u"N1"_s, u"Quit1"_s}));
-    QCOMPARE(items.at(2)->text(), u"Recent &Logs"_s);
-    QCOMPARE(items.at(3)->text(), u"Recent Se&ttings"_s);
+    QCOMPARE(names, (QStringList{u"Open1"_s, u"OpenMailFolder1"_s, u"Save1"_s, u"RecentLogs"_s, u"RecentSettings"_s,
+                                 u"N1"_s, u"Quit1"_s}));
+    QCOMPARE(items.at(3)->text(), u"Recent &Logs"_s);
+    QCOMPARE(items.at(4)->text(), u"Recent Se&ttings"_s);
     // Nothing yet: greyed.
-    QVERIFY(!items.at(2)->isEnabled());
     QVERIFY(!items.at(3)->isEnabled());
+    QVERIFY(!items.at(4)->isEnabled());
 }
 
 void TestRecentFiles::unitKeepsEightNewestFirst()

@@ -28,7 +28,8 @@ struct CombinedLogFiles
     QString displayName;
 };
 
-// Reads the files, in order, and combines their logs. Each file is taken by
+// Reads the files, in order, and combines their logs. A folder stands for its
+// message files (mailFolderFiles). Each file is taken by
 // its content: an e-mail message or mbox gives one log per message that has
 // one (readMailLogs), any other file is one log (decodeLogText). So a single
 // text file gives exactly what readLogTextFile gives. Throws lornet::Error
