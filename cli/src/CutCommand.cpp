@@ -1,6 +1,7 @@
 #include "lornet/cli/CutCommand.h"
 
 #include "InspectingLineSource.h"
+#include "RepairingLineSource.h"
 
 #include "lornet/analysis/AnalysisRun.h"
 #include "lornet/analysis/LineWidths.h"
@@ -13,7 +14,8 @@
 #include "lornet/logfile/OutputFile.h"
 #include "lornet/logfile/OutputFileSink.h"
 #include "lornet/logfile/PrefetchingLogTextStream.h"
-#include "lornet/logfile/TextLines.h"
+#include "lornet/mail/CombinedLogFiles.h"
+#include "lornet/mail/MailFolder.h"
 #include "lornet/mail/MailFormat.h"
 #include "lornet/mail/MailLogReader.h"
 #include "lornet/tableformat/RowWriter.h"
@@ -21,6 +23,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstdio>
 #include <deque>
@@ -84,14 +87,12 @@ std::optional<MailFormat> mailFormatOf(QFile &file)
 class InputLogs
 {
 public:
-    explicit InputLogs(QStringList paths)
+    // Mail is read with the layout's shape (MailLogReader). The first input
+    // may be open already (and may have been peeked at, which a pipe keeps
+    // only in this device).
+    InputLogs(QStringList paths, std::optional<LogShape> shape, std::unique_ptr<QFile> firstInput = nullptr)
         : m_paths(std::move(paths))
-    {
-    }
-    // The first input is already open (and may have been peeked at, which a
-    // pipe keeps only in this device).
-    InputLogs(QStringList paths, std::unique_ptr<QFile> firstInput)
-        : m_paths(std::move(paths))
+        , m_shape(std::move(shape))
         , m_opened(std::move(firstInput))
     {
     }
@@ -105,6 +106,7 @@ public:
                 if (m_mail->hadReadError())
                     throw Error(messages::cannotOpenFile(inputName(m_paths[m_current]), m_file->errorString()));
                 m_withoutLog += m_mail->messagesWithoutLog();
+                m_notReadingAsLog += m_mail->messagesNotReadingAsLog();
                 m_mail.reset();
                 m_file.reset();
             }
@@ -118,7 +120,7 @@ public:
                 openInput(*m_file, m_paths[m_current]);
             }
             if (const std::optional<MailFormat> format = mailFormatOf(*m_file)) {
-                m_mail = std::make_unique<MailLogReader>(*m_file, *format);
+                m_mail = std::make_unique<MailLogReader>(*m_file, *format, m_shape);
                 continue;
             }
             const QByteArray bytes = m_file->readAll();
@@ -131,14 +133,18 @@ public:
 
     // Messages read so far that held no text to take a log from.
     qsizetype messagesWithoutLog() const { return m_withoutLog; }
+    // Messages read so far of which no part reads as a log of the layout.
+    qsizetype messagesNotReadingAsLog() const { return m_notReadingAsLog; }
 
 private:
     QStringList m_paths;
+    std::optional<LogShape> m_shape;
     qsizetype m_current = -1;
     std::unique_ptr<QFile> m_opened;
     std::unique_ptr<QFile> m_file;
     std::unique_ptr<MailLogReader> m_mail;
     qsizetype m_withoutLog = 0;
+    qsizetype m_notReadingAsLog = 0;
 };
 
 // Reads the logs of the inputs on a second thread, a few ahead of the cut:
@@ -259,6 +265,136 @@ DamageFindings cutInspecting(const SettingsValues &settings, LineSource &lines, 
     return inspected.findings();
 }
 
+// The failure to report after a read from `input` failed: as when the window
+// loads a file, like a failed open.
+Error readFailure(const QIODevice &input)
+{
+    const auto *file = qobject_cast<const QFileDevice *>(&input);
+    const QString name = file && !file->fileName().isEmpty() ? file->fileName() : u"-"_s;
+    return Error(messages::cannotOpenFile(inputName(name), input.errorString()));
+}
+
+// Whether every input can be read a second time: a regular file can, standard
+// input or a pipe cannot.
+bool readableTwice(const QStringList &paths)
+{
+    return std::all_of(paths.cbegin(), paths.cend(),
+                       [](const QString &path) { return path != u'-' && QFileInfo(path).isFile(); });
+}
+
+// The inputs read as one log, streamed as the cut without a repair reads them:
+// one text file decoded on a second thread where it can be, else the logs of
+// every input combined, read ahead on a second thread.
+class StreamedLog
+{
+public:
+    StreamedLog(const QStringList &paths, std::unique_ptr<QFile> first, const SettingsValues &settings)
+    {
+        if (paths.size() == 1 && !mailFormatOf(*first)) {
+            m_file = std::move(first);
+            if (m_file->isSequential())
+                m_stream = std::make_unique<LogTextStream>(*m_file);
+            else
+                m_prefetching = std::make_unique<PrefetchingLogTextStream>(*m_file);
+            return;
+        }
+        m_logs.emplace(paths, shapeOf(settings), std::move(first));
+        m_ahead.emplace(*m_logs);
+        const auto next = [this] {
+            std::optional<QString> log = m_ahead->next();
+            if (log)
+                m_lastLogEndsWithLineBreak = log->isEmpty() || log->endsWith(u'\n') || log->endsWith(u'\r');
+            return log;
+        };
+        m_combined.emplace(next, logLineCounts(settings.skipLinesText, settings.dataLinesText));
+    }
+    StreamedLog(const StreamedLog &) = delete;
+    StreamedLog &operator=(const StreamedLog &) = delete;
+
+    LineSource &lines()
+    {
+        if (m_stream)
+            return *m_stream;
+        if (m_prefetching)
+            return *m_prefetching;
+        return *m_combined;
+    }
+
+    // Once the lines have ended: whether the log's last line ends with a line
+    // break. Several logs are combined with a break after every line.
+    bool endsWithLineBreak() const
+    {
+        if (m_stream)
+            return m_stream->endsWithLineBreak();
+        if (m_prefetching)
+            return m_prefetching->endsWithLineBreak();
+        return m_combined->logsRead() != 1 || m_lastLogEndsWithLineBreak;
+    }
+
+    // Once the lines are read: throws when a read failed, and takes the counts
+    // of the mail messages into the report.
+    void finish(CutReport &report)
+    {
+        if (m_file) {
+            if (m_prefetching)
+                m_prefetching->finish();
+            if (m_prefetching ? m_prefetching->hadReadError() : m_stream->hadReadError())
+                throw readFailure(*m_file);
+            return;
+        }
+        m_ahead.reset(); // the reading thread has ended: its counts may be read
+        report.messagesWithoutLog = m_logs->messagesWithoutLog();
+        report.messagesNotReadingAsLog = m_logs->messagesNotReadingAsLog();
+    }
+
+private:
+    // In this order: each reads from those before it.
+    std::unique_ptr<QFile> m_file;
+    std::unique_ptr<LogTextStream> m_stream;
+    std::unique_ptr<PrefetchingLogTextStream> m_prefetching;
+    std::optional<InputLogs> m_logs;
+    std::optional<PrefetchingInputLogs> m_ahead;
+    std::optional<CombinedLineSource> m_combined;
+    bool m_lastLogEndsWithLineBreak = true;
+};
+
+// Cuts the inputs as one log with its mail damage repaired, streamed. A text
+// whose first line that is not blank does not start with ">" is not quoted:
+// it is repaired as it is read. Otherwise the quote prefix is known only at
+// the end, so the inputs are read twice, once to inspect the text and once to
+// repair and cut it; standard input or a pipe cannot be read twice, and such
+// a text is then held in memory whole.
+// `first` is paths.front(), opened.
+CutReport cutRepairing(const CutOptions &options, const QStringList &paths, const SettingsValues &settings,
+                       const LogShape &shape, std::unique_ptr<QFile> first, ByteSink &output)
+{
+    RowWriter writer(options.format, captionsOf(settings.layout), output);
+    CutReport report;
+    report.repaired = true;
+    AnalysisRun run;
+    {
+        StreamedLog log(paths, std::move(first), settings);
+        RepairingLineSource repairing(log.lines(), shape, [&log] { return log.endsWithLineBreak(); });
+        if (!repairing.startsQuoted() || !readableTwice(paths)) {
+            run.run(runInputs(settings), repairing, writer);
+            report.damage = repairing.findings();
+            log.finish(report);
+            writer.finish();
+            return report;
+        }
+        report.damage = repairing.findings(); // inspected only: no row yet
+        log.finish(report);
+    }
+    std::unique_ptr<QFile> again = std::make_unique<QFile>();
+    openInput(*again, paths.front());
+    StreamedLog log(paths, std::move(again), settings);
+    RepairingLineSource repairing(log.lines(), shape, report.damage, [&log] { return log.endsWithLineBreak(); });
+    run.run(runInputs(settings), repairing, writer);
+    log.finish(report);
+    writer.finish();
+    return report;
+}
+
 } // namespace
 
 DamageFindings cutLog(const CutOptions &options, QIODevice &input, ByteSink &output)
@@ -278,20 +414,15 @@ DamageFindings cutLog(const CutOptions &options, QIODevice &input, ByteSink &out
         lines.finish();
         readError = lines.hadReadError();
     }
-    // As when the window loads a file, a failed read is reported like a failed open.
     if (readError)
-    {
-        const auto *file = qobject_cast<const QFileDevice *>(&input);
-        const QString name = file && !file->fileName().isEmpty() ? file->fileName() : u"-"_s;
-        throw Error(messages::cannotOpenFile(inputName(name), input.errorString()));
-    }
+        throw readFailure(input);
     writer.finish();
     return findings;
 }
 
 CutReport cutLogs(const CutOptions &options, ByteSink &output)
 {
-    const QStringList paths = options.inputs();
+    const QStringList paths = withMailFoldersExpanded(options.inputs());
     CutReport report;
     std::unique_ptr<QFile> first = std::make_unique<QFile>();
     openInput(*first, paths.front());
@@ -301,23 +432,15 @@ CutReport cutLogs(const CutOptions &options, ByteSink &output)
         return report;
     }
     const SettingsValues settings = options.settings();
+    if (options.repair) {
+        // Without a valid shape the run below fails with the reason.
+        if (const std::optional<LogShape> shape = shapeOf(settings))
+            return cutRepairing(options, paths, settings, *shape, std::move(first), output);
+    }
     RowWriter writer(options.format, captionsOf(settings.layout), output);
-    InputLogs logs(paths, std::move(first));
+    InputLogs logs(paths, shapeOf(settings), std::move(first));
     const std::optional<LogLineCounts> counts = logLineCounts(settings.skipLinesText, settings.dataLinesText);
-    const std::optional<LogShape> shape = shapeOf(settings);
-    if (options.repair && shape) {
-        // The whole log in memory: a repair must know the whole text's damage before its first line.
-        std::vector<QString> texts;
-        while (std::optional<QString> log = logs.next())
-            texts.push_back(std::move(*log));
-        const QString text = combineLogTexts(texts, counts);
-        texts.clear();
-        report.damage = inspectLogDamage(text, *shape);
-        TextLines repaired(repairedLogText(text, *shape, report.damage));
-        report.repaired = true;
-        AnalysisRun run;
-        run.run(runInputs(settings), repaired, writer);
-    } else {
+    {
         std::optional<PrefetchingInputLogs> ahead;
         ahead.emplace(logs);
         CombinedLineSource prefetched([&ahead] { return ahead->next(); }, counts);
@@ -326,6 +449,7 @@ CutReport cutLogs(const CutOptions &options, ByteSink &output)
     }
     writer.finish();
     report.messagesWithoutLog = logs.messagesWithoutLog();
+    report.messagesNotReadingAsLog = logs.messagesNotReadingAsLog();
     return report;
 }
 
@@ -359,10 +483,15 @@ int runCutCommand(const QStringList &arguments)
             report = cutLogs(options, sink);
             file.commit();
         }
+        // A repair that leaves records which do not line up is no repair to report.
+        const bool recordsBroken = std::any_of(report.damage.cbegin(), report.damage.cend(),
+                                               [](const DamageFinding &finding) { return finding.breaksRecords(); });
         for (const DamageFinding &finding : std::as_const(report.damage)) {
-            const bool repaired = report.repaired && finding.isRepairable();
+            const bool repaired = report.repaired && finding.isRepairable() && !recordsBroken;
             printWarning(finding.description() + (repaired ? u" Repaired."_s : QString()));
         }
+        if (const qsizetype notLog = report.messagesNotReadingAsLog)
+            printWarning(messagesNotReadingAsLogNotice(notLog));
         if (const qsizetype withoutLog = report.messagesWithoutLog)
             printWarning(withoutLog == 1 ? u"1 message holds no text to take a log from"_s
                                          : u"%1 messages hold no text to take a log from"_s.arg(withoutLog));

@@ -60,6 +60,8 @@ QString helpText()
         "UTF-8 or UTF-16 by its byte-order mark; without one, UTF-8 when its bytes\n"
         "are UTF-8, else Windows-1252. A FILE may also be an e-mail message or an\n"
         "mbox file of many (found by its content): the log is each message's text.\n"
+        "A FILE that is a folder stands for its messages (a Maildir, or a folder of\n"
+        "message files), in the order they were delivered.\n"
         "Several logs are cut as one: the first log's header lines, the records of\n"
         "every log in order, then the last log's trailer.\n"
         "\n"

@@ -107,7 +107,8 @@ bool LineBlockReader::readBlock(LineBlock &block)
         const qsizetype start = findLines(block);
         const QStringView rest = QStringView(block.text).sliced(start);
         if (m_atEnd) {
-            if (!rest.isEmpty())
+            m_lastLineUnended = !rest.isEmpty();
+            if (m_lastLineUnended)
                 block.lines.push_back({start, qMin(rest.size(), MaxLineLength)});
             m_carry.clear();
         } else {

@@ -29,6 +29,9 @@ public:
 
     const LogTextDecoder &decoder() const { return m_decoder; }
     bool hadReadError() const { return m_readError; }
+    // Once readBlock() returned false: whether the text's last line ends with a
+    // break (true for an empty text).
+    bool endsWithLineBreak() const { return !m_lastLineUnended; }
 
 private:
     bool restOfDeviceIsUtf8(QByteArrayView fedFromFirstNonAscii);
@@ -41,6 +44,7 @@ private:
     qint64 m_nextLine = 0;
     bool m_atEnd = false;
     bool m_readError = false;
+    bool m_lastLineUnended = false;
 };
 
 } // namespace lornet

@@ -104,4 +104,9 @@ bool LogTextStream::hadReadError() const
     return d->reader.hadReadError();
 }
 
+bool LogTextStream::endsWithLineBreak() const
+{
+    return d->reader.endsWithLineBreak();
+}
+
 } // namespace lornet

@@ -52,6 +52,12 @@ bool PrefetchingLogTextStream::hadReadError() const
     return m_reader->hadReadError();
 }
 
+bool PrefetchingLogTextStream::endsWithLineBreak() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_endsWithLineBreak;
+}
+
 void PrefetchingLogTextStream::produce()
 {
     try {
@@ -71,10 +77,12 @@ void PrefetchingLogTextStream::produce()
             m_changed.wait(lock, [this] { return m_stopping || m_ready.size() < MaxReady; });
             if (m_stopping)
                 return;
-            if (more)
+            if (more) {
                 m_ready.push_back(std::move(block));
-            else
+            } else {
                 m_ended = true;
+                m_endsWithLineBreak = m_reader->endsWithLineBreak();
+            }
             lock.unlock();
             m_changed.notify_all();
             if (!more)

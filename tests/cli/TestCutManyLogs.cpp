@@ -64,6 +64,9 @@ private slots:
     void strippedTrailingBlanks();
     void mailDamageIsReportedAndRepaired_data();
     void mailDamageIsReportedAndRepaired();
+    void damagedInputsAreRepairedAsOne_data();
+    void damagedInputsAreRepairedAsOne();
+    void lastLineRepairedEmpty();
 
 private:
     QString write(const QString &name, const QByteArray &bytes);
@@ -238,6 +241,68 @@ void TestCutManyLogs::mailDamageIsReportedAndRepaired()
     // The same through a mail: the message's text is inspected and repaired.
     const Outcome mailed = runCut({u"--repair"_s, write(u"damaged.eml"_s, lornet::MailBuilder().message(damaged))});
     QCOMPARE(mailed.out, pristine.out);
+
+    // And from standard input, which is read once.
+    const Outcome piped = runCut({u"--repair"_s}, damaged.toUtf8());
+    QCOMPARE(piped.out, pristine.out);
+    QCOMPARE(piped.err, repaired.err);
+}
+
+void TestCutManyLogs::damagedInputsAreRepairedAsOne_data()
+{
+    QTest::addColumn<QString>("damaged");
+    QTest::addColumn<QByteArray>("warnings");
+    // Logs are combined by their lines as they stand: three blank lines in
+    // each keep the records of the next in step.
+    const QString log = pristineLog();
+    QTest::newRow("quoted") << quoted(log, u"> "_s)
+                            << QByteArray("lornet-cut: warning: Every line starts with \"> \", as in a quoted reply. "
+                                          "Repaired.\n");
+    QTest::newRow("blank lines between records")
+        << withLinesBefore(log, {recordStart(2), recordStart(5), recordStart(5)})
+        << QByteArray("lornet-cut: warning: 9 blank lines stand between records. Repaired.\n");
+    QTest::newRow("quoted, blank lines between records")
+        << quoted(withLinesBefore(log, {recordStart(3), recordStart(7), recordStart(7)}), u"> "_s)
+        << QByteArray("lornet-cut: warning: Every line starts with \"> \", as in a quoted reply. Repaired.\n"
+                      "lornet-cut: warning: 9 blank lines stand between records. Repaired.\n");
+}
+
+void TestCutManyLogs::damagedInputsAreRepairedAsOne()
+{
+    QFETCH(QString, damaged);
+    QFETCH(QByteArray, warnings);
+    // Three logs, inspected and repaired as one.
+    const QString file = write(u"damaged.log"_s, damaged.toUtf8());
+    const QByteArray rows = expectedTsv({{1, 12}, {1, 12}, {1, 12}});
+    const Outcome outcome = runCut({u"--format=tsv"_s, u"--repair"_s, file, file, file});
+    QCOMPARE(outcome.err, warnings);
+    QCOMPARE(outcome.exitCode, 0);
+    QCOMPARE(outcome.out, rows);
+
+    // With standard input among them, nothing is read twice.
+    const Outcome piped = runCut({u"--format=tsv"_s, u"--repair"_s, file, u"-"_s, file}, damaged.toUtf8());
+    QCOMPARE(piped.err, warnings);
+    QCOMPARE(piped.out, rows);
+
+    // An mbox of two messages after the file: read again through the mail reader where the text is read twice.
+    const QString mbox = write(u"damaged.mbox"_s, lornet::MailBuilder().mbox({damaged, damaged}));
+    const Outcome mailed = runCut({u"--format=tsv"_s, u"--repair"_s, file, mbox});
+    QCOMPARE(mailed.exitCode, 0);
+    QCOMPARE(mailed.out, rows);
+}
+
+void TestCutManyLogs::lastLineRepairedEmpty()
+{
+    // A quoted empty line last, without a final break: the repair leaves it
+    // empty, and an empty last line is no line, so no record begins at the
+    // trailer before it. The file is read twice, standard input once.
+    const Outcome pristine = runCut({write(u"pristine.log"_s, pristineLog().toUtf8())});
+    const QByteArray damaged = (quoted(pristineLog(), u"> "_s) + u">"_s).toUtf8();
+    const Outcome fromFile = runCut({u"--repair"_s, write(u"damaged.log"_s, damaged)});
+    QCOMPARE(fromFile.exitCode, 0);
+    QCOMPARE(fromFile.out, pristine.out);
+    const Outcome piped = runCut({u"--repair"_s}, damaged);
+    QCOMPARE(piped.out, pristine.out);
 }
 
 QTEST_GUILESS_MAIN(TestCutManyLogs)

@@ -101,6 +101,8 @@ void TestLineSources::streamAgreesWithTheWholeText_data()
     QTest::newRow("long line across pieces") << QByteArray(600000, 'y') + "\nshort\n" + QByteArray(300000, 'z') << false;
     QTest::newRow("utf-16 with odd piece boundary") << "\xFF\xFE" + QByteArray("a\0\n\0", 4).repeated(300000) << false;
     QTest::newRow("no final break") << QByteArray("a\nb") << false;
+    QTest::newRow("final lone cr") << QByteArray("a\nb\r") << false;
+    QTest::newRow("final break only") << QByteArray("\n") << false;
     QTest::newRow("empty") << QByteArray() << false;
 
     // Without a mark.
@@ -134,16 +136,22 @@ void TestLineSources::streamAgreesWithTheWholeText()
             QCOMPARE(stream.line(index).toString(), expected.line(index).toString());
         QCOMPARE(index, expected.lineCount());
     };
+    // Whether the last line ends with a break, as the streams tell once their lines have ended.
+    const auto endsWithBreak = [](const QString &text) {
+        return text.isEmpty() || text.endsWith(u'\n') || text.endsWith(u'\r');
+    };
 
     QBuffer buffer(&bytes);
     QVERIFY(buffer.open(QIODevice::ReadOnly));
     lornet::LogTextStream stream(buffer);
     compareLines(stream, expected);
     QCOMPARE(stream.encoding(), whole.encoding);
+    QCOMPARE(stream.endsWithLineBreak(), endsWithBreak(whole.text));
 
     QVERIFY(buffer.seek(0));
     lornet::PrefetchingLogTextStream prefetched(buffer);
     compareLines(prefetched, expected);
+    QCOMPARE(prefetched.endsWithLineBreak(), endsWithBreak(whole.text));
     prefetched.finish();
     QVERIFY(!prefetched.hadReadError());
 
@@ -156,6 +164,7 @@ void TestLineSources::streamAgreesWithTheWholeText()
     QVERIFY(file.open(QIODevice::ReadOnly | QIODevice::Unbuffered));
     lornet::PrefetchingLogTextStream fromFile(file);
     compareLines(fromFile, expected);
+    QCOMPARE(fromFile.endsWithLineBreak(), endsWithBreak(whole.text));
     fromFile.finish();
     QVERIFY(!fromFile.hadReadError());
 
@@ -165,6 +174,7 @@ void TestLineSources::streamAgreesWithTheWholeText()
     PipeDevice pipe(bytes);
     lornet::LogTextStream fromPipe(pipe);
     compareLines(fromPipe, pipedLines);
+    QCOMPARE(fromPipe.endsWithLineBreak(), endsWithBreak(piped.text));
     QCOMPARE(fromPipe.encoding(), onlyPipeReadsUtf8 ? lornet::TextEncoding::Utf8WithoutMark : whole.encoding);
 }
 

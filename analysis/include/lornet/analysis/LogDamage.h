@@ -142,6 +142,11 @@ public:
     void addLine(QStringView line);
     // The damage found in the lines so far; empty for a sound text.
     DamageFindings findings() const;
+    // Whether the first lines, which tell whether the records line up at all,
+    // have all been seen. From then on, in a text known not to be quoted,
+    // whether the findings speak of blank lines (rather than of tabs or
+    // wrapped lines) no longer changes.
+    bool sampleTaken() const { return m_sampleLeft == 0; }
 
 private:
     friend DamageFindings inspectLogDamage(LineSource &lines, const LogShape &shape, qint64 partLines);

@@ -23,12 +23,23 @@ struct CutReport
     bool repaired = false;
     // Messages of the mail inputs that held no text to take a log from.
     qsizetype messagesWithoutLog = 0;
+    // Messages of the mail inputs of which no part reads as a log of the layout.
+    qsizetype messagesNotReadingAsLog = 0;
 };
 
 // Cuts the options' inputs as one log: one text file as cutLog() does, and
 // several files, e-mail messages and mbox files (found by their content)
-// combined by the rule of CombinedLineSource, read one log at a time. With
-// --repair the whole log is read into memory, inspected and repaired first.
+// combined by the rule of CombinedLineSource, read one log at a time.
+//
+// With --repair the mail damage of the combined log is undone as
+// repairedLogText() undoes it and the findings are those of
+// inspectLogDamage() on the original lines, while the log streams as without
+// it: a log whose first line that is not blank does not start with ">" is not
+// quoted, and is inspected and repaired as it is read (blank lines set aside
+// are held until a line of text shows they are to go). A log that may be
+// quoted is read twice, once to inspect it and once to repair and cut it, as
+// its quote prefix is known only at its end; when an input cannot be read
+// twice (standard input, a pipe), such a log is held in memory whole.
 CutReport cutLogs(const CutOptions &options, ByteSink &output);
 
 // The whole command: reads the arguments (after the program name), cuts, and

@@ -41,6 +41,9 @@ public:
     TextEncoding encoding() const;
     // A read from the device failed; the text ends there.
     bool hadReadError() const;
+    // Whether the text's last line ends with a break (true for an empty text).
+    // Known once hasLineAfter() has found no more lines.
+    bool endsWithLineBreak() const;
 
 private:
     class Private;

@@ -56,6 +56,9 @@ public:
     void finish();
     // A read from the device failed; the text ends there. Known after finish().
     bool hadReadError() const;
+    // Whether the text's last line ends with a break (true for an empty text).
+    // Known once hasLineAfter() has found no more lines.
+    bool endsWithLineBreak() const;
 
 private:
     QStringView lineElsewhere(qint64 index);
@@ -75,11 +78,12 @@ private:
     std::unique_ptr<LineBlockReader> m_reader;
 
     // Shared with the worker, under m_mutex.
-    std::mutex m_mutex;
+    mutable std::mutex m_mutex;
     std::condition_variable m_changed;
     std::deque<std::unique_ptr<LineBlock>> m_ready;
     std::vector<std::unique_ptr<LineBlock>> m_spare;
     bool m_ended = false;
+    bool m_endsWithLineBreak = true; // once m_ended
     bool m_stopping = false;
     std::exception_ptr m_failure;
 
