@@ -185,6 +185,18 @@ void TestLogDamage::inspectAndRepair_data()
     row("\">\" on some lines only", partlyQuoted, {}, partlyQuoted);
     row("stripped, widths set", stripped(log), {}, stripped(log), u"70, 96"_s);
 
+    // Records that do not line up: told, and nothing is repaired.
+    const QString wrappedLog = wrapped(log, 72);
+    row("wrapped at 72", wrappedLog, {u"wrapped at 72"_s}, wrappedLog, u"70, 96"_s);
+    row("wrapped at 72, no widths", wrappedLog, {u"wrapped at 72"_s}, wrappedLog);
+    // The pieces lose the quote marks: the text is no longer quoted.
+    const QString quotedWrapped = wrapped(quoted(log, u"> "_s), 76);
+    row("quoted, then wrapped at 76", quotedWrapped, {u"wrapped at 76"_s}, quotedWrapped, u"70, 96"_s);
+    const QString tabbedLog = tabbed(log);
+    row("blanks made tabs", tabbedLog, {u"tabs 26"_s}, tabbedLog, u"70, 96"_s);
+    row("a tab in a message line", withLines(log, 5, 6, [](const QString &line) { return line + u"\tx"_s; }), {},
+        withLines(log, 5, 6, [](const QString &line) { return line + u"\tx"_s; }));
+
     // Quote prefixes.
     row("quote \"> \"", quoted(log, u"> "_s), {u"quote 40 [> ]"_s}, log);
     row("quote \"> \", CR LF kept", quoted(crlf, u"> "_s), {u"quote 40 [> ]"_s}, crlf);
@@ -502,6 +514,12 @@ void TestLogDamage::descriptions_data()
                             << u"Record lines differ in length, as when trailing blanks were removed: "
                                u"set the line widths (for example 70, 96)."_s
                             << false;
+    QTest::newRow("wrapped") << DamageFinding{DamageKind::WrappedLines, 0, {}, 72}
+                             << u"The text looks wrapped at 72 characters by a mail program; the rows are likely wrong."_s
+                             << false;
+    QTest::newRow("tabs") << DamageFinding{DamageKind::TabCharacters, 24, {}}
+                          << u"Record lines hold tab characters where blanks stood; the rows are likely wrong."_s
+                          << false;
 }
 
 void TestLogDamage::descriptions()

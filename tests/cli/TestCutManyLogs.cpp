@@ -64,6 +64,7 @@ private slots:
     void strippedTrailingBlanks();
     void mailDamageIsReportedAndRepaired_data();
     void mailDamageIsReportedAndRepaired();
+    void wrappedTextIsNeverCalledRepaired();
     void damagedInputsAreRepairedAsOne_data();
     void damagedInputsAreRepairedAsOne();
     void lastLineRepairedEmpty();
@@ -219,6 +220,25 @@ void TestCutManyLogs::mailDamageIsReportedAndRepaired_data()
                                                << QByteArray("1 blank line stands before the header.");
     QTest::newRow("blank lines between records") << withLinesBefore(pristineLog(), {recordStart(2), recordStart(5)})
                                                  << QByteArray("2 blank lines stand between records.");
+}
+
+void TestCutManyLogs::wrappedTextIsNeverCalledRepaired()
+{
+    // Wrapped at 72, the 96-character lines leave pieces of blanks alone, which
+    // look like blank lines between records: no repair makes the rows right.
+    const QByteArray warning =
+        "lornet-cut: warning: The text looks wrapped at 72 characters by a mail program; the rows are likely wrong.\n";
+    const QString path = write(u"wrapped.log"_s, wrapped(pristineLog(), 72).toUtf8());
+    for (const QStringList &options : {QStringList{}, QStringList{u"--repair"_s}}) {
+        const Outcome cut = runCut(options + QStringList{path});
+        QCOMPARE(cut.exitCode, 0);
+        QCOMPARE(cut.err, warning);
+    }
+    // Mailed, the pieces are joined again where the layout shows how.
+    const Outcome pristine = runCut({write(u"pristine.log"_s, pristineLog().toUtf8())});
+    const Outcome mailed = runCut({write(u"wrapped.eml"_s, lornet::MailBuilder().message(wrapped(pristineLog(), 72)))});
+    QCOMPARE(mailed.err, QByteArray());
+    QCOMPARE(mailed.out, pristine.out);
 }
 
 void TestCutManyLogs::mailDamageIsReportedAndRepaired()

@@ -72,6 +72,46 @@ inline QString quoted(const QString &text, const QString &prefix)
     });
 }
 
+// Lines longer than `width` broken after the last blank that fits, as a mail
+// program (or fold -s) wraps text; the blank stays at the end of the piece.
+inline QString wrapped(const QString &text, qsizetype width)
+{
+    return eachLine(text, [width](QString line) {
+        QStringList pieces;
+        while (line.size() > width) {
+            const qsizetype blank = line.lastIndexOf(u' ', width - 1);
+            const qsizetype cut = blank > 0 ? blank + 1 : width;
+            pieces << line.first(cut);
+            line = line.sliced(cut);
+        }
+        pieces << line;
+        return pieces.join(u'\n');
+    });
+}
+
+// Runs of blanks that end at a tab stop (every 8 characters) replaced by a
+// tab, as a program does that turns blanks into tabs.
+inline QString tabbed(const QString &text)
+{
+    return eachLine(text, [](const QString &line) {
+        QString out;
+        qsizetype blanks = 0;
+        for (qsizetype column = 0; column < line.size(); ++column) {
+            if (line[column] != u' ') {
+                out += QString(blanks, u' ') + line[column];
+                blanks = 0;
+                continue;
+            }
+            ++blanks;
+            if ((column + 1) % 8 == 0) {
+                out += blanks > 1 ? u"\t"_s : u" "_s;
+                blanks = 0;
+            }
+        }
+        return out + QString(blanks, u' ');
+    });
+}
+
 // Puts `blank` in as a line of its own before each of the given lines (0-based
 // in `text`; a line named twice gets two).
 inline QString withLinesBefore(const QString &text, QList<int> lines, const QString &blank = QString())
