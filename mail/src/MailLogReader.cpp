@@ -35,12 +35,18 @@ public:
         if (finished)
             return nullptr;
         if (splitter) {
-            const std::optional<QByteArray> bytes = splitter->next();
+            const std::optional<QByteArrayView> bytes = splitter->next();
             if (!bytes) {
                 finished = true;
                 return nullptr;
             }
-            GObjectPtr<GMimeStream> memory(g_mime_stream_mem_new_with_buffer(bytes->constData(), size_t(bytes->size())));
+            // One array for every message: its memory is reused, not mapped anew each time.
+            if (!messageBytes)
+                messageBytes = g_byte_array_new();
+            g_byte_array_set_size(messageBytes, 0);
+            g_byte_array_append(messageBytes, reinterpret_cast<const guint8 *>(bytes->data()), guint(bytes->size()));
+            GObjectPtr<GMimeStream> memory(g_mime_stream_mem_new_with_byte_array(messageBytes));
+            g_mime_stream_mem_set_owner(GMIME_STREAM_MEM(memory.get()), FALSE);
             GObjectPtr<GMimeParser> messageParser(g_mime_parser_new_with_stream(memory.get()));
             g_mime_parser_set_format(messageParser.get(), GMIME_FORMAT_MESSAGE);
             GObjectPtr<GMimeMessage> message(g_mime_parser_construct_message(messageParser.get(), nullptr));
@@ -57,6 +63,7 @@ public:
     MailFormat format;
     MessageReading reading;
     std::unique_ptr<MboxSplitter> splitter;
+    GByteArray *messageBytes = nullptr;
     GObjectPtr<GMimeStream> stream;
     GObjectPtr<GMimeParser> parser;
     bool finished = false;
@@ -78,7 +85,11 @@ MailLogReader::MailLogReader(const QString &path, MailFormat format, std::option
     d->ownedFile = std::move(file);
 }
 
-MailLogReader::~MailLogReader() = default;
+MailLogReader::~MailLogReader()
+{
+    if (d->messageBytes)
+        g_byte_array_free(d->messageBytes, TRUE);
+}
 
 std::optional<QString> MailLogReader::nextLog()
 {

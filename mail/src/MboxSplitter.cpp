@@ -42,6 +42,9 @@ bool MboxSplitter::readMore()
     if (m_end)
         return false;
     const qsizetype size = m_buffer.size();
+    // Grown in steps that double, so that a large message is not copied block by block.
+    if (m_buffer.capacity() < size + BlockSize)
+        m_buffer.reserve(qMax(2 * m_buffer.capacity(), size + BlockSize));
     m_buffer.resize(size + BlockSize);
     const qint64 got = m_device.read(m_buffer.data() + size, BlockSize);
     m_buffer.resize(size + qMax<qint64>(got, 0));
@@ -97,7 +100,7 @@ bool MboxSplitter::isSeparatorAt(qsizetype at)
     return isHeaderField(QByteArrayView(m_buffer.constData() + end, next - end));
 }
 
-std::optional<QByteArray> MboxSplitter::next()
+std::optional<QByteArrayView> MboxSplitter::next()
 {
     if (!m_started) {
         m_started = true;
@@ -110,9 +113,13 @@ std::optional<QByteArray> MboxSplitter::next()
     }
     if (atEnd(m_scan))
         return std::nullopt;
-    // What came before this message is no longer needed.
-    m_buffer.remove(0, m_scan);
-    const qsizetype start = lineEnd(0);
+    // What came before this message is no longer needed; it is let go of once
+    // it is a large part of the buffer, so that bytes are seldom moved.
+    if (m_scan > BlockSize && m_scan * 2 > m_buffer.size()) {
+        m_buffer.remove(0, m_scan);
+        m_scan = 0;
+    }
+    const qsizetype start = lineEnd(m_scan);
 
     // The header, up to its empty line, and the length it gives the body.
     qsizetype at = start;
@@ -145,7 +152,7 @@ std::optional<QByteArray> MboxSplitter::next()
             }
             if (nextMessage) {
                 m_scan = *nextMessage;
-                return m_buffer.mid(start, end - start);
+                return QByteArrayView(m_buffer).sliced(start, end - start);
             }
         }
     }
@@ -156,7 +163,7 @@ std::optional<QByteArray> MboxSplitter::next()
     while (!atEnd(at)) {
         if (emptyLine >= 0 && isSeparatorAt(at)) {
             m_scan = at;
-            return m_buffer.mid(start, emptyLine - start);
+            return QByteArrayView(m_buffer).sliced(start, emptyLine - start);
         }
         const qsizetype end = lineEnd(at);
         const QByteArrayView line(m_buffer.constData() + at, end - at);
@@ -164,7 +171,7 @@ std::optional<QByteArray> MboxSplitter::next()
         at = end;
     }
     m_scan = at;
-    return m_buffer.mid(start, (emptyLine >= 0 ? emptyLine : at) - start);
+    return QByteArrayView(m_buffer).sliced(start, (emptyLine >= 0 ? emptyLine : at) - start);
 }
 
 } // namespace lornet

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QtGlobal>
 
 #include <optional>
@@ -26,8 +27,9 @@ class MboxSplitter
 public:
     explicit MboxSplitter(QIODevice &device);
 
-    // The next message (without its "From " line); nothing at the end.
-    std::optional<QByteArray> next();
+    // The next message (without its "From " line); nothing at the end. The
+    // bytes stay valid until the next call.
+    std::optional<QByteArrayView> next();
     // A read from the device failed; the input ended there.
     bool hadReadError() const { return m_readError; }
 
