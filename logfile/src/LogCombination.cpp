@@ -27,7 +27,7 @@ std::optional<LogShape> logShape(QStringView skipLinesText, QStringView dataLine
     try {
         return LogShape{*skip, *data, parseLineWidths(lineWidthsText)};
     } catch (const Error &) {
-        return std::nullopt;
+        return LogShape{*skip, *data, {}};
     }
 }
 

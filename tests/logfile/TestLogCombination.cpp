@@ -103,6 +103,16 @@ void TestLogCombination::counts()
     QCOMPARE(counts.has_value(), valid);
     if (valid)
         QCOMPARE(counts->skipLines, skipLines);
+
+    // The shape from the same texts: its counts are these; widths that are no
+    // widths count as none, so that the counts still serve.
+    const std::optional<lornet::LogShape> shape = lornet::logShape(skip, data, u"70, 96"_s);
+    QCOMPARE(shape.has_value(), valid);
+    if (!valid)
+        return;
+    QCOMPARE(lornet::countsOf(*shape).skipLines, skipLines);
+    QCOMPARE(shape->lineWidths, (lornet::LineWidths{70, 96}));
+    QCOMPARE(lornet::logShape(skip, data, u"70, x"_s)->lineWidths, lornet::LineWidths{});
 }
 
 void TestLogCombination::combines_data()

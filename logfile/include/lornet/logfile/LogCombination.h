@@ -33,8 +33,8 @@ struct LogLineCounts
 std::optional<LogLineCounts> logLineCounts(QStringView skipLinesText, QStringView dataLinesText);
 
 // The shape the run will read a text in, from the same texts and the line
-// widths; nothing when a count or the widths are not valid (the run then
-// reports the reason).
+// widths; nothing when a count is not valid. Widths that are not valid count
+// as none here (the run reports them), so that logs still combine by the counts.
 std::optional<LogShape> logShape(QStringView skipLinesText, QStringView dataLinesText, QStringView lineWidthsText);
 // The counts of a valid shape, as logLineCounts gives them.
 LogLineCounts countsOf(const LogShape &shape);
