@@ -311,6 +311,11 @@ void TestLogFiles::messagesWithoutTextAreTold()
     // The next open says nothing of it.
     open(write(u"plain.log"_s, logText(2, 1).toLatin1()));
     QCOMPARE(statusText(), QString());
+
+    // A message whose only text is no log of the layout: its text is taken, and that is told.
+    open(write(u"note.eml"_s, lornet::MailBuilder().message(u"Hi, the log follows tomorrow.\r\nRegards\r\n"_s)));
+    QCOMPARE(m_fixture.pane()->text(), u"Hi, the log follows tomorrow.\r\nRegards\r\n"_s);
+    QCOMPARE(statusText(), u"No part of 1 message in note.eml reads as a log of the layout: its first text was taken."_s);
 }
 
 void TestLogFiles::mailFolderOpensAsOneLog()
