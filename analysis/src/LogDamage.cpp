@@ -19,10 +19,6 @@ namespace lornet {
 
 namespace {
 
-// The widths at which mail programs wrap text lie in between.
-constexpr qsizetype MinWrapWidth = 40;
-constexpr qsizetype MaxWrapWidth = 80;
-
 bool isBlankCharacter(QChar c)
 {
     return c == u' ' || c == u'\t';
@@ -359,7 +355,7 @@ DamageFindings LogDamageInspector::findingsOf(const detail::RecordTracker &track
             found.append({DamageKind::TabCharacters, m_sampleTabLines, QString()});
             return found;
         }
-        if (m_sampleLongest >= MinWrapWidth && m_sampleLongest <= MaxWrapWidth) {
+        if (m_sampleLongest >= MinMailWrapWidth && m_sampleLongest <= MaxMailWrapWidth) {
             found.append({DamageKind::WrappedLines, 0, QString(), m_sampleLongest});
             return found;
         }

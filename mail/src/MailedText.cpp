@@ -88,10 +88,6 @@ qsizetype firstWordLength(QStringView line)
     return at;
 }
 
-// The widths at which mail programs wrap text lie in between.
-constexpr qsizetype MinWrapWidth = 40;
-constexpr qsizetype MaxWrapWidth = 80;
-
 struct Reading
 {
     QString text;
@@ -278,7 +274,7 @@ FittedText fittedMailedText(QString text, const MailedTextForm &form, const std:
     }
     if (!best.fit.isWhole()) {
         const qsizetype width = longestLine(best.text);
-        if (width >= MinWrapWidth && width <= MaxWrapWidth) {
+        if (width >= MinMailWrapWidth && width <= MaxMailWrapWidth) {
             if (std::optional<QString> joined = rejoinedWrapped(best.text, *shape, width)) {
                 Reading rejoined = measured(std::move(*joined), *shape);
                 if (rejoined.fit.isBetterThan(best.fit))

@@ -7,6 +7,10 @@
 
 namespace lornet {
 
+// The widths at which mail programs wrap text lie in between.
+inline constexpr qsizetype MinMailWrapWidth = 40;
+inline constexpr qsizetype MaxMailWrapWidth = 80;
+
 // How well a text reads as a log of a layout: of the records the run would
 // read, how many line up with one another.
 struct LogFit
