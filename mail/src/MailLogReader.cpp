@@ -15,7 +15,7 @@ class MailLogReader::Private
 public:
     Private(QIODevice &device, MailFormat format, std::optional<LogShape> shape)
         : format(format)
-        , reading{std::move(shape), format == MailFormat::Mbox}
+        , reading{std::move(shape)}
     {
         ensureGMimeInitialised();
         if (format == MailFormat::Mbox) {
@@ -40,11 +40,20 @@ public:
                 finished = true;
                 return nullptr;
             }
+            // Escapes are undone in the lines as stored (a quoted-printable
+            // line is escaped encoded), and only where the writer made them.
             // One array for every message: its memory is reused, not mapped anew each time.
+            const QByteArrayView stored = *bytes;
+            if (!splitter->lastMessageHadLength() && stored.contains(">From ")) {
+                unescaped.clear();
+                appendWithoutFromEscapes(stored, unescaped);
+            }
+            const QByteArrayView bytesRead = !unescaped.isEmpty() ? QByteArrayView(unescaped) : stored;
             if (!messageBytes)
                 messageBytes = g_byte_array_new();
             g_byte_array_set_size(messageBytes, 0);
-            g_byte_array_append(messageBytes, reinterpret_cast<const guint8 *>(bytes->data()), guint(bytes->size()));
+            g_byte_array_append(messageBytes, reinterpret_cast<const guint8 *>(bytesRead.data()), guint(bytesRead.size()));
+            unescaped.clear();
             GObjectPtr<GMimeStream> memory(g_mime_stream_mem_new_with_byte_array(messageBytes));
             g_mime_stream_mem_set_owner(GMIME_STREAM_MEM(memory.get()), FALSE);
             GObjectPtr<GMimeParser> messageParser(g_mime_parser_new_with_stream(memory.get()));
@@ -64,6 +73,7 @@ public:
     MessageReading reading;
     std::unique_ptr<MboxSplitter> splitter;
     GByteArray *messageBytes = nullptr;
+    QByteArray unescaped;
     GObjectPtr<GMimeStream> stream;
     GObjectPtr<GMimeParser> parser;
     bool finished = false;

@@ -103,23 +103,6 @@ Reading measured(QString text, const LogShape &shape)
 
 } // namespace
 
-QString withoutFromEscapes(QStringView text)
-{
-    if (!text.contains(u">From "))
-        return text.toString();
-    const SplitText split = splitLines(text);
-    std::vector<QString> lines;
-    lines.reserve(split.lines.size());
-    for (const QStringView line : split.lines) {
-        const qsizetype depth = quoteDepth(line);
-        if (depth > 0 && line.sliced(depth).startsWith(u"From "))
-            lines.push_back(line.sliced(1).toString());
-        else
-            lines.push_back(line.toString());
-    }
-    return joinedLines(lines, split.endsWithBreak);
-}
-
 QString decodedFlowed(QStringView text, bool delSp, bool joinSoftBreaks)
 {
     const SplitText split = splitLines(text);
@@ -249,8 +232,6 @@ QString withoutTrailingSeparator(QString text, const LogShape &shape)
 
 FittedText fittedMailedText(QString text, const MailedTextForm &form, const std::optional<LogShape> &shape)
 {
-    if (form.fromEscaped)
-        text = withoutFromEscapes(text);
     if (!shape) {
         if (form.flowed)
             text = decodedFlowed(text, form.delSp, true);

@@ -19,13 +19,7 @@ struct MailedTextForm
     // Content-Type's format=flowed (RFC 3676), and its DelSp=yes.
     bool flowed = false;
     bool delSp = false;
-    // Stored in an mbox that escapes body lines starting with "From " as ">From ".
-    bool fromEscaped = false;
 };
-
-// Lines starting with ">From " (after any further ">") lose one ">", as an
-// mbox reader undoes the writer's escape.
-QString withoutFromEscapes(QStringView text);
 
 // A flowed text read back: space-stuffing undone and, with `joinSoftBreaks`,
 // lines ending in a blank joined with the next line of the same quote depth

@@ -152,12 +152,14 @@ std::optional<QByteArrayView> MboxSplitter::next()
             }
             if (nextMessage) {
                 m_scan = *nextMessage;
+                m_lastHadLength = true;
                 return QByteArrayView(m_buffer).sliced(start, end - start);
             }
         }
     }
 
     // Line by line to the next separator; the empty line before it is the mbox's.
+    m_lastHadLength = false;
     qsizetype emptyLine = -1; // the line before `at`, when it is empty
     at = body;
     while (!atEnd(at)) {
@@ -172,6 +174,25 @@ std::optional<QByteArrayView> MboxSplitter::next()
     }
     m_scan = at;
     return QByteArrayView(m_buffer).sliced(start, (emptyLine >= 0 ? emptyLine : at) - start);
+}
+
+void appendWithoutFromEscapes(QByteArrayView message, QByteArray &out)
+{
+    out.reserve(out.size() + message.size());
+    qsizetype at = 0;
+    while (at < message.size()) {
+        qsizetype end = message.indexOf('\n', at);
+        end = end < 0 ? message.size() : end + 1;
+        const QByteArrayView line = message.sliced(at, end - at);
+        qsizetype marks = 0;
+        while (marks < line.size() && line[marks] == '>')
+            ++marks;
+        if (marks > 0 && line.sliced(marks).startsWith("From "))
+            out.append(line.sliced(1));
+        else
+            out.append(line);
+        at = end;
+    }
 }
 
 } // namespace lornet

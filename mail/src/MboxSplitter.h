@@ -32,6 +32,9 @@ public:
     std::optional<QByteArrayView> next();
     // A read from the device failed; the input ended there.
     bool hadReadError() const { return m_readError; }
+    // Whether the last message ended where its Content-Length said: its writer
+    // left lines beginning with "From " as they were, unescaped.
+    bool lastMessageHadLength() const { return m_lastHadLength; }
 
 private:
     // The offset just after the line that starts at `at` (after its LF, or
@@ -52,6 +55,13 @@ private:
     bool m_started = false;
     bool m_end = false; // the device has no more bytes
     bool m_readError = false;
+    bool m_lastHadLength = false;
 };
+
+// Appends a message's bytes to `out` with the escapes of "From " lines taken
+// off: a line beginning with ">From ", ">>From " ... loses one ">", as an
+// mbox writer put it there (mboxrd; for mboxo, whose writers do not escape
+// ">From " itself, a line that really began so cannot be told apart).
+void appendWithoutFromEscapes(QByteArrayView message, QByteArray &out);
 
 } // namespace lornet

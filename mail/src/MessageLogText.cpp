@@ -176,25 +176,23 @@ std::optional<size_t> firstChoice(const std::vector<CandidatePart> &candidates)
     return std::nullopt;
 }
 
-MailedTextForm formOf(GMimePart *part, bool fromEscaped)
+MailedTextForm formOf(GMimePart *part)
 {
     GMimeObject *object = GMIME_OBJECT(part);
     MailedTextForm form;
     form.flowed = parameterIs(object, "format", "flowed");
     form.delSp = parameterIs(object, "delsp", "yes");
-    // An escape is written into the stored lines: base64 has none.
-    form.fromEscaped = fromEscaped && g_mime_part_get_content_encoding(part) != GMIME_CONTENT_ENCODING_BASE64;
     return form;
 }
 
-std::optional<FittedText> candidateText(const CandidatePart &candidate, const MessageReading &reading, bool fromEscaped)
+std::optional<FittedText> candidateText(const CandidatePart &candidate, const MessageReading &reading)
 {
     // A part of another type counts only when its bytes are text, or its name says so.
     const bool sniff = candidate.kind == CandidatePart::OtherAttachment && !hasLogFileName(candidate.part);
     std::optional<QString> text = partText(candidate.part, sniff);
     if (!text)
         return std::nullopt;
-    return fittedMailedText(std::move(*text), formOf(candidate.part, fromEscaped), reading.shape);
+    return fittedMailedText(std::move(*text), formOf(candidate.part), reading.shape);
 }
 
 } // namespace
@@ -203,8 +201,6 @@ std::optional<MessageLog> messageLogText(GMimeMessage *message, const MessageRea
 {
     std::vector<CandidatePart> candidates;
     collectCandidates(g_mime_message_get_mime_part(message), 0, candidates);
-    // Writers that give a Content-Length (mboxcl) leave body lines as they are.
-    const bool fromEscaped = reading.fromMbox && g_mime_object_get_header(GMIME_OBJECT(message), "Content-Length") == nullptr;
 
     if (reading.shape && candidates.size() > 1) {
         // The part whose text reads best as a log of the layout; on a tie, the
@@ -213,7 +209,7 @@ std::optional<MessageLog> messageLogText(GMimeMessage *message, const MessageRea
         std::optional<FittedText> best;
         std::optional<size_t> bestIndex;
         auto consider = [&](size_t index) {
-            std::optional<FittedText> text = candidateText(candidates[index], reading, fromEscaped);
+            std::optional<FittedText> text = candidateText(candidates[index], reading);
             if (text && (!best || text->fit.isBetterThan(best->fit))) {
                 best = std::move(text);
                 bestIndex = index;
@@ -231,7 +227,7 @@ std::optional<MessageLog> messageLogText(GMimeMessage *message, const MessageRea
             return std::nullopt;
         if (bestIndex == first)
             return MessageLog{std::move(best->text), false};
-        std::optional<FittedText> text = candidateText(candidates[*first], reading, fromEscaped);
+        std::optional<FittedText> text = candidateText(candidates[*first], reading);
         return MessageLog{text ? std::move(text->text) : QString(), false};
     }
 
@@ -239,12 +235,12 @@ std::optional<MessageLog> messageLogText(GMimeMessage *message, const MessageRea
     if (!first) {
         // A lone attachment of another type still gives its text when it is text.
         if (candidates.size() == 1) {
-            if (std::optional<FittedText> text = candidateText(candidates.front(), reading, fromEscaped))
+            if (std::optional<FittedText> text = candidateText(candidates.front(), reading))
                 return MessageLog{std::move(text->text), !reading.shape || text->fit.wholeRecords > 0};
         }
         return std::nullopt;
     }
-    std::optional<FittedText> text = candidateText(candidates[*first], reading, fromEscaped);
+    std::optional<FittedText> text = candidateText(candidates[*first], reading);
     if (!text)
         return std::nullopt;
     return MessageLog{std::move(text->text), !reading.shape || text->fit.wholeRecords > 0};

@@ -17,8 +17,6 @@ struct MessageReading
     // log and the reading of what mail programs did to it. Without one, the
     // first text part is taken as it stands (flowed text joined).
     std::optional<LogShape> shape;
-    // The message comes from an mbox, which may have escaped "From " lines.
-    bool fromMbox = false;
 };
 
 struct MessageLog

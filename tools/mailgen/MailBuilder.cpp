@@ -97,10 +97,11 @@ GMimeObject *newHtmlPart()
                        MailTransferEncoding::QuotedPrintable);
 }
 
-GMimeObject *newMultipart(const char *subtype, GMimeObject *first, GMimeObject *second)
+GMimeObject *newMultipart(const char *subtype, GMimeObject *first, GMimeObject *second,
+                          const char *boundary = Boundary)
 {
     GMimeMultipart *multipart = g_mime_multipart_new_with_subtype(subtype);
-    g_mime_multipart_set_boundary(multipart, Boundary);
+    g_mime_multipart_set_boundary(multipart, boundary);
     g_mime_multipart_add(multipart, first);
     g_mime_multipart_add(multipart, second);
     g_object_unref(first);
@@ -108,21 +109,105 @@ GMimeObject *newMultipart(const char *subtype, GMimeObject *first, GMimeObject *
     return GMIME_OBJECT(multipart);
 }
 
-Owned<GMimeMessage> buildMessage(const MailBuilder &builder, const QString &log, qsizetype index)
+// Where a flowed line of more than `width` characters is broken: the length
+// of the part before the soft break, or 0 for nowhere. A part that would read
+// as "-- ", the signature separator, which is never a soft break, is avoided.
+qsizetype flowedBreak(QStringView line, qsizetype width, bool delSp)
+{
+    if (delSp) {
+        qsizetype cut = line.first(width) == u"--" ? 3 : width;
+        if (cut < line.size() && line[cut].isLowSurrogate() && line[cut - 1].isHighSurrogate())
+            ++cut;
+        return cut < line.size() ? cut : 0;
+    }
+    // After the last blank that leaves the part within the width, else after
+    // the first blank there is.
+    qsizetype cut = 0;
+    for (qsizetype at = 0; at + 1 < line.size(); ++at) {
+        if (line[at] != u' ' || line.first(at + 1) == u"-- ")
+            continue;
+        if (at + 1 <= width) {
+            cut = at + 1;
+            continue;
+        }
+        if (cut == 0)
+            cut = at + 1;
+        break;
+    }
+    return cut;
+}
+
+// A line as a flowed text stores it: stuffed with a blank where its start
+// would read as stuffing, a quote or an mbox separator.
+QString stuffedLine(QStringView line)
+{
+    const bool stuffed = line.startsWith(u' ') || line.startsWith(u'>') || line.startsWith(u"From ");
+    return stuffed ? QChar(u' ') + line.toString() : line.toString();
+}
+
+// A text with LF breaks as flowed text (RFC 3676).
+QString flowedText(QStringView text, qsizetype width, bool delSp)
+{
+    QStringList out;
+    for (QStringView line : text.split(u'\n')) {
+        while (line.endsWith(u' '))
+            line.chop(1);
+        while (line.size() > width) {
+            const qsizetype cut = flowedBreak(line, width, delSp);
+            if (cut == 0)
+                break;
+            // The blank that ends a soft-broken line: the text's own, or with
+            // DelSp one added that the reader drops.
+            out << stuffedLine(line.first(cut)) + (delSp ? u" "_s : QString());
+            line = line.sliced(cut);
+        }
+        out << stuffedLine(line);
+    }
+    return out.join(u'\n');
+}
+
+Owned<GMimeMessage> newMessage(const char *subject, const QByteArray &id)
 {
     initialiseGMime();
     Owned<GMimeMessage> message(g_mime_message_new(TRUE));
     g_mime_message_add_mailbox(message.get(), GMIME_ADDRESS_TYPE_FROM, "Firewall", "firewall@example.net");
     g_mime_message_add_mailbox(message.get(), GMIME_ADDRESS_TYPE_TO, "Administrator", "admin@example.net");
-    g_mime_message_set_subject(message.get(), "Firewall log", nullptr);
+    g_mime_message_set_subject(message.get(), subject, nullptr);
     GDateTime *date = g_date_time_new_utc(2013, 6, 11, 14, 47, 48);
     g_mime_message_set_date(message.get(), date);
     g_date_time_unref(date);
-    const QByteArray id = "log-" + QByteArray::number(index) + "@example.net";
     g_mime_message_set_message_id(message.get(), id.constData());
+    return message;
+}
 
-    GMimeObject *logPart =
-        newTextPart("plain", encodedText(withLfBreaks(log), builder.charset), builder.charset, builder.encoding);
+// `inner` attached to a new message after a short note, as a mail program
+// forwards a message as an attachment. Each level has a boundary of its own.
+Owned<GMimeMessage> forwarded(Owned<GMimeMessage> inner, int level, qsizetype index)
+{
+    const QByteArray id = "forward-" + QByteArray::number(level) + "-" + QByteArray::number(index) + "@example.net";
+    Owned<GMimeMessage> message = newMessage("Fwd: Firewall log", id);
+    GMimeMessagePart *attached = g_mime_message_part_new_with_message("rfc822", inner.get());
+    g_mime_object_set_disposition(GMIME_OBJECT(attached), "attachment");
+    const QByteArray boundary = "=_lornet-forward-" + QByteArray::number(level);
+    GMimeObject *body = newMultipart("mixed", newHtmlPart(), GMIME_OBJECT(attached), boundary.constData());
+    g_mime_message_set_mime_part(message.get(), body);
+    g_object_unref(body);
+    return message;
+}
+
+Owned<GMimeMessage> buildMessage(const MailBuilder &builder, const QString &log, qsizetype index)
+{
+    Owned<GMimeMessage> message = newMessage("Firewall log", "log-" + QByteArray::number(index) + "@example.net");
+
+    QString text = withLfBreaks(log);
+    if (builder.flowedWidth > 0)
+        text = flowedText(text, builder.flowedWidth, builder.flowedDelSp);
+    GMimeObject *logPart = newTextPart("plain", encodedText(text, builder.charset), builder.charset, builder.encoding);
+    if (builder.flowedWidth > 0) {
+        g_mime_object_set_content_type_parameter(logPart, "format", "flowed");
+        if (builder.flowedDelSp)
+            g_mime_object_set_content_type_parameter(logPart, "DelSp", "yes");
+    }
     GMimeObject *body = logPart;
     switch (builder.placement) {
     case MailLogPlacement::Body:
@@ -138,6 +223,8 @@ Owned<GMimeMessage> buildMessage(const MailBuilder &builder, const QString &log,
     }
     g_mime_message_set_mime_part(message.get(), body);
     g_object_unref(body);
+    for (int level = 1; level <= builder.forwardDepth; ++level)
+        message = forwarded(std::move(message), level, index);
     return message;
 }
 
@@ -157,14 +244,60 @@ QByteArray messageBytes(GMimeMessage *message, bool escapeFromLines)
     return QByteArray(reinterpret_cast<const char *>(array->data), qsizetype(array->len));
 }
 
-// One message of an mbox. GMime's parser takes the LF before a "From " line as
-// the separator, so one LF between messages keeps every body as it was.
+// Every line that begins with "From " after any number of ">" gains a ">".
+QByteArray escapedReversibly(const QByteArray &bytes)
+{
+    QByteArray out;
+    out.reserve(bytes.size() + bytes.size() / 64);
+    qsizetype start = 0;
+    while (start < bytes.size()) {
+        qsizetype end = bytes.indexOf('\n', start);
+        end = end < 0 ? bytes.size() : end + 1;
+        const QByteArrayView line(bytes.constData() + start, end - start);
+        qsizetype marks = 0;
+        while (marks < line.size() && line[marks] == '>')
+            ++marks;
+        if (line.sliced(marks).startsWith("From "))
+            out += '>';
+        out += line;
+        start = end;
+    }
+    return out;
+}
+
+// The message with a Content-Length field that gives the length of its body.
+QByteArray withContentLength(const QByteArray &bytes)
+{
+    const qsizetype headerEnd = bytes.indexOf("\n\n");
+    if (headerEnd < 0)
+        return bytes + "Content-Length: 0\n\n";
+    const qsizetype body = headerEnd + 2;
+    return bytes.first(headerEnd + 1) + "Content-Length: " + QByteArray::number(bytes.size() - body) + "\n"
+           + bytes.sliced(headerEnd + 1);
+}
+
+constexpr char FromLine[] = "From firewall@example.net Tue Jun 11 14:47:48 2013\n";
+
+// One message of an mbox.
 QByteArray mboxEntry(const MailBuilder &builder, const QString &log, qsizetype index)
 {
-    QByteArray entry = index > 0 ? "\n" : "";
-    entry += "From firewall@example.net Tue Jun 11 14:47:48 2013\n";
-    entry += messageBytes(buildMessage(builder, log, index).get(), true);
-    return entry;
+    const Owned<GMimeMessage> message = buildMessage(builder, log, index);
+    if (builder.mboxFromLines == MboxFromLines::Escaped) {
+        // GMime's parser takes the LF before a "From " line as the separator,
+        // so one LF between messages keeps every body as it was.
+        QByteArray entry = index > 0 ? "\n" : "";
+        entry += FromLine;
+        entry += messageBytes(message.get(), true);
+        return entry;
+    }
+    // As mail programs write it: the message ends in a line break, and an
+    // empty line follows it.
+    QByteArray bytes = messageBytes(message.get(), false);
+    if (!bytes.endsWith('\n'))
+        bytes += '\n';
+    bytes = builder.mboxFromLines == MboxFromLines::ContentLength ? withContentLength(bytes)
+                                                                 : escapedReversibly(bytes);
+    return FromLine + bytes + '\n';
 }
 
 } // namespace
