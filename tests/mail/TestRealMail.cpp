@@ -291,6 +291,16 @@ void TestRealMail::mailboxSeparators_data()
     QTest::newRow("Content-Length too long: the separators decide")
         << head + "Content-Length: 500\n\nfirst\n\n" + head + "\nsecond\n"
         << QStringList{u"first\r\n"_s, u"second\r\n"_s};
+    QTest::newRow("escaped From line") << head + "\nfirst\n>From WAN\n>>From LAN\n\n"
+                                       << QStringList{u"first\r\nFrom WAN\r\n>From LAN\r\n"_s};
+    QTest::newRow("Content-Length: a >From line is text") << head + "Content-Length: 11\n\n>From here\n\n"
+                                                          << QStringList{u">From here\r\n"_s};
+    // The writer escapes the stored line, here after a quoted-printable soft break.
+    QTest::newRow("escape after a soft break")
+        << head + "Content-Transfer-Encoding: quoted-printable\n\none=\n>From two\n\n"
+        << QStringList{u"oneFrom two\r\n"_s};
+    QTest::newRow("=3EFrom is no escape")
+        << head + "Content-Transfer-Encoding: quoted-printable\n\n=3EFrom two\n\n" << QStringList{u">From two\r\n"_s};
     QTest::newRow("CR LF mbox") << QByteArray(head + "\nfirst\n\n" + head + "\nsecond\n\n").replace("\n", "\r\n")
                                 << QStringList{u"first\r\n"_s, u"second\r\n"_s};
 }
