@@ -1,7 +1,10 @@
 // The stages of lornet-cut, each on its own, on 100,000 generated records held
 // in memory: decoding the log into lines, reading it ahead on a second thread,
-// writing rows, the run writing rows, and the whole cut.
+// writing rows, the run writing rows, and the whole cut; and reading the logs
+// out of an mbox of 200 quoted-printable mails holding them, without and with
+// the layout's shape (which picks the part and the reading of each text).
 #include "LogGenerator.h"
+#include "MailBuilder.h"
 
 #include "lornet/analysis/AnalysisRun.h"
 #include "lornet/tableformat/ByteSink.h"
@@ -11,6 +14,7 @@
 #include "lornet/logfile/LogTextStream.h"
 #include "lornet/logfile/PrefetchingLogTextStream.h"
 #include "lornet/logfile/TextLines.h"
+#include "lornet/mail/MailLogs.h"
 
 #include <benchmark/benchmark.h>
 
@@ -138,10 +142,40 @@ void BM_CutTsv(benchmark::State &state)
 
 } // namespace
 
+const QByteArray &generatedMbox()
+{
+    static const QByteArray mbox = [] {
+        QStringList logs;
+        for (quint64 mail = 0; mail < 200; ++mail) {
+            lornet::LogGeneratorOptions options;
+            options.records = 500;
+            options.seed = mail + 1;
+            logs << QString::fromLatin1(lornet::generateLog(options));
+        }
+        lornet::MailBuilder builder;
+        builder.encoding = lornet::MailTransferEncoding::QuotedPrintable;
+        return builder.mbox(logs);
+    }();
+    return mbox;
+}
+
+void BM_ReadMboxLogs(benchmark::State &state)
+{
+    const std::optional<lornet::LogShape> shape =
+        state.range(0) ? std::optional(lornet::LogShape{3, 3, {70, 96}}) : std::nullopt;
+    for (auto _ : state) {
+        const lornet::MailLogs logs = lornet::readMailLogs(generatedMbox(), lornet::MailFormat::Mbox, shape);
+        benchmark::DoNotOptimize(logs.texts.size());
+    }
+    state.SetItemsProcessed(state.iterations() * 100'000);
+    state.SetBytesProcessed(state.iterations() * generatedMbox().size());
+}
+
 BENCHMARK(BM_DecodeLines)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecodeLinesReadAhead)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_WriteRowsTsv)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RunIntoRowsTsv)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CutTsv)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ReadMboxLogs)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -56,7 +56,7 @@ void LogFitMeter::addLine(QStringView line)
             m_recordBroken = m_recordBroken || line.size() > m_shape.lineWidths[size_t(m_lineInRecord)];
         else if (m_compareLengths)
             length = quint64(line.size()) + 1;
-        m_recordBroken = m_recordBroken || line.contains(u'\t');
+        m_recordBroken = m_recordBroken || (m_checkTabs && line.contains(u'\t'));
     }
     m_recordEmpty = m_recordEmpty && lead == 0;
     m_signature = mixed(m_signature, lead | (length << 2));
@@ -101,16 +101,19 @@ LogFit LogFitMeter::fit() const
 LogFit measureLogFit(QStringView text, const LogShape &shape)
 {
     LogFitMeter meter(shape);
+    if (!text.contains(u'\t'))
+        meter.assumeNoTabs();
     const qsizetype size = text.size();
     qsizetype start = 0;
     while (start < size) {
-        qsizetype end = start;
-        while (end < size && text[end] != u'\n' && text[end] != u'\r')
-            ++end;
+        qsizetype end = text.indexOf(u'\n', start);
+        if (end < 0)
+            end = size;
+        const qsizetype next = end + 1;
+        if (end > start && text[end - 1] == u'\r')
+            --end;
         meter.addLine(text.sliced(start, end - start));
-        if (end < size && text[end] == u'\r' && end + 1 < size && text[end + 1] == u'\n')
-            ++end;
-        start = end + 1;
+        start = next;
     }
     return meter.fit();
 }

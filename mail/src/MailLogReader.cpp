@@ -44,7 +44,7 @@ public:
             // line is escaped encoded), and only where the writer made them.
             // One array for every message: its memory is reused, not mapped anew each time.
             const QByteArrayView stored = *bytes;
-            if (!splitter->lastMessageHadLength() && stored.contains(">From ")) {
+            if (!splitter->lastMessageHadLength() && findBytes(stored, 0, ">From ") >= 0) {
                 unescaped.clear();
                 appendWithoutFromEscapes(stored, unescaped);
             }

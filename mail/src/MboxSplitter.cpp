@@ -3,6 +3,8 @@
 #include <QByteArrayView>
 #include <QIODevice>
 
+#include <cstring>
+
 namespace lornet {
 
 namespace {
@@ -31,6 +33,16 @@ qint64 contentLength(QByteArrayView line)
 }
 
 } // namespace
+
+qsizetype findBytes(QByteArrayView haystack, qsizetype from, QByteArrayView needle)
+{
+    if (from >= haystack.size())
+        return -1;
+    // glibc's memmem is many times faster than a byte-by-byte search here.
+    const void *const found = memmem(haystack.data() + from, size_t(haystack.size() - from), needle.data(),
+                                     size_t(needle.size()));
+    return found ? static_cast<const char *>(found) - haystack.data() : -1;
+}
 
 MboxSplitter::MboxSplitter(QIODevice &device)
     : m_device(device)
@@ -116,7 +128,12 @@ std::optional<QByteArrayView> MboxSplitter::next()
     // What came before this message is no longer needed; it is let go of once
     // it is a large part of the buffer, so that bytes are seldom moved.
     if (m_scan > BlockSize && m_scan * 2 > m_buffer.size()) {
-        m_buffer.remove(0, m_scan);
+        // Moved within the same memory: remove() would let the array's start
+        // slide on and the array be allocated anew, page by fresh page.
+        const qsizetype kept = m_buffer.size() - m_scan;
+        char *const data = m_buffer.data();
+        std::memmove(data, data + m_scan, size_t(kept));
+        m_buffer.resize(kept);
         m_scan = 0;
     }
     const qsizetype start = lineEnd(m_scan);
@@ -158,22 +175,41 @@ std::optional<QByteArrayView> MboxSplitter::next()
         }
     }
 
-    // Line by line to the next separator; the empty line before it is the mbox's.
+    // On to the next separator, found among the "From " lines after an empty
+    // line; that empty line is the mbox's.
     m_lastHadLength = false;
-    qsizetype emptyLine = -1; // the line before `at`, when it is empty
-    at = body;
-    while (!atEnd(at)) {
-        if (emptyLine >= 0 && isSeparatorAt(at)) {
-            m_scan = at;
-            return QByteArrayView(m_buffer).sliced(start, emptyLine - start);
+    qsizetype from = body;
+    for (;;) {
+        const qsizetype hit = findBytes(m_buffer, from, "\nFrom ");
+        if (hit < 0) {
+            // Keep the last few bytes: a match may straddle what is read next.
+            from = qMax(body, m_buffer.size() - 6);
+            if (readMore())
+                continue;
+            break;
         }
-        const qsizetype end = lineEnd(at);
-        const QByteArrayView line(m_buffer.constData() + at, end - at);
-        emptyLine = line == "\n" || line == "\r\n" ? at : -1;
-        at = end;
+        const qsizetype fromLine = hit + 1;
+        from = hit + 1;
+        // The line before the "From " line must be empty (LF or CR LF alone).
+        qsizetype emptyLine = -1;
+        if (hit >= body && hit > 0 && m_buffer[hit - 1] == '\n')
+            emptyLine = hit;
+        else if (hit >= body + 1 && hit > 1 && m_buffer[hit - 1] == '\r' && m_buffer[hit - 2] == '\n')
+            emptyLine = hit - 1;
+        if (emptyLine < 0 || !isSeparatorAt(fromLine))
+            continue;
+        m_scan = fromLine;
+        return QByteArrayView(m_buffer).sliced(start, emptyLine - start);
     }
-    m_scan = at;
-    return QByteArrayView(m_buffer).sliced(start, (emptyLine >= 0 ? emptyLine : at) - start);
+    // The end of the input; an empty line there is the mbox's.
+    const qsizetype size = m_buffer.size();
+    qsizetype end = size;
+    if (end - body >= 2 && m_buffer[end - 1] == '\n' && m_buffer[end - 2] == '\n')
+        end -= 1;
+    else if (end - body >= 4 && QByteArrayView(m_buffer).sliced(end - 4) == "\r\n\r\n")
+        end -= 2;
+    m_scan = size;
+    return QByteArrayView(m_buffer).sliced(start, end - start);
 }
 
 void appendWithoutFromEscapes(QByteArrayView message, QByteArray &out)

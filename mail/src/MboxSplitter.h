@@ -58,6 +58,9 @@ private:
     bool m_lastHadLength = false;
 };
 
+// The position of `needle` in `haystack` at or after `from`, or -1.
+qsizetype findBytes(QByteArrayView haystack, qsizetype from, QByteArrayView needle);
+
 // Appends a message's bytes to `out` with the escapes of "From " lines taken
 // off: a line beginning with ">From ", ">>From " ... loses one ">", as an
 // mbox writer put it there (mboxrd; for mboxo, whose writers do not escape

@@ -46,12 +46,15 @@ public:
 
     void addLine(QStringView line);
     LogFit fit() const;
+    // The lines to come hold no tab character: they need not be searched for one.
+    void assumeNoTabs() { m_checkTabs = false; }
 
 private:
     void endRecord();
 
     LogShape m_shape;
     bool m_compareLengths;
+    bool m_checkTabs = true;
     qint64 m_dataLines;
     qint64 m_headerLeft;
     qint64 m_lineInRecord = 0;
@@ -65,7 +68,7 @@ private:
     QHash<quint64, qint64> m_shapes; // records of each shape
 };
 
-// The fit of a whole text; lines end at CR LF, a lone CR or a lone LF.
+// The fit of a whole text; lines end at LF or CR LF.
 LogFit measureLogFit(QStringView text, const LogShape &shape);
 
 } // namespace lornet
