@@ -178,16 +178,13 @@ void ResultListView::createContextMenu()
     m_contextMenu->setObjectName(u"ResultPopupMenu"_s);
     m_copyRows = m_contextMenu->addAction(u"Copy Rows"_s);
     m_copyRows->setObjectName(u"CopyRows1"_s);
+    // Ctrl+C stays the log pane's Copy; Copy Rows takes the shifted key while the
+    // table has the focus, and the menu shows it beside the item.
+    m_copyRows->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
+    m_copyRows->setShortcutContext(Qt::WidgetShortcut);
+    addAction(m_copyRows);
     m_exportTable = m_contextMenu->addAction(u"Export Table..."_s);
     m_exportTable->setObjectName(u"ExportTable1"_s);
-    // Ctrl+C stays the log pane's Copy; Copy Rows takes the shifted key while the
-    // table has the focus. The menu's item itself shows no shortcut.
-    m_copyRowsKey = new QAction(u"Copy Rows"_s, this);
-    m_copyRowsKey->setObjectName(u"CopyRowsKey"_s);
-    m_copyRowsKey->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
-    m_copyRowsKey->setShortcutContext(Qt::WidgetShortcut);
-    addAction(m_copyRowsKey);
-    connect(m_copyRowsKey, &QAction::triggered, m_copyRows, &QAction::trigger);
     const auto updateActions = [this] {
         const bool hasRows = m_model->rowCount() > 0;
         m_copyRows->setEnabled(hasRows);

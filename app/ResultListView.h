@@ -22,13 +22,13 @@ class ResultTableModel;
 // the cells as they come in, instead of asking the view for the size hint of
 // every row.
 //
-// Its context menu offers "Copy Rows" and "Export Table..."; the window
-// carries out their actions. Ctrl+Shift+C copies rows while the table has
-// the focus; Enter or a double click on a row activates it (QAbstractItemView::
-// activated). A click on a column header sorts the rows by
-// that column: ascending, then descending, then back in log order. Clearing
-// the rows, as every run does, returns to log order. The header's context
-// menu offers "Summarize Column" for the column under the mouse.
+// Its context menu offers "Copy Rows" (Ctrl+Shift+C, while the table has the
+// focus) and "Export Table..."; the window carries out their actions. Enter
+// or a double click on a row activates it (QAbstractItemView::activated). A
+// click on a column header sorts the rows by that column: ascending, then
+// descending, then back in log order. Clearing the rows, as every run does,
+// returns to log order. The header's context menu offers "Summarize Column"
+// for the column under the mouse.
 class ResultListView final : public QTableView, public ResultPresentation, public RowSink
 {
     Q_OBJECT
@@ -96,7 +96,6 @@ private:
     QMenu *m_contextMenu = nullptr;
     QAction *m_copyRows = nullptr;
     QAction *m_exportTable = nullptr;
-    QAction *m_copyRowsKey = nullptr;
     QMenu *m_headerMenu = nullptr;
     QAction *m_summarizeColumn = nullptr;
     int m_headerMenuColumn = -1;

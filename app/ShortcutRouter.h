@@ -16,12 +16,18 @@ namespace lornet {
 // (a file dialog keeps its own Ctrl+V). An enabled action's key is kept from
 // the widget so the action fires; a disabled action's key is swallowed and
 // does nothing.
+//
+// One exception: a text box (a line edit, spin box or plain text edit) keeps
+// its own editing keys, Cut, Copy, Paste, Select All, Undo and Redo, so that
+// they act on the box and never reach a menu item. The widgets given as
+// menuKeyed, and everything inside them, have no such exception: there the
+// menu takes every key it has.
 class ShortcutRouter final : public QObject
 {
     Q_OBJECT
 
 public:
-    ShortcutRouter(QWidget *window, QList<QAction *> actions, QObject *parent = nullptr);
+    ShortcutRouter(QWidget *window, QList<QAction *> actions, QList<QWidget *> menuKeyed, QObject *parent = nullptr);
     ~ShortcutRouter() override;
 
 protected:
@@ -29,9 +35,13 @@ protected:
 
 private:
     QAction *actionFor(const QKeyEvent &event) const;
+    // Whether the key, pressed in the widget, stays the widget's own although a menu item has it.
+    bool keepsOwnKey(const QWidget &widget, const QKeyEvent &event) const;
+    bool isMenuKeyed(const QWidget &widget) const;
 
     QPointer<QWidget> m_window;
     QList<QPointer<QAction>> m_actions;
+    QList<QPointer<QWidget>> m_menuKeyed;
 };
 
 } // namespace lornet

@@ -2,8 +2,10 @@
 
 #include "AppIcons.h"
 #include "ApplicationTitle.h"
+#include "ColumnLayoutGrid.h"
 #include "ErrorDisplay.h"
 #include "FixedTabWidget.h"
+#include "LogPane.h"
 #include "RecentFiles.h"
 #include "ResultListView.h"
 #include "ShortcutRouter.h"
@@ -12,8 +14,10 @@
 #include "lornet/analysis/Error.h"
 
 #include <QAction>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QShowEvent>
 #include <QStatusBar>
 #include <QTabBar>
@@ -74,7 +78,10 @@ TForm5::TForm5(QWidget *parent)
     SaveTextFileDialog1 = new TextFileDialog(TextFileDialog::Kind::Save, this, u"SaveTextFileDialog1"_s);
 
     connectHandlers();
-    m_shortcutRouter = new ShortcutRouter(this, {Open1, Save1, Quit1, Cut1, Copy1, Paste1, SelectAll1, Analyze1}, this);
+    // The Edit keys act on the log pane also from these controls; any other
+    // text box, such as the filter box, keeps its own editing keys.
+    m_shortcutRouter = new ShortcutRouter(this, {Open1, Save1, Quit1, Cut1, Copy1, Paste1, SelectAll1, Analyze1},
+                                          {mmoLogfile, lstResult, lstSettings, edtSkipLines, edtDataLines, Memo1}, this);
 
     // The size of the client area: the menu bar comes on top of it.
     resize(ClientSize.width(), ClientSize.height() + menuBar()->sizeHint().height());

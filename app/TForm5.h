@@ -208,6 +208,7 @@ private:
     QLineEdit *edtFilter = nullptr;
     QLabel *lblFilterCount = nullptr;
     QAction *FindRows1 = nullptr;
+    QAction *ClearFilter1 = nullptr;
     QLabel *lblStatusFacts = nullptr;
     QLabel *lblOutOfDate = nullptr;
     QMenu *RecentLogs1 = nullptr;

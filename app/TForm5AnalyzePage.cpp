@@ -15,6 +15,7 @@
 #include "SummaryPanel.h"
 #include "TextFileDialog.h"
 #include "WaitCursor.h"
+#include "WindowMessages.h"
 #include "ColumnLayoutGrid.h"
 
 #include "lornet/analysis/Error.h"
@@ -59,12 +60,6 @@ const QString &logFileFilter()
 {
     static const QString filter = u"Textfile (*.txt)|*.txt|Logfile (*.log)|*.log|All Files (*.*)|*.*"_s;
     return filter;
-}
-
-// What a save that had to leave the pane's encoding wrote instead.
-QString savedAsUtf8Notice()
-{
-    return u"Saved as UTF-8 with a byte-order mark: the text holds characters that Windows-1252 cannot store."_s;
 }
 
 // Keeps a widget from repainting until the scope ends, then repaints it once.
@@ -246,6 +241,7 @@ void TForm5::ExportTable1Click()
         const ResultTableModel &model = lstResult->resultModel();
         const WaitCursor waiting(model.rowCount());
         exportRowsAsCsv(model, columnsToWrite(m_run, model), dialog.fileName());
+        StatusBar2->showMessage(windowMessages::exportedRows(model.rowCount(), dialog.fileName()));
     });
 }
 
@@ -412,7 +408,7 @@ void TForm5::Save1Click()
             return;
         // The pane takes an encoding only with a load: one of the text it holds changes nothing else.
         mmoLogfile->loadText({mmoLogfile->text(), written});
-        StatusBar2->showMessage(savedAsUtf8Notice());
+        StatusBar2->showMessage(windowMessages::savedAsUtf8());
     });
 }
 

@@ -7,6 +7,7 @@
 #include "RecentFiles.h"
 #include "ResultListView.h"
 #include "ResultTableModel.h"
+#include "WindowMessages.h"
 
 #include "lornet/analysis/Error.h"
 
@@ -78,6 +79,12 @@ QWidget *TForm5::createResultArea()
     FindRows1->setObjectName(u"FindRows1"_s);
     FindRows1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
     FindRows1->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    // Escape in the filter box empties it, as one edit that Ctrl+Z takes back.
+    ClearFilter1 = new QAction(u"Clear Filter"_s, edtFilter);
+    ClearFilter1->setObjectName(u"ClearFilter1"_s);
+    ClearFilter1->setShortcut(QKeySequence(Qt::Key_Escape));
+    ClearFilter1->setShortcutContext(Qt::WidgetShortcut);
+    edtFilter->addAction(ClearFilter1);
     return area;
 }
 
@@ -105,6 +112,7 @@ void TForm5::connectStatusLine()
         edtFilter->setFocus(Qt::ShortcutFocusReason);
         edtFilter->selectAll();
     });
+    connect(ClearFilter1, &QAction::triggered, edtFilter, &QLineEdit::clear);
     ResultTableModel &model = lstResult->resultModel();
     connect(edtFilter, &QLineEdit::textChanged, this, [this](const QString &text) {
         lstResult->resultModel().setFilterText(text);
@@ -261,13 +269,13 @@ void TForm5::showRecordOfRow(const QModelIndex &index)
         const qint64 begin = qMax<qint64>(first, 0);
         const qint64 count = first + qMax<qint64>(1, m_run.DataLines()) - begin;
         if (begin >= mmoLogfile->lineCount()) {
-            StatusBar2->showMessage(u"The text no longer holds this row's record."_s);
+            StatusBar2->showMessage(windowMessages::recordGone());
             return;
         }
         mmoLogfile->selectLines(begin, count);
         updateCutAndCopy();
         if (!outOfDateReasons().isEmpty())
-            StatusBar2->showMessage(u"The table is out of date: the lines selected may not be this row's record."_s);
+            StatusBar2->showMessage(windowMessages::recordMayNotMatch());
         else
             StatusBar2->clearMessage();
     });

@@ -54,6 +54,7 @@ private slots:
     void filterStaysWithSortAndNewRuns();
     void copyRowsAndExportTakeTheRowsShown();
     void ctrlFFocusesTheFilterOnTheAnalyzePage();
+    void escapeClearsTheFilter();
     void statusLineStaysEmptyUntilUsed();
     void statusLineTellsTheFacts();
     void outOfDate_data();
@@ -297,6 +298,27 @@ void TestFilterAndStatus::ctrlFFocusesTheFilterOnTheAnalyzePage()
     skipLines->setFocus();
     QTest::keyClick(skipLines, Qt::Key_F, Qt::ControlModifier);
     QVERIFY(skipLines->hasFocus());
+}
+
+void TestFilterAndStatus::escapeClearsTheFilter()
+{
+    openLog(writeFile(u"log.txt"_s, craftedLog()));
+    const QString log = m_fixture.pane()->text();
+    typeFilter(u"Category:attack"_s);
+    QCOMPARE(shownNumbers(), (QStringList{u"2"_s, u"5"_s}));
+
+    auto *filter = m_fixture.child<QLineEdit>(u"edtFilter"_s);
+    QTest::keyClick(filter, Qt::Key_Escape);
+    QCOMPARE(filter->text(), QString());
+    QCOMPARE(shownNumbers().size(), RecordCount);
+    QVERIFY(filter->hasFocus());
+    QCOMPARE(m_fixture.pane()->text(), log);
+
+    // One edit, which the box's own undo takes back.
+    QTest::keyClick(filter, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(filter->text(), u"Category:attack"_s);
+    QCOMPARE(shownNumbers(), (QStringList{u"2"_s, u"5"_s}));
+    QCOMPARE(m_fixture.pane()->text(), log);
 }
 
 void TestFilterAndStatus::statusLineStaysEmptyUntilUsed()

@@ -15,6 +15,7 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QProcess>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -61,6 +62,8 @@ private slots:
     void exportWritesWhatTheCutterWrites();
     void exportProposesTableCsv();
     void exportFailureIsShown();
+    void exportSaysWhereAndHowMany_data();
+    void exportSaysWhereAndHowMany();
     void headerClicksCycleTheOrder_data();
     void headerClicksCycleTheOrder();
     void foldsCaseBeyondAscii();
@@ -205,12 +208,19 @@ void TestResultList::rightClickOpensTheMenu()
     QTRY_VERIFY(menu->isVisible());
     QCOMPARE(QApplication::activePopupWidget(), menu);
     QStringList captions;
+    QStringList shortcuts;
     for (const QAction *action : menu->actions()) {
         captions.append(action->text());
+        shortcuts.append(action->shortcut().toString(QKeySequence::NativeText));
         QVERIFY(action->isEnabled());
-        QVERIFY(action->shortcut().isEmpty());
     }
     QCOMPARE(captions, (QStringList{u"Copy Rows"_s, u"Export Table..."_s}));
+    QCOMPARE(shortcuts, (QStringList{u"Ctrl+Shift+C"_s, QString()}));
+    // No other command of the window has that key.
+    for (const QAction *action : m_fixture.window().findChildren<QAction *>()) {
+        if (action->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C)))
+            QCOMPARE(action->objectName(), u"CopyRows1"_s);
+    }
 
     // The right click selected the row under it, which Copy Rows then takes.
     menuAction(u"CopyRows1"_s)->trigger();
@@ -355,6 +365,46 @@ void TestResultList::exportFailureIsShown()
     QVERIFY(m_fixture.errors().texts.first().endsWith(u'.'));
     QVERIFY(!QFile::exists(target));
     QCOMPARE(m_fixture.rowCount(), int(Numbers.size()));
+}
+
+void TestResultList::exportSaysWhereAndHowMany_data()
+{
+    QTest::addColumn<int>("records");
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<int>("shown");
+    QTest::addColumn<QString>("rowsText");
+    QTest::newRow("every row") << 6 << QString() << 6 << u"6 rows"_s;
+    QTest::newRow("the one row shown") << 6 << u"Category=dhcp"_s << 1 << u"1 row"_s;
+    QTest::newRow("thousands grouped") << 1234 << QString() << 1234 << u"1,234 rows"_s;
+}
+
+void TestResultList::exportSaysWhereAndHowMany()
+{
+    QFETCH(int, records);
+    QFETCH(QString, filter);
+    QFETCH(int, shown);
+    QFETCH(QString, rowsText);
+    openLog(writeLog(sampleLog(records).toLatin1()));
+    QCOMPARE(m_fixture.rowCount(), records);
+    auto *filterBox = m_fixture.child<QLineEdit>(u"edtFilter"_s);
+    filterBox->setFocus();
+    QTest::keyClicks(filterBox, filter);
+    QCOMPARE(m_fixture.rowCount(), shown);
+
+    const QString target = m_folder->filePath(u"rows.csv"_s);
+    exportDialog()->setAnswerer([target](const QFileDialog &) {
+        return std::optional(TextFileDialog::Answer{target, -1});
+    });
+    lornet::ResultListView *list = m_fixture.list();
+    rightClick(list->visualRect(list->model()->index(0, 1)).center());
+    QMenu *menu = list->contextMenu();
+    QTRY_VERIFY(menu->isVisible());
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(menuAction(u"ExportTable1"_s)).center());
+    QTRY_VERIFY(QFile::exists(target));
+
+    QCOMPARE(m_fixture.errors().texts, QStringList());
+    QCOMPARE(m_fixture.child<QStatusBar>(u"StatusBar2"_s)->currentMessage(),
+             u"Exported "_s + rowsText + u" to "_s + QDir::toNativeSeparators(target) + u'.');
 }
 
 void TestResultList::headerClicksCycleTheOrder_data()

@@ -10,6 +10,8 @@
 
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -51,6 +53,7 @@ private slots:
     void menuItems();
     void toolButtons_data();
     void toolButtons();
+    void analyzeButtonShowsColourOnlyWhenOn();
     void infoPageHoldsItsLines();
     void showStepResetsPageListAndCaptions();
     void settingsPageShowsTheLayout();
@@ -193,6 +196,43 @@ void TestWindow::toolButtons()
     QCOMPARE(button->iconSize(), QSize(16, 16));
     QVERIFY(!bar->isMovable());
     QVERIFY(!bar->isFloatable());
+}
+
+// The share of the picture's visible pixels that are in colour rather than grey.
+static double colouredShare(const QImage &picture)
+{
+    int visible = 0;
+    int coloured = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            const QColor colour = picture.pixelColor(x, y);
+            if (colour.alpha() < 128)
+                continue;
+            ++visible;
+            if (colour.hsvSaturation() >= 96 && colour.value() >= 64)
+                ++coloured;
+        }
+    }
+    return visible == 0 ? 0.0 : double(coloured) / visible;
+}
+
+void TestWindow::analyzeButtonShowsColourOnlyWhenOn()
+{
+    auto *button = m_fixture.child<QToolButton>(u"ToolButton8"_s);
+    const QSize size = button->iconSize();
+    QVERIFY(!button->isEnabled());
+    const QImage off = button->icon().pixmap(size, QIcon::Disabled).toImage();
+    const QImage on = button->icon().pixmap(size, QIcon::Normal).toImage();
+    QCOMPARE(colouredShare(off), 0.0);
+    QVERIFY2(colouredShare(on) >= 0.25, qPrintable(QString::number(colouredShare(on))));
+
+    // What the button shows: grey while off, in colour once a pasted log turned it on.
+    QCOMPARE(colouredShare(button->grab().toImage()), 0.0);
+    QGuiApplication::clipboard()->setText(sampleLog(3));
+    m_fixture.clickPane();
+    QTest::keyClick(m_fixture.pane(), Qt::Key_V, Qt::ControlModifier);
+    QVERIFY(button->isEnabled());
+    QVERIFY(colouredShare(button->grab().toImage()) > 0.0);
 }
 
 void TestWindow::infoPageHoldsItsLines()
