@@ -88,8 +88,8 @@ LORNET_WIDE_TARGET QStringView trimControlsWide(QStringView text)
 
 const bool wideTrim = [] {
     __builtin_cpu_init();
-    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw")
-           && __builtin_cpu_supports("bmi") && __builtin_cpu_supports("lzcnt");
+    // Every processor with AVX-512 BW has LZCNT too; clang cannot ask for it by name.
+    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("bmi");
 }();
 
 } // namespace
