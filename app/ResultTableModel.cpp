@@ -1,5 +1,8 @@
 #include "ResultTableModel.h"
 
+#include "lornet/answers/SortKey.h"
+#include "lornet/answers/ValueKind.h"
+
 #include <QThread>
 
 #include <algorithm>
@@ -9,40 +12,6 @@ using namespace Qt::StringLiterals;
 
 namespace lornet {
 
-namespace {
-
-// Case-folded comparison of UTF-16 code units, with a quick path for ASCII:
-// a sort compares millions of cells, most of them plain ASCII.
-int compareIgnoringCase(QStringView a, QStringView b)
-{
-    const qsizetype common = std::min(a.size(), b.size());
-    for (qsizetype i = 0; i < common; ++i) {
-        char32_t x = a[i].unicode();
-        char32_t y = b[i].unicode();
-        if (x == y)
-            continue;
-        if (x < 128 && y < 128) {
-            x = (x >= u'A' && x <= u'Z') ? x + (u'a' - u'A') : x;
-            y = (y >= u'A' && y <= u'Z') ? y + (u'a' - u'A') : y;
-        } else {
-            x = QChar::toCaseFolded(x);
-            y = QChar::toCaseFolded(y);
-        }
-        if (x != y)
-            return x < y ? -1 : 1;
-    }
-    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
-}
-
-// Ignoring letter case first, then with it, so that the order is total.
-int compareText(QStringView a, QStringView b)
-{
-    if (const int folded = compareIgnoringCase(a, b))
-        return folded;
-    return a.compare(b, Qt::CaseSensitive);
-}
-
-} // namespace
 
 ResultTableModel::ResultTableModel(QObject *parent)
     : QAbstractTableModel(parent)
@@ -331,45 +300,69 @@ void ResultTableModel::changeShownRows(const std::function<void()> &change)
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
+ValueKind ResultTableModel::columnKind(int column) const
+{
+    if (m_kindsRevision != m_revision) {
+        m_kinds.fill(-1);
+        m_kindsRevision = m_revision;
+    }
+    int &kept = m_kinds.at(size_t(column));
+    if (kept < 0) {
+        KindDetector detector;
+        const int rows = storedRowCount();
+        for (int row = 0; row < rows && !detector.isText(); ++row)
+            detector.add(cell(row, column));
+        kept = int(detector.kind());
+    }
+    return ValueKind(kept);
+}
+
+int ResultTableModel::dateTimePartner(int column, ValueKind kind) const
+{
+    const ValueKind wanted = kind == ValueKind::Date ? ValueKind::Time : ValueKind::Date;
+    const QString caption = kind == ValueKind::Date ? u"Time"_s : u"Date"_s;
+    // The column of that caption first; without it, the first of that kind.
+    int ofKind = -1;
+    for (int other = 0; other < ColumnCount; ++other) {
+        if (other == column || columnKind(other) != wanted)
+            continue;
+        if (m_captions.at(other).compare(caption, Qt::CaseInsensitive) == 0)
+            return other;
+        if (ofKind < 0)
+            ofKind = other;
+    }
+    return ofKind;
+}
+
 void ResultTableModel::sortRows(int column, Qt::SortOrder order)
 {
     if (column < 0 || column >= ColumnCount)
         return;
-    // One key per row with the cell's text at hand: the sort then reads each
-    // cell directly instead of looking it up through the row tables.
-    struct Key
-    {
-        QStringView text;
-        qint64 number;
-        int row;
-        bool isNumber; // only in column 0: record numbers sort by value
-    };
-    std::vector<Key> keys(static_cast<size_t>(storedRowCount()));
-    for (int row = 0; row < int(keys.size()); ++row) {
-        Key &key = keys[size_t(row)];
-        key.text = cell(row, column);
-        key.row = row;
-        bool ok = false;
-        key.number = column == 0 ? key.text.toLongLong(&ok) : 0;
-        key.isNumber = ok;
+    // One key per row, read once; the sort then compares keys, and the
+    // cells' texts only where keys of text tie.
+    const int rows = storedRowCount();
+    std::vector<SortKey> keys(static_cast<size_t>(rows));
+    std::vector<QStringView> texts;
+    const ValueKind kind = column == 0 ? ValueKind::Text : columnKind(column);
+    const int partner = kind == ValueKind::Date || kind == ValueKind::Time ? dateTimePartner(column, kind) : -1;
+    if (partner >= 0) {
+        const int dateColumn = kind == ValueKind::Date ? column : partner;
+        const int timeColumn = kind == ValueKind::Date ? partner : column;
+        for (int row = 0; row < rows; ++row)
+            keys[size_t(row)] = dateTimeKey(cell(row, dateColumn), cell(row, timeColumn));
+    } else if (column == 0 || kind == ValueKind::Text) {
+        texts.resize(keys.size());
+        for (int row = 0; row < rows; ++row) {
+            const QStringView text = cell(row, column);
+            texts[size_t(row)] = text;
+            keys[size_t(row)] = column == 0 ? recordNumberKey(text) : sortKey(kind, text);
+        }
+    } else {
+        // Every cell is of the kind: the keys decide alone.
+        for (int row = 0; row < rows; ++row)
+            keys[size_t(row)] = sortKey(kind, cell(row, column));
     }
-    const auto compareKeys = [](const Key &a, const Key &b) {
-        if (a.isNumber != b.isNumber)
-            return a.isNumber ? -1 : 1;
-        if (a.isNumber)
-            return a.number == b.number ? 0 : (a.number < b.number ? -1 : 1);
-        return compareText(a.text, b.text);
-    };
-    // Equal cells keep their log order in both directions.
-    const int direction = order == Qt::AscendingOrder ? 1 : -1;
-    std::sort(keys.begin(), keys.end(), [&](const Key &a, const Key &b) {
-        const int compared = direction * compareKeys(a, b);
-        return compared != 0 ? compared < 0 : a.row < b.row;
-    });
-    std::vector<int> rows(keys.size());
-    for (size_t shown = 0; shown < keys.size(); ++shown)
-        rows[shown] = keys[shown].row;
-    showRowsInOrder(std::move(rows));
+    showRowsInOrder(sortedRows(keys, texts, order == Qt::DescendingOrder));
 }
 
 void ResultTableModel::showLogOrder()

@@ -3,6 +3,8 @@
 #include "RowFilter.h"
 #include "StoredRows.h"
 
+#include "lornet/answers/ValueKind.h"
+
 #include <QAbstractTableModel>
 #include <QString>
 #include <QStringView>
@@ -67,9 +69,13 @@ public:
     QString columnCaption(int column) const { return m_captions.at(column); }
     void setColumnCaption(int column, const QString &caption);
 
-    // Shows the rows ordered by one column's text, ignoring letter case first;
-    // in column 0, cells that are whole numbers come first, by value. Rows
-    // that compare equal keep their log order, in either direction.
+    // Shows the rows ordered by one column's values, as its kind (ValueKind,
+    // read from its cells) orders them: addresses, numbers, dates and times by
+    // value, text ignoring letter case first. A date or time column with a
+    // column of the other kind (the one captioned "Time" or "Date" first)
+    // orders by both, the date first. In column 0, cells that are whole
+    // numbers come first, by value, then the others as text. Rows that compare
+    // equal keep their log order, in either direction.
     void sortRows(int column, Qt::SortOrder order);
     void showLogOrder();
     bool isSorted() const { return !m_order.empty(); }
@@ -92,7 +98,14 @@ public:
     bool isFiltered() const { return m_filtered; }
     int storedRowCount() const { return m_stored.size(); }
 
+    // The kind of a column's cells (all rows stored, filtered or not); kept
+    // until the rows change.
+    ValueKind columnKind(int column) const;
+
 private:
+    // The column of dates (or times) that goes with a column of times (or
+    // dates) when sorting; -1 when there is none.
+    int dateTimePartner(int column, ValueKind kind) const;
     void notifyLastRowChanged();
     // After a batch: lets go of the chunks after the last row's and of vector
     // room far beyond the rows, so that a small table after a big one is small.
@@ -135,6 +148,9 @@ private:
     std::array<QString, ColumnCount> m_captions;
     int m_batchDepth = 0;
     quint64 m_revision = 0;
+    // Column kinds found for the rows of m_kindsRevision; -1 where not yet read.
+    mutable std::array<int, ColumnCount> m_kinds{};
+    mutable quint64 m_kindsRevision = ~quint64(0);
 };
 
 } // namespace lornet

@@ -1,12 +1,14 @@
-// Times the result table's filter on a large table, offscreen: a
+// Times the result table's filter and sort on a large table, offscreen: a
 // ResultListView filled with generated rows, a filter box wired to it as in
 // the window, and keystrokes sent to the box. Each time runs from the key
-// press to the table laid out and painted again.
+// press (or the header click) to the table laid out and painted again.
 //
 // Usage: bench_table [rows]   (default: 1000000)
 #include "GeneratedRows.h"
 #include "ResultListView.h"
 #include "ResultTableModel.h"
+
+#include "lornet/answers/ValueKind.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -92,6 +94,26 @@ int main(int argc, char *argv[])
     lornet::fillWithGeneratedRows(*list, rows);
     QApplication::processEvents();
     std::printf("%lld rows filled in %.0f ms\n\n", rows, double(timer.nsecsElapsed()) / 1e6);
+
+    // Header clicks: ascending, descending, then back to log order.
+    std::printf("%-36s %10s %10s %10s\n", "sorted by (kind)", "ascending", "descending", "log order");
+    lornet::ResultTableModel &model = list->resultModel();
+    for (int column = 0; column < lornet::ResultTableModel::ColumnCount; ++column) {
+        timer.start();
+        const lornet::ValueKind kind = model.columnKind(column);
+        const double kindTime = double(timer.nsecsElapsed()) / 1e6;
+        std::vector<double> times;
+        for (int click = 0; click < 3; ++click) {
+            timer.start();
+            list->sortByHeaderClick(column);
+            QApplication::processEvents();
+            times.push_back(double(timer.nsecsElapsed()) / 1e6);
+        }
+        const QString name = u"%1 (%2, %3 ms)"_s.arg(model.columnCaption(column), lornet::kindName(kind))
+                                 .arg(kindTime, 0, 'f', 1);
+        std::printf("%-36s %7.1f ms %7.1f ms %7.1f ms\n", qPrintable(name), times[0], times[1], times[2]);
+    }
+    std::printf("\n");
 
     struct Case
     {

@@ -17,7 +17,77 @@ private slots:
     void modelRowsSpanManyChunks();
     void modelBatchResetsOnce();
     void modelTakesNullTexts();
+    void sortsByKind_data();
+    void sortsByKind();
 };
+
+namespace {
+
+// A small log, out of time order: No., Date, Time, Source, Destination, Priority.
+void fillKindsLog(ResultTableModel &model)
+{
+    const QStringList captions{u"No."_s, u"Date"_s, u"Time"_s, u"Source"_s, u"Destination"_s, u"Priority"_s};
+    for (int column = 0; column < int(captions.size()); ++column)
+        model.setColumnCaption(column, captions.at(column));
+    const QList<QStringList> rows{
+        {u"1"_s, u"2024-03-02"_s, u"00:00:05"_s, u"10.0.0.10:5000"_s, u"2001:db8::10"_s, u"info"_s},
+        {u"2"_s, u"2024-03-01"_s, u"23:59:59"_s, u"10.0.0.9:80"_s, u"10.0.0.1"_s, u"Warning"_s},
+        {u"3"_s, u"2024-03-02"_s, u"00:00:01"_s, u"10.0.0.9:443"_s, u"[2001:db8::9]:53"_s, u"info"_s},
+        {u"4"_s, u"2024-03-01"_s, u"08:00:00"_s, u"9.1.1.1:22"_s, u"10.0.0.2"_s, u"alert"_s},
+        {u"10"_s, u"2024-03-02"_s, u"00:00:05"_s, u"10.0.0.10"_s, u"2001:db8::9"_s, u"Info"_s},
+    };
+    for (const QStringList &row : rows) {
+        const std::vector<QStringView> cells(row.begin(), row.end());
+        model.appendRowWithCells(cells.data(), qsizetype(cells.size()));
+    }
+}
+
+} // namespace
+
+void TestResultTableModel::sortsByKind_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QStringList>("ascending"); // the "No." cells shown
+    QTest::addColumn<QStringList>("descending");
+
+    QTest::newRow("record numbers by value")
+        << 0 << QStringList{u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"10"_s} << QStringList{u"10"_s, u"4"_s, u"3"_s, u"2"_s, u"1"_s};
+    QTest::newRow("date, with the time")
+        << 1 << QStringList{u"4"_s, u"2"_s, u"3"_s, u"1"_s, u"10"_s} << QStringList{u"1"_s, u"10"_s, u"3"_s, u"2"_s, u"4"_s};
+    QTest::newRow("time, after the date")
+        << 2 << QStringList{u"4"_s, u"2"_s, u"3"_s, u"1"_s, u"10"_s} << QStringList{u"1"_s, u"10"_s, u"3"_s, u"2"_s, u"4"_s};
+    QTest::newRow("sources by address, then port")
+        << 3 << QStringList{u"4"_s, u"2"_s, u"3"_s, u"10"_s, u"1"_s} << QStringList{u"1"_s, u"10"_s, u"3"_s, u"2"_s, u"4"_s};
+    QTest::newRow("destinations, IPv4 before IPv6")
+        << 4 << QStringList{u"2"_s, u"4"_s, u"10"_s, u"3"_s, u"1"_s} << QStringList{u"1"_s, u"3"_s, u"10"_s, u"4"_s, u"2"_s};
+    QTest::newRow("text ignoring case first")
+        << 5 << QStringList{u"4"_s, u"10"_s, u"1"_s, u"3"_s, u"2"_s} << QStringList{u"2"_s, u"1"_s, u"3"_s, u"10"_s, u"4"_s};
+}
+
+void TestResultTableModel::sortsByKind()
+{
+    QFETCH(int, column);
+    QFETCH(QStringList, ascending);
+    QFETCH(QStringList, descending);
+
+    ResultTableModel model;
+    fillKindsLog(model);
+    const auto shownNumbers = [&model] {
+        QStringList shown;
+        for (int row = 0; row < model.rowCount(); ++row)
+            shown.append(model.index(row, 0).data().toString());
+        return shown;
+    };
+    model.sortRows(column, Qt::AscendingOrder);
+    QCOMPARE(shownNumbers(), ascending);
+    model.sortRows(column, Qt::DescendingOrder);
+    QCOMPARE(shownNumbers(), descending);
+
+    const QList<lornet::ValueKind> kinds{lornet::ValueKind::Number,  lornet::ValueKind::Date,
+                                         lornet::ValueKind::Time,    lornet::ValueKind::Address,
+                                         lornet::ValueKind::Address, lornet::ValueKind::Text};
+    QCOMPARE(model.columnKind(column), kinds.at(column));
+}
 
 void TestResultTableModel::modelKeepsCellsOfEachRow()
 {
