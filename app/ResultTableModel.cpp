@@ -153,6 +153,16 @@ void ResultTableModel::setColumnCaption(int column, const QString &caption)
     }
 }
 
+ShownRows ResultTableModel::shownRows() const
+{
+    ShownRows rows;
+    rows.stored = &m_stored;
+    rows.order = m_filtered ? m_shown.data() : (m_order.empty() ? nullptr : m_order.data());
+    rows.count = rowCount();
+    rows.captions = QStringList(m_captions.begin(), m_captions.end());
+    return rows;
+}
+
 int ResultTableModel::shownRow(int logRow) const
 {
     if (logRow < 0 || logRow >= storedRowCount())

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "RowFilter.h"
-#include "StoredRows.h"
+#include "lornet/answers/RowFilter.h"
+#include "lornet/answers/ShownRows.h"
+#include "lornet/answers/StoredRows.h"
 
 #include "lornet/answers/ValueKind.h"
 
@@ -86,6 +87,9 @@ public:
             return m_shown[size_t(shownRow)];
         return m_order.empty() ? shownRow : m_order[size_t(shownRow)];
     }
+    // The rows shown, in their order, for the summaries; good until the rows,
+    // the order or the filter change.
+    ShownRows shownRows() const;
     // Where a stored row is shown; -1 when the filter hides it.
     int shownRow(int logRow) const;
 

@@ -155,8 +155,8 @@ void SummaryPanel::refresh()
     m_stale = false;
     if (m_column < 0 || m_column >= m_model.columnCount())
         return;
-    m_values = summarizeValues(m_model, m_column);
-    m_times = summarizeTimes(m_model);
+    m_values = summarizeValues(m_model.shownRows(), m_column);
+    m_times = summarizeTimes(m_model.shownRows());
     setUpdatesEnabled(false);
     showValues();
     showTimes();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ColumnSummary.h"
+#include "lornet/answers/ColumnSummary.h"
 
 #include <QWidget>
 

@@ -6,7 +6,7 @@
 // time: on a busy machine the two differ.
 //
 // Usage: bench_summary [rows]   (default: 1000000)
-#include "ColumnSummary.h"
+#include "lornet/answers/ColumnSummary.h"
 #include "GeneratedRows.h"
 #include "ResultListView.h"
 #include "ResultTableModel.h"
@@ -98,12 +98,12 @@ int main(int argc, char *argv[])
                 Repeats);
     for (const int column : {6, 5, 8, 3}) {
         lornet::ValueSummary summary;
-        const Timing taken = median([&] { summary = lornet::summarizeValues(model, column); });
+        const Timing taken = median([&] { summary = lornet::summarizeValues(model.shownRows(), column); });
         std::printf("  values of %-12s   %7.1f ms %7.1f ms  (%lld distinct)\n", qPrintable(model.columnCaption(column)),
                     taken.wall, taken.processor, static_cast<long long>(summary.distinct));
     }
     lornet::TimeSummary times;
-    const Timing timesTaken = median([&] { times = lornet::summarizeTimes(model); });
+    const Timing timesTaken = median([&] { times = lornet::summarizeTimes(model.shownRows()); });
     std::printf("  records over time        %7.1f ms %7.1f ms  (%lld buckets of %d s, %lld unparsed)\n",
                 timesTaken.wall, timesTaken.processor, static_cast<long long>(times.buckets.size()), int(times.size),
                 static_cast<long long>(times.unparsed));

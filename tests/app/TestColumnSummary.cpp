@@ -1,5 +1,5 @@
 // Distinct values and records over time of a result table, over the rows it shows.
-#include "ColumnSummary.h"
+#include "lornet/answers/ColumnSummary.h"
 #include "ResultTableModel.h"
 
 #include <QTest>
@@ -110,7 +110,7 @@ void TestColumnSummary::values()
     lornet::ResultTableModel model;
     fill(model, rows);
 
-    const lornet::ValueSummary summary = lornet::summarizeValues(model, 3, topCount);
+    const lornet::ValueSummary summary = lornet::summarizeValues(model.shownRows(), 3, topCount);
     QCOMPARE(described(summary), top);
     QCOMPARE(summary.rows, qint64(cells.size()));
     QCOMPARE(summary.otherRows, otherRows);
@@ -122,13 +122,13 @@ void TestColumnSummary::valuesFollowTheShownOrder()
 {
     lornet::ResultTableModel model;
     fill(model, {{u"3"_s, {}, {}, u"b"_s}, {u"1"_s, {}, {}, u"a"_s}, {u"2"_s, {}, {}, u"c"_s}, {u"4"_s, {}, {}, u"a"_s}});
-    QCOMPARE(described(lornet::summarizeValues(model, 3)), (QStringList{u"a=2"_s, u"b=1"_s, u"c=1"_s}));
+    QCOMPARE(described(lornet::summarizeValues(model.shownRows(), 3)), (QStringList{u"a=2"_s, u"b=1"_s, u"c=1"_s}));
 
     // Sorted by "#", "c" (row 2) shows before "b" (row 3).
     model.sortRows(0, Qt::AscendingOrder);
-    QCOMPARE(described(lornet::summarizeValues(model, 3)), (QStringList{u"a=2"_s, u"c=1"_s, u"b=1"_s}));
+    QCOMPARE(described(lornet::summarizeValues(model.shownRows(), 3)), (QStringList{u"a=2"_s, u"c=1"_s, u"b=1"_s}));
     // The text of a top value outlives the rows it came from.
-    const lornet::ValueSummary summary = lornet::summarizeValues(model, 3);
+    const lornet::ValueSummary summary = lornet::summarizeValues(model.shownRows(), 3);
     model.clearRows();
     fill(model, {{u"1"_s, {}, {}, u"zzz"_s}});
     QCOMPARE(summary.top.front().text, u"a"_s);
@@ -198,7 +198,7 @@ void TestColumnSummary::times()
     lornet::ResultTableModel model;
     fill(model, rows);
 
-    const lornet::TimeSummary summary = lornet::summarizeTimes(model);
+    const lornet::TimeSummary summary = lornet::summarizeTimes(model.shownRows());
     QCOMPARE(described(summary), buckets);
     QCOMPARE(summary.isAvailable(), !buckets.isEmpty());
     QCOMPARE(summary.unparsed, unparsed);
@@ -217,14 +217,14 @@ void TestColumnSummary::timeColumnsByCaption()
     // The captions in another case and order; "Date" appears twice, the first counts.
     fill(model, {{u"14:47:48"_s, u"x"_s, u"2013-06-11"_s, u"2013-06-12"_s}},
          {u"TIME"_s, u"Note"_s, u"date"_s, u"Date"_s});
-    lornet::TimeSummary summary = lornet::summarizeTimes(model);
+    lornet::TimeSummary summary = lornet::summarizeTimes(model.shownRows());
     QCOMPARE(summary.timeColumn, 0);
     QCOMPARE(summary.dateColumn, 2);
     QCOMPARE(summary.dateCaption, u"date"_s);
     QCOMPARE(described(summary), QStringList{u"2013-06-11 14:47=1"_s});
 
     model.setColumnCaption(0, u"Clock"_s);
-    summary = lornet::summarizeTimes(model);
+    summary = lornet::summarizeTimes(model.shownRows());
     QVERIFY(!summary.isAvailable());
     QCOMPARE(summary.timeColumn, -1);
     QCOMPARE(summary.unparsed, 0);

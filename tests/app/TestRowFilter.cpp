@@ -2,7 +2,7 @@
 // exclusions and quotes, and the
 // rows of a ResultTableModel that it shows.
 #include "ResultTableModel.h"
-#include "RowFilter.h"
+#include "lornet/answers/RowFilter.h"
 
 #include <QItemSelectionModel>
 #include <QTest>

@@ -1,4 +1,4 @@
-#include "StoredRows.h"
+#include "lornet/answers/StoredRows.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -10,7 +10,7 @@
 
 namespace lornet {
 
-class ResultTableModel;
+struct ShownRows;
 
 // A caption and a value for each word of a filter text.
 using FilterTerms = QList<std::pair<QString, QString>>;
@@ -23,7 +23,7 @@ struct ValueCount
     friend bool operator==(const ValueCount &, const ValueCount &) = default;
 };
 
-// The distinct values of one column over the rows a model shows.
+// The distinct values of one column over the rows a table shows.
 struct ValueSummary
 {
     qint64 rows = 0;
@@ -77,10 +77,10 @@ struct TimeSummary
 inline constexpr int TopValueCount = 20;
 inline constexpr int MaxTimeBars = 60;
 
-// Over the shown rows, in the model's shown order. The texts of the top
+// Over the shown rows, in their order. The texts of the top
 // values are copies; nothing refers into the model afterwards.
-ValueSummary summarizeValues(const ResultTableModel &model, int column, int topCount = TopValueCount);
-TimeSummary summarizeTimes(const ResultTableModel &model, int maxBars = MaxTimeBars);
+ValueSummary summarizeValues(const ShownRows &rows, int column, int topCount = TopValueCount);
+TimeSummary summarizeTimes(const ShownRows &rows, int maxBars = MaxTimeBars);
 
 // The finest bucket size of which at most maxBars cover first..last (seconds); Day otherwise.
 TimeBucketSize fittingBucketSize(qint64 first, qint64 last, int maxBars);

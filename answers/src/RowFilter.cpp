@@ -1,4 +1,4 @@
-#include "RowFilter.h"
+#include "lornet/answers/RowFilter.h"
 
 #include <algorithm>
 

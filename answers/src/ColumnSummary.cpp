@@ -1,6 +1,6 @@
-#include "ColumnSummary.h"
+#include "lornet/answers/ColumnSummary.h"
 
-#include "ResultTableModel.h"
+#include "lornet/answers/ShownRows.h"
 
 #include <QDate>
 
@@ -41,15 +41,6 @@ int digitsAt(QStringView text, qsizetype at, int digits)
         value = value * 10 + (c - u'0');
     }
     return value;
-}
-
-int columnCaptioned(const ResultTableModel &model, QStringView caption)
-{
-    for (int column = 0; column < model.columnCount(); ++column) {
-        if (QStringView(model.columnCaption(column)).compare(caption, Qt::CaseInsensitive) == 0)
-            return column;
-    }
-    return -1;
 }
 
 // Equality of the code units; an empty text may have no characters at all.
@@ -112,7 +103,7 @@ void prefetchText(QStringView text)
         __builtin_prefetch(bytes + offset);
 }
 
-// Counts texts by their content, keeping views into the model's storage: no
+// Counts texts by their content, keeping views into the stored rows: no
 // text is copied. Open addressing over a table of entry numbers, each with
 // its hash, so that a probe mostly touches only the table.
 class ValueCounter
@@ -220,10 +211,10 @@ private:
 
 } // namespace
 
-ValueSummary summarizeValues(const ResultTableModel &model, int column, int topCount)
+ValueSummary summarizeValues(const ShownRows &shownRows, int column, int topCount)
 {
     ValueSummary summary;
-    const int rows = model.rowCount();
+    const int rows = shownRows.count;
     summary.rows = rows;
     ValueCounter counter(rows);
     // A pipeline over the rows, as each row's text and what it is compared
@@ -235,7 +226,7 @@ ValueSummary summarizeValues(const ResultTableModel &model, int column, int topC
     std::array<QStringView, Ring> texts;
     std::array<quint32, Ring> hashes{};
     const auto fetchText = [&](int shown) {
-        const QStringView text = model.cell(model.logRow(shown), column);
+        const QStringView text = shownRows.cell(shown, column);
         prefetchText(text);
         texts[size_t(shown % Ring)] = text;
     };
@@ -297,17 +288,17 @@ TimeBucketSize fittingBucketSize(qint64 first, qint64 last, int maxBars)
     return TimeBucketSize::Day;
 }
 
-TimeSummary summarizeTimes(const ResultTableModel &model, int maxBars)
+TimeSummary summarizeTimes(const ShownRows &shownRows, int maxBars)
 {
     TimeSummary summary;
-    summary.dateColumn = columnCaptioned(model, u"Date");
-    summary.timeColumn = columnCaptioned(model, u"Time");
+    summary.dateColumn = shownRows.columnCaptioned(u"Date");
+    summary.timeColumn = shownRows.columnCaptioned(u"Time");
     if (summary.dateColumn < 0 || summary.timeColumn < 0)
         return summary;
-    summary.dateCaption = model.columnCaption(summary.dateColumn);
-    summary.timeCaption = model.columnCaption(summary.timeColumn);
+    summary.dateCaption = shownRows.caption(summary.dateColumn);
+    summary.timeCaption = shownRows.caption(summary.timeColumn);
 
-    const int rows = model.rowCount();
+    const int rows = shownRows.count;
     std::vector<qint64> seconds;
     seconds.reserve(size_t(rows));
     qint64 earliest = std::numeric_limits<qint64>::max();
@@ -319,14 +310,13 @@ TimeSummary summarizeTimes(const ResultTableModel &model, int maxBars)
     for (int shown = 0; shown < rows; ++shown) {
         // The row's text lies far from the last one's: fetched ahead of time.
         if (shown + Ahead < rows)
-            __builtin_prefetch(model.cell(model.logRow(shown + Ahead), summary.dateColumn).utf16());
-        const int row = model.logRow(shown);
-        const QStringView date = model.cell(row, summary.dateColumn);
+            __builtin_prefetch(shownRows.cell(shown + Ahead, summary.dateColumn).utf16());
+        const QStringView date = shownRows.cell(shown, summary.dateColumn);
         if (shown == 0 || !sameText(date, lastDate)) {
             lastDate = date;
             lastDay = dayOf(date);
         }
-        const std::optional<int> second = lastDay ? secondOfDay(model.cell(row, summary.timeColumn)) : std::nullopt;
+        const std::optional<int> second = lastDay ? secondOfDay(shownRows.cell(shown, summary.timeColumn)) : std::nullopt;
         if (!second) {
             ++summary.unparsed;
             continue;
