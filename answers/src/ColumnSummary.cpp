@@ -1,6 +1,10 @@
 #include "lornet/answers/ColumnSummary.h"
 
 #include "lornet/answers/ShownRows.h"
+#include "lornet/answers/SortKey.h"
+#include "lornet/answers/ValueKind.h"
+
+#include <QHash>
 
 #include <QDate>
 
@@ -94,179 +98,382 @@ QString twoDigits(qint64 value)
     return QString::number(value).rightJustified(2, u'0');
 }
 
-// Asks the processor to fetch a text, up to its first four cache lines.
-void prefetchText(QStringView text)
+// A cell's group in a grouping by address: what of the address it keeps.
+struct AddressGroup
 {
-    const char *bytes = reinterpret_cast<const char *>(text.utf16());
-    const qsizetype length = std::min<qsizetype>(text.size() * qsizetype(sizeof(char16_t)), 256);
-    for (qsizetype offset = 0; offset < length; offset += 64)
-        __builtin_prefetch(bytes + offset);
+    quint64 high = 0;
+    quint64 low = 0;
+    quint32 extra = 0; // the port + 1 (0: none) or the network's prefix length
+    bool isV6 = false;
+
+    friend bool operator==(const AddressGroup &, const AddressGroup &) = default;
+};
+
+size_t qHash(const AddressGroup &group, size_t seed = 0)
+{
+    return qHashMulti(seed, group.high, group.low, group.extra, group.isV6);
 }
 
-// Counts texts by their content, keeping views into the stored rows: no
-// text is copied. Open addressing over a table of entry numbers, each with
-// its hash, so that a probe mostly touches only the table.
-class ValueCounter
+std::optional<AddressGroup> addressGroupOf(SummaryGrouping grouping, QStringView cell)
 {
-public:
-    struct Entry
-    {
-        const char16_t *characters;
-        int size;
-        int count;
-        int firstShown;
-        quint32 hash;
-
-        QStringView text() const { return QStringView(characters, size); }
-    };
-
-    // Room for `texts` distinct texts without growing. The table's memory is
-    // taken zeroed from the system, so the parts never reached cost nothing.
-    explicit ValueCounter(qsizetype texts)
-    {
-        size_t tableSize = 1024;
-        while (tableSize < 2 * size_t(texts))
-            tableSize *= 2;
-        m_slots.reset(static_cast<quint64 *>(std::calloc(tableSize, sizeof(quint64))));
-        if (!m_slots)
-            throw std::bad_alloc();
-        m_mask = tableSize - 1;
-        m_entries.reserve(size_t(texts));
-    }
-
-    // Adds a text whose hash is hashOf(text).
-    void add(QStringView text, quint32 hash, int shown)
-    {
-        for (size_t slot = hash & m_mask;; slot = (slot + 1) & m_mask) {
-            const quint64 held = m_slots[slot];
-            if (held == 0) {
-                m_entries.push_back({text.utf16(), int(text.size()), 1, shown, hash});
-                m_slots[slot] = (quint64(hash) << 32) | quint64(m_entries.size());
-                return;
-            }
-            if (quint32(held >> 32) == hash) {
-                Entry &entry = m_entries[size_t(quint32(held)) - 1];
-                if (sameText(entry.text(), text)) {
-                    ++entry.count;
-                    return;
-                }
-            }
+    const std::optional<ParsedAddress> address = parseAddress(cell);
+    if (!address)
+        return std::nullopt;
+    AddressGroup group;
+    group.isV6 = address->isV6;
+    switch (grouping) {
+    case SummaryGrouping::AddressAndPort:
+        group.extra = address->port ? quint32(*address->port) + 1 : 0;
+        [[fallthrough]];
+    case SummaryGrouping::Address:
+        group.high = address->high;
+        group.low = address->low;
+        break;
+    case SummaryGrouping::Port:
+        group.isV6 = false;
+        group.extra = address->port ? quint32(*address->port) + 1 : 0;
+        break;
+    case SummaryGrouping::Network:
+        if (address->isV6) {
+            group.high = address->high;
+            group.extra = 64;
+        } else {
+            group.low = address->low & 0xFFFFFF00u;
+            group.extra = 24;
         }
+        break;
+    case SummaryGrouping::Value:
+        return std::nullopt;
     }
+    return group;
+}
 
-    // Ask the processor to fetch what counting a text of this hash reads, in
-    // three steps, each after the last one's fetch has arrived: the slot
-    // where the search begins, the entry it holds, and that entry's text.
-    void prefetchSlot(quint32 hash) const { __builtin_prefetch(&m_slots[hash & m_mask]); }
-    void prefetchEntry(quint32 hash) const
-    {
-        if (const quint64 held = m_slots[hash & m_mask])
-            __builtin_prefetch(&m_entries[size_t(quint32(held)) - 1]);
+QString ipv4Text(quint32 address)
+{
+    return u"%1.%2.%3.%4"_s.arg(address >> 24).arg((address >> 16) & 0xFF).arg((address >> 8) & 0xFF).arg(address & 0xFF);
+}
+
+// The shortest form: lower-case groups without leading zeros, the longest run
+// of two or more zero groups (the first of equal ones) written "::".
+QString ipv6Text(quint64 high, quint64 low)
+{
+    std::array<quint16, 8> groups;
+    for (int i = 0; i < 4; ++i) {
+        groups[size_t(i)] = quint16(high >> (48 - 16 * i));
+        groups[size_t(i + 4)] = quint16(low >> (48 - 16 * i));
     }
-    void prefetchEntryText(quint32 hash) const
-    {
-        if (const quint64 held = m_slots[hash & m_mask])
-            prefetchText(m_entries[size_t(quint32(held)) - 1].text());
-    }
-
-    std::vector<Entry> takeEntries() { return std::move(m_entries); }
-
-    static quint32 hashOf(QStringView text)
-    {
-        // Sixteen bytes at a time in two independent lanes, mixed as in MurmurHash3's finaliser.
-        const auto mix = [](quint64 h) {
-            h ^= h >> 33;
-            h *= 0xff51afd7ed558ccdull;
-            h ^= h >> 33;
-            h *= 0xc4ceb9fe1a85ec53ull;
-            return h ^ (h >> 33);
-        };
-        const auto step = [](quint64 lane, quint64 word) {
-            lane = (lane ^ word) * 0x9E3779B97F4A7C15ull;
-            return (lane << 29) | (lane >> 35);
-        };
-        const char16_t *at = text.utf16();
-        qsizetype left = text.size();
-        quint64 first = quint64(left) * 0x9E3779B97F4A7C15ull;
-        quint64 second = 0x2545F4914F6CDD1Dull;
-        quint64 words[2];
-        for (; left >= 8; left -= 8, at += 8) {
-            std::memcpy(words, at, sizeof words);
-            first = step(first, words[0]);
-            second = step(second, words[1]);
+    int bestStart = -1;
+    int bestLength = 1;
+    for (int i = 0; i < 8;) {
+        if (groups[size_t(i)] != 0) {
+            ++i;
+            continue;
         }
-        words[0] = words[1] = 0;
-        if (left > 0)
-            std::memcpy(words, at, size_t(left) * sizeof(char16_t));
-        const quint64 hash = step(step(first, words[0]), words[1]) ^ second;
-        return quint32(mix(hash) >> 32);
+        int end = i;
+        while (end < 8 && groups[size_t(end)] == 0)
+            ++end;
+        if (end - i > bestLength) {
+            bestStart = i;
+            bestLength = end - i;
+        }
+        i = end;
     }
+    QString text;
+    for (int i = 0; i < 8; ++i) {
+        if (i == bestStart) {
+            text += u"::"_s;
+            i += bestLength - 1;
+            continue;
+        }
+        if (i > 0 && i != bestStart + bestLength)
+            text += u':';
+        text += QString::number(groups[size_t(i)], 16);
+    }
+    return text;
+}
 
-private:
-    std::vector<Entry> m_entries;
-    // 0: free; else the hash (upper half) and the entry's number from 1.
-    std::unique_ptr<quint64[], decltype(&std::free)> m_slots{nullptr, &std::free};
-    size_t m_mask = 0;
-};
+QString addressGroupText(SummaryGrouping grouping, const AddressGroup &group)
+{
+    if (grouping == SummaryGrouping::Port)
+        return group.extra == 0 ? QString() : QString::number(group.extra - 1);
+    const QString address = group.isV6 ? ipv6Text(group.high, group.low) : ipv4Text(quint32(group.low));
+    if (grouping == SummaryGrouping::Network)
+        return address + u'/' + QString::number(group.extra);
+    if (grouping == SummaryGrouping::AddressAndPort && group.extra != 0) {
+        const QString port = QString::number(group.extra - 1);
+        return group.isV6 ? u'[' + address + u"]:"_s + port : address + u':' + port;
+    }
+    return address;
+}
+
+SortKey addressGroupKey(SummaryGrouping grouping, const AddressGroup &group)
+{
+    SortKey key;
+    if (grouping == SummaryGrouping::Port) {
+        if (group.extra != 0)
+            key = sortKey(ValueKind::Number, QString::number(group.extra - 1));
+        return key;
+    }
+    key.rank = group.isV6 ? 2 : 1;
+    key.high = group.high;
+    key.low = group.low;
+    key.tail = group.extra;
+    return key;
+}
 
 } // namespace
 
-ValueSummary summarizeValues(const ShownRows &shownRows, int column, int topCount)
+// Groups live in one vector; a hash finds a group by its text or its address.
+// Texts that do not stay are copied into chunks that never move, so that the
+// views in the hash stay good.
+struct ValueTally::Groups
 {
-    ValueSummary summary;
-    const int rows = shownRows.count;
-    summary.rows = rows;
-    ValueCounter counter(rows);
-    // A pipeline over the rows, as each row's text and what it is compared
-    // with mostly lie far from the last ones: the text of the row Ahead rows
-    // on is fetched; the hash of the row half as far on is taken and its slot
-    // fetched; then the entry in that slot and its text; then a row is counted.
-    constexpr int Ahead = 16;
-    constexpr int Ring = 2 * Ahead;
-    std::array<QStringView, Ring> texts;
-    std::array<quint32, Ring> hashes{};
-    const auto fetchText = [&](int shown) {
-        const QStringView text = shownRows.cell(shown, column);
-        prefetchText(text);
-        texts[size_t(shown % Ring)] = text;
+    struct Group
+    {
+        QStringView text; // for a group of a text
+        AddressGroup address;
+        bool isAddress = false;
+        qint64 count = 0;
+        qint64 first = NoTime;
+        qint64 last = NoTime;
     };
-    const auto hashText = [&](int shown) {
-        const quint32 hash = ValueCounter::hashOf(texts[size_t(shown % Ring)]);
-        counter.prefetchSlot(hash);
-        hashes[size_t(shown % Ring)] = hash;
-    };
-    for (int shown = 0; shown < std::min(rows, Ahead); ++shown)
-        fetchText(shown);
-    for (int shown = 0; shown < std::min(rows, Ahead / 2); ++shown)
-        hashText(shown);
-    for (int shown = 0; shown < rows; ++shown) {
-        if (shown + Ahead < rows)
-            fetchText(shown + Ahead);
-        if (shown + Ahead / 2 < rows)
-            hashText(shown + Ahead / 2);
-        if (shown + Ahead / 4 < rows)
-            counter.prefetchEntry(hashes[size_t((shown + Ahead / 4) % Ring)]);
-        if (shown + Ahead / 8 < rows)
-            counter.prefetchEntryText(hashes[size_t((shown + Ahead / 8) % Ring)]);
-        counter.add(texts[size_t(shown % Ring)], hashes[size_t(shown % Ring)], shown);
-    }
-    std::vector<ValueCounter::Entry> ranked = counter.takeEntries();
-    summary.distinct = qint64(ranked.size());
 
-    const size_t kept = std::min(ranked.size(), size_t(std::max(topCount, 0)));
-    std::partial_sort(ranked.begin(), ranked.begin() + qsizetype(kept), ranked.end(),
-                      [](const ValueCounter::Entry &a, const ValueCounter::Entry &b) {
-                          return a.count != b.count ? a.count > b.count : a.firstShown < b.firstShown;
-                      });
-    summary.top.reserve(kept);
+    SummaryGrouping grouping;
+    bool textsStay;
+    qint64 rows = 0;
+    std::vector<Group> groups;
+    QHash<QStringView, int> byText;
+    QHash<AddressGroup, int> byAddress;
+    std::vector<std::unique_ptr<char16_t[]>> chunks;
+    char16_t *chunkFree = nullptr;
+    qsizetype chunkLeft = 0;
+
+    QStringView kept(QStringView text)
+    {
+        if (textsStay || text.isEmpty())
+            return text;
+        constexpr qsizetype ChunkSize = 64 * 1024;
+        if (text.size() > chunkLeft) {
+            const qsizetype size = std::max(ChunkSize, text.size());
+            chunks.push_back(std::make_unique<char16_t[]>(size_t(size)));
+            chunkFree = chunks.back().get();
+            chunkLeft = size;
+        }
+        char16_t *at = chunkFree;
+        std::memcpy(at, text.utf16(), size_t(text.size()) * sizeof(char16_t));
+        chunkFree += text.size();
+        chunkLeft -= text.size();
+        return QStringView(at, text.size());
+    }
+
+    static void count(Group &group, qint64 time)
+    {
+        ++group.count;
+        if (time != NoTime) {
+            if (group.first == NoTime || time < group.first)
+                group.first = time;
+            if (group.last == NoTime || time > group.last)
+                group.last = time;
+        }
+    }
+};
+
+ValueTally::ValueTally(SummaryGrouping grouping, bool textsStay)
+    : m_groups(std::make_unique<Groups>())
+{
+    m_groups->grouping = grouping;
+    m_groups->textsStay = textsStay;
+}
+
+ValueTally::~ValueTally() = default;
+
+qint64 ValueTally::rows() const
+{
+    return m_groups->rows;
+}
+
+void ValueTally::add(QStringView cell, qint64 time)
+{
+    Groups &g = *m_groups;
+    ++g.rows;
+    if (g.grouping != SummaryGrouping::Value) {
+        if (const std::optional<AddressGroup> address = addressGroupOf(g.grouping, cell)) {
+            auto at = g.byAddress.constFind(*address);
+            if (at == g.byAddress.cend()) {
+                Groups::Group group;
+                group.address = *address;
+                group.isAddress = true;
+                at = g.byAddress.insert(*address, int(g.groups.size()));
+                g.groups.push_back(group);
+            }
+            Groups::count(g.groups[size_t(*at)], time);
+            return;
+        }
+    }
+    auto found = g.byText.constFind(cell);
+    if (found == g.byText.cend()) {
+        Groups::Group group;
+        group.text = g.kept(cell);
+        found = g.byText.insert(group.text, int(g.groups.size()));
+        g.groups.push_back(group);
+    }
+    Groups::count(g.groups[size_t(*found)], time);
+}
+
+ValueSummary ValueTally::summary(int topCount) const
+{
+    const Groups &g = *m_groups;
+    ValueSummary summary;
+    summary.grouping = g.grouping;
+    summary.rows = g.rows;
+    summary.distinct = qint64(g.groups.size());
+    const size_t kept = topCount < 0 ? g.groups.size() : std::min(g.groups.size(), size_t(topCount));
+
+    // Only groups as frequent as the last one kept can be among the top: the
+    // others need no sort key.
+    qint64 threshold = 0;
+    if (kept > 0 && kept < g.groups.size()) {
+        std::vector<qint64> counts;
+        counts.reserve(g.groups.size());
+        for (const Groups::Group &group : g.groups)
+            counts.push_back(group.count);
+        std::nth_element(counts.begin(), counts.begin() + qsizetype(kept - 1), counts.end(), std::greater<>());
+        threshold = counts[kept - 1];
+    }
+    // Texts order as the column's kind orders them; in a grouping by
+    // address, texts that are no address come after the addresses.
+    ValueKind textKind = ValueKind::Address;
+    if (g.grouping == SummaryGrouping::Value) {
+        KindDetector detector;
+        for (size_t i = 0; i < g.groups.size() && !detector.isText(); ++i)
+            detector.add(g.groups[i].text);
+        textKind = detector.kind();
+    }
+    struct Candidate
+    {
+        const Groups::Group *group;
+        SortKey key;
+    };
+    std::vector<Candidate> candidates;
+    for (const Groups::Group &group : g.groups) {
+        if (kept == 0 || group.count < threshold)
+            continue;
+        candidates.push_back({&group, group.isAddress ? addressGroupKey(g.grouping, group.address) : sortKey(textKind, group.text)});
+    }
+    const auto before = [](const Candidate &a, const Candidate &b) {
+        if (a.group->count != b.group->count)
+            return a.group->count > b.group->count;
+        if (const int byKey = compareKeys(a.key, b.key); byKey != 0)
+            return byKey < 0;
+        return (a.key.rank & SortKey::ByText) && compareText(a.group->text, b.group->text) < 0;
+    };
+    const size_t sorted = std::min(kept, candidates.size());
+    std::partial_sort(candidates.begin(), candidates.begin() + qsizetype(sorted), candidates.end(), before);
+
+    summary.top.reserve(sorted);
     qint64 keptRows = 0;
-    for (size_t i = 0; i < kept; ++i) {
-        summary.top.push_back({ranked[i].text().toString(), ranked[i].count});
-        keptRows += ranked[i].count;
+    for (size_t i = 0; i < sorted; ++i) {
+        const Groups::Group &group = *candidates[i].group;
+        summary.top.push_back({group.isAddress ? addressGroupText(g.grouping, group.address) : group.text.toString(),
+                               group.count, group.first, group.last});
+        keptRows += group.count;
+    }
+    for (const Groups::Group &group : g.groups) {
+        if (group.first != NoTime) {
+            summary.hasTimes = true;
+            break;
+        }
     }
     summary.otherRows = summary.rows - keptRows;
-    summary.otherValues = summary.distinct - qint64(kept);
+    summary.otherValues = summary.distinct - qint64(sorted);
     return summary;
+}
+
+QString groupingName(SummaryGrouping grouping)
+{
+    switch (grouping) {
+    case SummaryGrouping::Address:
+        return u"address"_s;
+    case SummaryGrouping::AddressAndPort:
+        return u"address-port"_s;
+    case SummaryGrouping::Port:
+        return u"port"_s;
+    case SummaryGrouping::Network:
+        return u"network"_s;
+    case SummaryGrouping::Value:
+        break;
+    }
+    return u"value"_s;
+}
+
+std::optional<SummaryGrouping> groupingNamed(QStringView name)
+{
+    for (const SummaryGrouping grouping : {SummaryGrouping::Value, SummaryGrouping::Address, SummaryGrouping::AddressAndPort,
+                                           SummaryGrouping::Port, SummaryGrouping::Network}) {
+        if (name.compare(groupingName(grouping), Qt::CaseInsensitive) == 0)
+            return grouping;
+    }
+    return std::nullopt;
+}
+
+RecordTimes RecordTimes::forCaptions(const QStringList &captions)
+{
+    const auto columnOf = [&captions](QStringView caption) {
+        for (int column = 0; column < captions.size(); ++column) {
+            if (QStringView(captions.at(column)).compare(caption, Qt::CaseInsensitive) == 0)
+                return column;
+        }
+        return -1;
+    };
+    return RecordTimes(columnOf(u"Date"), columnOf(u"Time"));
+}
+
+qint64 RecordTimes::at(QStringView date, QStringView time)
+{
+    if (!m_hasLastDate || !sameText(date, m_lastDate)) {
+        m_lastDate = date.toString();
+        m_lastDay = dayOf(date);
+        m_hasLastDate = true;
+    }
+    if (!m_lastDay)
+        return NoTime;
+    const std::optional<int> second = secondOfDay(time);
+    return second ? *m_lastDay * SecondsPerDay + *second : NoTime;
+}
+
+QString timeText(qint64 seconds)
+{
+    if (seconds == NoTime)
+        return {};
+    const qint64 ofDay = seconds - floorDivide(seconds, SecondsPerDay) * SecondsPerDay;
+    return dayText(seconds) + u' ' + twoDigits(ofDay / 3600) + u':' + twoDigits(ofDay / 60 % 60) + u':'
+           + twoDigits(ofDay % 60);
+}
+
+QString summaryTableText(const ValueSummary &summary, const QString &caption)
+{
+    QString text = caption + u"\tRecords\tShare\tFirst\tLast\n"_s;
+    for (const ValueCount &value : summary.top) {
+        const double share = summary.rows > 0 ? 100.0 * double(value.count) / double(summary.rows) : 0.0;
+        text += value.text + u'\t' + QString::number(value.count) + u'\t' + QString::number(share, 'f', 1) + u"%\t"_s
+                + timeText(value.first) + u'\t' + timeText(value.last) + u'\n';
+    }
+    return text;
+}
+
+ValueSummary summarizeValues(const ShownRows &shownRows, int column, int topCount, SummaryGrouping grouping)
+{
+    ValueTally tally(grouping, true);
+    RecordTimes times = RecordTimes::forCaptions(shownRows.captions);
+    const bool timed = times.isAvailable();
+    for (int shown = 0; shown < shownRows.count; ++shown) {
+        const int row = shownRows.storedRow(shown);
+        const QStringView cell = shownRows.stored->cell(row, column);
+        tally.add(cell, timed ? times.at(shownRows.stored->cell(row, times.dateColumn()),
+                                         shownRows.stored->cell(row, times.timeColumn()))
+                              : NoTime);
+    }
+    return tally.summary(topCount);
 }
 
 std::optional<qint64> secondsOf(QStringView date, QStringView time)

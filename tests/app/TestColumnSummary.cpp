@@ -51,7 +51,7 @@ class TestColumnSummary : public QObject
 private slots:
     void values_data();
     void values();
-    void valuesFollowTheShownOrder();
+    void valuesKeepTheirOrderAndOutliveTheRows();
     void times_data();
     void times();
     void timeColumnsByCaption();
@@ -69,9 +69,11 @@ void TestColumnSummary::values_data()
 
     QTest::newRow("largest first") << QStringList{u"a"_s, u"b"_s, u"c"_s, u"b"_s, u"c"_s, u"c"_s} << 20
                                    << QStringList{u"c=3"_s, u"b=2"_s, u"a=1"_s} << 0ll << 0ll;
-    QTest::newRow("ties in order of first appearance")
+    QTest::newRow("ties in the order of the values")
         << QStringList{u"y"_s, u"x"_s, u"z"_s, u"x"_s, u"y"_s, u"w"_s} << 20
-        << QStringList{u"y=2"_s, u"x=2"_s, u"z=1"_s, u"w=1"_s} << 0ll << 0ll;
+        << QStringList{u"x=2"_s, u"y=2"_s, u"w=1"_s, u"z=1"_s} << 0ll << 0ll;
+    QTest::newRow("ties of numbers by value") << QStringList{u"10"_s, u"9"_s, u"100"_s} << 20
+                                              << QStringList{u"9=1"_s, u"10=1"_s, u"100=1"_s} << 0ll << 0ll;
     QTest::newRow("empty cells and rows without cells are one value")
         << QStringList{u""_s, u"a"_s, u"<short>"_s, u""_s} << 20 << QStringList{u"=3"_s, u"a=1"_s} << 0ll << 0ll;
     QTest::newRow("letter case makes values distinct")
@@ -118,15 +120,15 @@ void TestColumnSummary::values()
     QCOMPARE(summary.distinct, qint64(top.size()) + otherValues);
 }
 
-void TestColumnSummary::valuesFollowTheShownOrder()
+void TestColumnSummary::valuesKeepTheirOrderAndOutliveTheRows()
 {
     lornet::ResultTableModel model;
     fill(model, {{u"3"_s, {}, {}, u"b"_s}, {u"1"_s, {}, {}, u"a"_s}, {u"2"_s, {}, {}, u"c"_s}, {u"4"_s, {}, {}, u"a"_s}});
     QCOMPARE(described(lornet::summarizeValues(model.shownRows(), 3)), (QStringList{u"a=2"_s, u"b=1"_s, u"c=1"_s}));
 
-    // Sorted by "#", "c" (row 2) shows before "b" (row 3).
-    model.sortRows(0, Qt::AscendingOrder);
-    QCOMPARE(described(lornet::summarizeValues(model.shownRows(), 3)), (QStringList{u"a=2"_s, u"c=1"_s, u"b=1"_s}));
+    // The order in which the rows show changes nothing.
+    model.sortRows(0, Qt::DescendingOrder);
+    QCOMPARE(described(lornet::summarizeValues(model.shownRows(), 3)), (QStringList{u"a=2"_s, u"b=1"_s, u"c=1"_s}));
     // The text of a top value outlives the rows it came from.
     const lornet::ValueSummary summary = lornet::summarizeValues(model.shownRows(), 3);
     model.clearRows();

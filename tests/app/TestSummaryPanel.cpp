@@ -357,10 +357,10 @@ void TestSummaryPanel::followsTheRows()
 {
     openLog(crafted());
     summarize(PriorityColumn);
-    // Sorted descending, the same rows show "info" first: equal counts follow the shown order.
+    // Sorted descending, the same rows give the same bars: equal counts in the values' order.
     m_fixture.list()->sortByHeaderClick(PriorityColumn);
     m_fixture.list()->sortByHeaderClick(PriorityColumn);
-    QTRY_COMPARE(described(panel()->valueBars()), (QStringList{u"info=10"_s, u"alert=10"_s, u"(empty)=5"_s}));
+    QTRY_COMPARE(described(panel()->valueBars()), (QStringList{u"alert=10"_s, u"info=10"_s, u"(empty)=5"_s}));
 
     // A new run refills the table: the panel summarizes the new rows.
     openLog(crafted(5));
