@@ -49,7 +49,8 @@ for path in \
   "usr/share/icons/hicolor/16x16/apps/$id.png" \
   "usr/share/icons/hicolor/48x48/apps/$id.png" \
   "usr/share/icons/hicolor/256x256/apps/$id.png" \
-  usr/share/man/man1/lornet.1.gz usr/share/man/man1/lornet-cut.1.gz; do
+  usr/share/man/man1/lornet.1.gz usr/share/man/man1/lornet-cut.1.gz \
+  usr/share/doc/lornet/copyright; do
   [ -e "$root/$path" ] || fail "the package lacks /$path"
 done
 for program in lornet lornet-cut; do
@@ -63,6 +64,8 @@ echo "== desktop entry"
 desktop-file-validate "$root/usr/share/applications/$id.desktop"
 grep -qx 'Name=Lornet' "$root/usr/share/applications/$id.desktop" || fail "the desktop entry's name is not Lornet"
 grep -qx 'Categories=Network;Utility;' "$root/usr/share/applications/$id.desktop" || fail "categories"
+grep -qx 'License: Expat' "$root/usr/share/doc/lornet/copyright" || fail "the copyright file names no licence"
+grep -q '<project_license>MIT</project_license>' "$root/usr/share/metainfo/$id.metainfo.xml" || fail "the metadata names no licence"
 echo "== metadata"
 appstreamcli validate --no-net "$root/usr/share/metainfo/$id.metainfo.xml"
 grep -q "<release version=\"$("$root/usr/bin/lornet-cut" --version | cut -d' ' -f2)\"" \
