@@ -5,7 +5,8 @@
 // number of layout rows (0 to 11), byte 3 a long run of one character to put
 // into the log (so lines pass the 4,096-character cut) and byte 4 where, byte 5
 // how many bytes the streaming reader's device hands out per read (bits 0-2: 1
-// to 7, or 0 for all) and whether it can seek (bit 3); then
+// to 7, or 0 for all), whether it can seek (bit 3) and how much the reader asks
+// for at a time (bits 4-6: 64 bytes times a power of two up to 128); then
 // three bytes per layout row (flags, start); the rest is the log file.
 
 #include "FuzzSupport.h"
@@ -17,7 +18,6 @@
 #include "lornet/analysis/RowSink.h"
 #include "lornet/logfile/LogText.h"
 #include "lornet/logfile/LogTextStream.h"
-#include "lornet/logfile/PrefetchingLogTextStream.h"
 #include "lornet/logfile/TextLines.h"
 
 #include <QIODevice>
@@ -492,6 +492,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const uint8_t pieceSelector = deviceSelector % 8;
     const qint64 piece = pieceSelector == 0 ? std::numeric_limits<qint64>::max() : pieceSelector;
     const bool seekable = (deviceSelector & 8) != 0;
+    // The streams read 64 bytes to 8 KiB at a time: small reads put block
+    // ends inside lines and breaks often, and cost little per input.
+    const qint64 readSize = qint64(64) << ((deviceSelector >> 4) & 7);
     std::vector<LayoutRow> rows;
     for (int i = 0; i < rowCount; ++i) {
         const uint8_t flags = input.take();
@@ -541,17 +544,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString kind = seekable ? u"seekable"_s : u"sequential"_s;
     {
         PieceDevice device(bytes, piece, seekable);
-        lornet::LogTextStream stream(device);
+        lornet::LogTextStream stream(device, readSize);
         compareStreamLines(kind + u" stream"_s, stream, streamLines);
         FUZZ_REQUIRE(stream.encoding() == streamEncoding, u"%1 stream: encoding differs"_s.arg(kind));
         FUZZ_REQUIRE(!stream.hadReadError(), u"%1 stream: read error"_s.arg(kind));
-    }
-    {
-        PieceDevice device(bytes, piece, seekable);
-        lornet::PrefetchingLogTextStream stream(device);
-        compareStreamLines(kind + u" prefetching stream"_s, stream, streamLines);
-        stream.finish();
-        FUZZ_REQUIRE(!stream.hadReadError(), u"%1 prefetching stream: read error"_s.arg(kind));
     }
 
     // The run, on the line view and on the stream, against the reference.
@@ -559,7 +555,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     compareRuns("line view", runAnalysis(skip, dataLines, layout, lines), reference);
     {
         PieceDevice device(bytes, piece, true);
-        lornet::LogTextStream stream(device);
+        lornet::LogTextStream stream(device, readSize);
         compareRuns("stream", runAnalysis(skip, dataLines, layout, stream), reference);
     }
     return 0;

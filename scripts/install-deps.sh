@@ -11,6 +11,7 @@ packages=(
   fonts-dejavu-core adwaita-icon-theme
   xvfb xauth
   desktop-file-utils appstream dpkg-dev file librsvg2-bin
+  clang libclang-rt-14-dev
 )
 
 missing=()

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test: once in the
 # optimised build, once built with AddressSanitizer and UndefinedBehaviorSanitizer.
+# Then builds the fuzz targets with clang and runs each for 30 seconds from its
+# seeds, so that a target that no longer builds or finds a fault fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -13,3 +15,5 @@ for preset in release sanitize; do
   echo "== $preset tests"
   ctest --preset "$preset" -j "$jobs"
 done
+echo "== fuzz targets, 30 s each"
+fuzz/run-fuzzers.sh 30

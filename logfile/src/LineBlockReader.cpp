@@ -3,6 +3,8 @@
 #include "lornet/analysis/LineSource.h"
 
 #include <QIODevice>
+
+#include <algorithm>
 #include <QtAlgorithms>
 
 #ifdef __SSE2__
@@ -13,15 +15,11 @@ namespace lornet {
 
 namespace {
 
-// Large enough that reads and hand-overs between threads cost little; small
-// enough that the few blocks in flight stay in the cache. (Measured with
-// lornet-cut on 1,000,000 records: 64 KB and 1 MB were both slower.)
-constexpr qint64 ReadSize = 256 * 1024;
-
 // Notes the lines of the block's text that end in a break; returns where the
 // rest, a line not yet ended, begins. The decoder puts every break out as
-// CR LF, never split between two reads, so each CR ends a line.
-qsizetype findLines(LineBlock &block)
+// CR LF, never split between two reads, so each CR ends a line. The text
+// before `from` holds no CR: a long line's carried start, searched before.
+qsizetype findLines(LineBlock &block, qsizetype from)
 {
     const auto *const text = reinterpret_cast<const char16_t *>(block.text.constData());
     const qsizetype size = block.text.size();
@@ -30,7 +28,7 @@ qsizetype findLines(LineBlock &block)
         block.lines.push_back({start, qMin(cr - start, MaxLineLength)});
         start = cr + 2;
     };
-    qsizetype at = 0;
+    qsizetype at = from;
 #ifdef __SSE2__
     // Sixteen units a step, one bit for each CR.
     const __m128i cr = _mm_set1_epi16(u'\r');
@@ -50,10 +48,11 @@ qsizetype findLines(LineBlock &block)
 
 } // namespace
 
-LineBlockReader::LineBlockReader(QIODevice &device)
+LineBlockReader::LineBlockReader(QIODevice &device, qint64 readSize)
     : m_device(device)
+    , m_readSize(std::max<qint64>(readSize, 1))
 {
-    m_buffer.resize(ReadSize);
+    m_buffer.resize(m_readSize);
     if (!m_device.isSequential()) {
         m_decoder.setRestCheck(
             [this](QByteArrayView fedFromFirstNonAscii) { return restOfDeviceIsUtf8(fedFromFirstNonAscii); });
@@ -67,10 +66,10 @@ bool LineBlockReader::restOfDeviceIsUtf8(QByteArrayView fedFromFirstNonAscii)
         return false;
     // The bytes fed point into m_buffer: the rest is read into a buffer of its own.
     const qint64 resumeAt = m_device.pos();
-    QByteArray rest(ReadSize, Qt::Uninitialized);
+    QByteArray rest(m_readSize, Qt::Uninitialized);
     bool valid = true;
     for (;;) {
-        const qint64 got = m_device.read(rest.data(), ReadSize);
+        const qint64 got = m_device.read(rest.data(), m_readSize);
         if (got <= 0)
             break; // a failed read fails again when the text gets there
         if (!validator.feed(QByteArrayView(rest.constData(), got))) {
@@ -95,7 +94,7 @@ bool LineBlockReader::readBlock(LineBlock &block)
             return false;
         block.text.resize(0);
         block.text.append(QStringView(m_carry));
-        const qint64 got = m_device.read(m_buffer.data(), ReadSize);
+        const qint64 got = m_device.read(m_buffer.data(), m_readSize);
         if (got > 0) {
             m_decoder.feed(QByteArrayView(m_buffer.constData(), got), block.text);
         } else {
@@ -104,7 +103,9 @@ bool LineBlockReader::readBlock(LineBlock &block)
             m_decoder.finish(block.text);
         }
 
-        const qsizetype start = findLines(block);
+        // The carry is the start of a line without its end: it holds no CR, so
+        // a long line read in many pieces is not searched again and again.
+        const qsizetype start = findLines(block, m_carry.size());
         const QStringView rest = QStringView(block.text).sliced(start);
         if (m_atEnd) {
             m_lastLineUnended = !rest.isEmpty();

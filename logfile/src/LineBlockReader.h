@@ -3,6 +3,7 @@
 #include "LogTextDecoder.h"
 
 #include "lornet/logfile/LineBlock.h"
+#include "lornet/logfile/LogTextStream.h"
 
 class QIODevice;
 
@@ -22,7 +23,11 @@ namespace lornet {
 class LineBlockReader
 {
 public:
-    explicit LineBlockReader(QIODevice &device);
+    // Reads `readSize` bytes at a time (at least 1). The default is large
+    // enough that reads and hand-overs between threads cost little and small
+    // enough that the few blocks in flight stay in the cache. (Measured with
+    // lornet-cut on 1,000,000 records: 64 KB and 1 MB were both slower.)
+    explicit LineBlockReader(QIODevice &device, qint64 readSize = LogTextStream::DefaultReadSize);
 
     // Fills `block` with the next lines, at least one; false at the end of the input.
     bool readBlock(LineBlock &block);
@@ -38,6 +43,7 @@ private:
 
     QIODevice &m_device;
     LogTextDecoder m_decoder;
+    qint64 m_readSize;
     QByteArray m_buffer;
     // The start of a line not yet ended, cut to MaxLineLength characters.
     QString m_carry;

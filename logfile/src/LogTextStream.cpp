@@ -11,8 +11,8 @@ namespace lornet {
 class LogTextStream::Private
 {
 public:
-    explicit Private(QIODevice &device)
-        : reader(device)
+    Private(QIODevice &device, qint64 readSize)
+        : reader(device, readSize)
     {
     }
 
@@ -57,8 +57,8 @@ public:
     }
 };
 
-LogTextStream::LogTextStream(QIODevice &device)
-    : d(std::make_unique<Private>(device))
+LogTextStream::LogTextStream(QIODevice &device, qint64 readSize)
+    : d(std::make_unique<Private>(device, readSize))
 {
 }
 

@@ -148,6 +148,12 @@ void TestLineSources::streamAgreesWithTheWholeText()
     QCOMPARE(stream.encoding(), whole.encoding);
     QCOMPARE(stream.endsWithLineBreak(), endsWithBreak(whole.text));
 
+    // Small reads end blocks inside lines, breaks and sequences everywhere.
+    QVERIFY(buffer.seek(0));
+    lornet::LogTextStream smallReads(buffer, bytes.size() < 65536 ? 7 : 4093);
+    compareLines(smallReads, expected);
+    QCOMPARE(smallReads.endsWithLineBreak(), endsWithBreak(whole.text));
+
     QVERIFY(buffer.seek(0));
     lornet::PrefetchingLogTextStream prefetched(buffer);
     compareLines(prefetched, expected);

@@ -27,7 +27,11 @@ namespace lornet {
 class LogTextStream final : public LineSource
 {
 public:
-    explicit LogTextStream(QIODevice &device);
+    // The bytes a read asks the device for, unless given: 256 KiB. Smaller
+    // reads cost more time and less memory.
+    static constexpr qint64 DefaultReadSize = 256 * 1024;
+
+    explicit LogTextStream(QIODevice &device, qint64 readSize = DefaultReadSize);
     ~LogTextStream() override;
 
     // Reads to the end of the input to count: use hasLineAfter() to stream.
