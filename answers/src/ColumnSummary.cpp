@@ -221,6 +221,38 @@ SortKey addressGroupKey(SummaryGrouping grouping, const AddressGroup &group)
     return key;
 }
 
+// A hash of a text, sixteen bytes at a time in two independent lanes, mixed
+// as in MurmurHash3's finaliser.
+quint32 textHash(QStringView text)
+{
+    const auto mix = [](quint64 h) {
+        h ^= h >> 33;
+        h *= 0xff51afd7ed558ccdull;
+        h ^= h >> 33;
+        h *= 0xc4ceb9fe1a85ec53ull;
+        return h ^ (h >> 33);
+    };
+    const auto step = [](quint64 lane, quint64 word) {
+        lane = (lane ^ word) * 0x9E3779B97F4A7C15ull;
+        return (lane << 29) | (lane >> 35);
+    };
+    const char16_t *at = text.utf16();
+    qsizetype left = text.size();
+    quint64 first = quint64(left) * 0x9E3779B97F4A7C15ull;
+    quint64 second = 0x2545F4914F6CDD1Dull;
+    quint64 words[2];
+    for (; left >= 8; left -= 8, at += 8) {
+        std::memcpy(words, at, sizeof words);
+        first = step(first, words[0]);
+        second = step(second, words[1]);
+    }
+    words[0] = words[1] = 0;
+    if (left > 0)
+        std::memcpy(words, at, size_t(left) * sizeof(char16_t));
+    const quint64 hash = step(step(first, words[0]), words[1]) ^ second;
+    return quint32(mix(hash) >> 32);
+}
+
 } // namespace
 
 // Groups live in one vector; a hash finds a group by its text or its address.
@@ -242,7 +274,11 @@ struct ValueTally::Groups
     bool textsStay;
     qint64 rows = 0;
     std::vector<Group> groups;
-    QHash<QStringView, int> byText;
+    // Open addressing over group numbers: each slot holds a text's hash (upper
+    // half) and its group's number from 1 (0: free), so that a probe mostly
+    // touches only the slots.
+    std::vector<quint64> textSlots;
+    size_t textGroups = 0;
     QHash<AddressGroup, int> byAddress;
     std::vector<std::unique_ptr<char16_t[]>> chunks;
     char16_t *chunkFree = nullptr;
@@ -266,6 +302,46 @@ struct ValueTally::Groups
         return QStringView(at, text.size());
     }
 
+    // The group of a text, made when new.
+    Group &textGroup(QStringView text)
+    {
+        if (2 * (textGroups + 1) > textSlots.size())
+            growTextSlots(std::max<size_t>(1024, 2 * textSlots.size()));
+        const quint32 hash = textHash(text);
+        const size_t mask = textSlots.size() - 1;
+        for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+            const quint64 held = textSlots[slot];
+            if (held == 0) {
+                Group group;
+                group.text = kept(text);
+                groups.push_back(group);
+                ++textGroups;
+                textSlots[slot] = (quint64(hash) << 32) | quint64(groups.size());
+                return groups.back();
+            }
+            if (quint32(held >> 32) == hash) {
+                Group &group = groups[size_t(quint32(held)) - 1];
+                if (sameText(group.text, text))
+                    return group;
+            }
+        }
+    }
+
+    void growTextSlots(size_t size)
+    {
+        std::vector<quint64> grown(size, 0);
+        const size_t mask = size - 1;
+        for (const quint64 held : textSlots) {
+            if (held == 0)
+                continue;
+            size_t slot = size_t(held >> 32) & mask;
+            while (grown[slot] != 0)
+                slot = (slot + 1) & mask;
+            grown[slot] = held;
+        }
+        textSlots = std::move(grown);
+    }
+
     static void count(Group &group, qint64 time)
     {
         ++group.count;
@@ -286,6 +362,16 @@ ValueTally::ValueTally(SummaryGrouping grouping, bool textsStay)
 }
 
 ValueTally::~ValueTally() = default;
+
+void ValueTally::reserve(qsizetype groups)
+{
+    m_groups->groups.reserve(size_t(groups));
+    size_t slotCount = 1024;
+    while (slotCount < 2 * size_t(groups))
+        slotCount *= 2;
+    if (slotCount > m_groups->textSlots.size())
+        m_groups->growTextSlots(slotCount);
+}
 
 qint64 ValueTally::rows() const
 {
@@ -310,14 +396,7 @@ void ValueTally::add(QStringView cell, qint64 time)
             return;
         }
     }
-    auto found = g.byText.constFind(cell);
-    if (found == g.byText.cend()) {
-        Groups::Group group;
-        group.text = g.kept(cell);
-        found = g.byText.insert(group.text, int(g.groups.size()));
-        g.groups.push_back(group);
-    }
-    Groups::count(g.groups[size_t(*found)], time);
+    Groups::count(g.textGroup(cell), time);
 }
 
 ValueSummary ValueTally::summary(int topCount) const
@@ -464,9 +543,16 @@ QString summaryTableText(const ValueSummary &summary, const QString &caption)
 ValueSummary summarizeValues(const ShownRows &shownRows, int column, int topCount, SummaryGrouping grouping)
 {
     ValueTally tally(grouping, true);
+    if (grouping == SummaryGrouping::Value)
+        tally.reserve(shownRows.count);
     RecordTimes times = RecordTimes::forCaptions(shownRows.captions);
     const bool timed = times.isAvailable();
+    // Each row's text mostly lies far from the last one's: it is fetched
+    // some rows ahead, so that the wait overlaps the counting.
+    constexpr int Ahead = 16;
     for (int shown = 0; shown < shownRows.count; ++shown) {
+        if (shown + Ahead < shownRows.count)
+            __builtin_prefetch(shownRows.cell(shown + Ahead, column).utf16());
         const int row = shownRows.storedRow(shown);
         const QStringView cell = shownRows.stored->cell(row, column);
         tally.add(cell, timed ? times.at(shownRows.stored->cell(row, times.dateColumn()),

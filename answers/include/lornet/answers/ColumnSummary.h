@@ -81,6 +81,8 @@ public:
     ValueTally(const ValueTally &) = delete;
     ValueTally &operator=(const ValueTally &) = delete;
 
+    // Room for this many groups without growing.
+    void reserve(qsizetype groups);
     // One row: its cell in the column, and its time (NoTime when it has none).
     void add(QStringView cell, qint64 time = NoTime);
     qint64 rows() const;
