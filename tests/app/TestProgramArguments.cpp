@@ -43,6 +43,14 @@ void TestProgramArguments::parse_data()
     QTest::newRow("version") << QStringList{u"--version"_s} << Action::Version << QStringList{} << QString();
     QTest::newRow("unknown option") << QStringList{u"--verbose"_s, u"--help"_s} << Action::UsageError << QStringList{}
                                     << u"unknown option '--verbose'"_s;
+    QTest::newRow("help before an unknown option") << QStringList{u"--help"_s, u"--verbose"_s} << Action::Help
+                                                   << QStringList{} << QString();
+    QTest::newRow("one dash and a word") << QStringList{u"-help"_s} << Action::UsageError << QStringList{}
+                                         << u"unknown option '-help'"_s;
+    QTest::newRow("a value for version") << QStringList{u"--version=3"_s} << Action::UsageError << QStringList{}
+                                         << u"unknown option '--version=3'"_s;
+    QTest::newRow("version before help") << QStringList{u"--version"_s, u"-h"_s} << Action::Version << QStringList{}
+                                         << QString();
 }
 
 void TestProgramArguments::parse()
