@@ -8,6 +8,8 @@
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QTextBlock>
+#include "TestFiles.h"
+
 #include <QTest>
 #include <QUrl>
 
@@ -29,7 +31,6 @@ private slots:
     void unreadableFileIsShown();
 
 private:
-    QString write(const QString &name, const QByteArray &bytes);
     // A drag entering `target` and dropped there at `at`; whether the drop was accepted.
     bool drop(QWidget *target, const QMimeData &data, QPoint at = QPoint(20, 8));
 
@@ -58,15 +59,6 @@ void TestLogFileDrop::cleanup()
 {
     m_fixture.close();
     m_folder.reset();
-}
-
-QString TestLogFileDrop::write(const QString &name, const QByteArray &bytes)
-{
-    const QString path = m_folder->filePath(name);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        qFatal("cannot write the test file");
-    return path;
 }
 
 bool TestLogFileDrop::drop(QWidget *target, const QMimeData &data, QPoint at)
@@ -113,8 +105,8 @@ void TestLogFileDrop::filesOpenAsOneLog_data()
 void TestLogFileDrop::filesOpenAsOneLog()
 {
     QFETCH(bool, onViewport);
-    const QString first = write(u"a.log"_s, sampleLog(2).toLatin1());
-    const QString second = write(u"b.log"_s, sampleLog(1).toLatin1());
+    const QString first = writeTestFile(*m_folder, u"a.log"_s, sampleLog(2).toLatin1());
+    const QString second = writeTestFile(*m_folder, u"b.log"_s, sampleLog(1).toLatin1());
     const std::unique_ptr<QMimeData> data(filesData({first, second}));
     lornet::LogPane *pane = m_fixture.pane();
 

@@ -27,6 +27,8 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include "TestFiles.h"
+
 #include <QTest>
 #include <QTextBlock>
 #include <QTimer>
@@ -101,7 +103,6 @@ private slots:
     void noCompletionListOutlivesTheDialog();
 
 private:
-    QString write(const QString &name, const QByteArray &bytes);
     QByteArray read(const QString &name);
     void answerOpen(const QString &path, int filterIndex = -1, const QStringList &morePaths = {});
     void answerSave(const QString &path);
@@ -140,15 +141,6 @@ void TestLogFiles::cleanup()
 {
     m_fixture.close();
     m_folder.reset();
-}
-
-QString TestLogFiles::write(const QString &name, const QByteArray &bytes)
-{
-    const QString path = m_folder->filePath(name);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        qFatal("cannot write the test file");
-    return path;
 }
 
 QByteArray TestLogFiles::read(const QString &name)
@@ -204,7 +196,7 @@ void TestLogFiles::dialogsProposeTheLogFile()
 
 void TestLogFiles::dialogsRememberTheChosenFilter()
 {
-    const QString path = write(u"log.log"_s, "line\r\n");
+    const QString path = writeTestFile(*m_folder, u"log.log"_s, "line\r\n");
     answerOpen(path, 1);
     m_fixture.action(u"Open1"_s)->trigger();
 
@@ -220,7 +212,7 @@ void TestLogFiles::dialogsRememberTheChosenFilter()
 
 void TestLogFiles::loadSettingsTakesOneFile()
 {
-    open(write(u"a.log"_s, logText(1, 1).toLatin1()));
+    open(writeTestFile(*m_folder, u"a.log"_s, logText(1, 1).toLatin1()));
     QFileDialog::FileMode mode = QFileDialog::AnyFile;
     dialog(u"OpenTextFileDialog1"_s)->setAnswerer([&mode](const QFileDialog &shown) {
         mode = shown.fileMode();
@@ -251,7 +243,7 @@ void TestLogFiles::roundTrip()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(TextEncoding, encoding);
-    open(write(u"in.txt"_s, bytes));
+    open(writeTestFile(*m_folder, u"in.txt"_s, bytes));
     QVERIFY(m_fixture.errors().texts.isEmpty());
     QCOMPARE(m_fixture.pane()->fileEncoding(), encoding);
     QCOMPARE(m_fixture.rowCount(), 2);
@@ -288,7 +280,7 @@ void TestLogFiles::severalFilesOpenAsOneLog()
     QFETCH(TextEncoding, encoding);
     QStringList paths;
     for (qsizetype i = 0; i < files.size(); ++i)
-        paths << write(u"log%1"_s.arg(i), files[i]);
+        paths << writeTestFile(*m_folder, u"log%1"_s.arg(i), files[i]);
     QSignalSpy changes(m_fixture.pane(), &lornet::LogPane::changed);
 
     open(paths.first(), paths.mid(1));
@@ -303,17 +295,17 @@ void TestLogFiles::messagesWithoutTextAreTold()
 {
     const QByteArray html = "From x@example.org Tue Jun 11 14:47:48 2013\n"
                             "From: firewall@example.org\nSubject: log\nContent-Type: text/html\n\n<p>log</p>\n";
-    const QString mbox = write(u"logs.mbox"_s, lornet::MailBuilder().mbox({logText(1, 2)}) + '\n' + html);
+    const QString mbox = writeTestFile(*m_folder, u"logs.mbox"_s, lornet::MailBuilder().mbox({logText(1, 2)}) + '\n' + html);
     open(mbox);
     QCOMPARE(rows(), rowsOf({{1, 2}}));
     QCOMPARE(statusText(), u"1 message in logs.mbox holds no text to take a log from."_s);
 
     // The next open says nothing of it.
-    open(write(u"plain.log"_s, logText(2, 1).toLatin1()));
+    open(writeTestFile(*m_folder, u"plain.log"_s, logText(2, 1).toLatin1()));
     QCOMPARE(statusText(), QString());
 
     // A message whose only text is no log of the layout: its text is taken, and that is told.
-    open(write(u"note.eml"_s, lornet::MailBuilder().message(u"Hi, the log follows tomorrow.\r\nRegards\r\n"_s)));
+    open(writeTestFile(*m_folder, u"note.eml"_s, lornet::MailBuilder().message(u"Hi, the log follows tomorrow.\r\nRegards\r\n"_s)));
     QCOMPARE(m_fixture.pane()->text(), u"Hi, the log follows tomorrow.\r\nRegards\r\n"_s);
     QCOMPARE(statusText(), u"No part of 1 message in note.eml reads as a log of the layout: its first text was taken."_s);
 }
@@ -340,8 +332,8 @@ void TestLogFiles::mailFolderOpensAsOneLog()
 
 void TestLogFiles::filesGivenAtStartOpenAsOne()
 {
-    const QString a = write(u"a.log"_s, logText(1, 2).toLatin1());
-    const QString b = write(u"b.log"_s, logText(2, 1).toLatin1());
+    const QString a = writeTestFile(*m_folder, u"a.log"_s, logText(1, 2).toLatin1());
+    const QString b = writeTestFile(*m_folder, u"b.log"_s, logText(2, 1).toLatin1());
     m_fixture.window().openLogFiles({a, b});
     QCOMPARE(rows(), rowsOf({{1, 2}, {2, 1}}));
     QVERIFY(m_fixture.errors().texts.isEmpty());
@@ -361,7 +353,7 @@ void TestLogFiles::typedTextIsSavedInTheSystemCodePage()
     QCOMPARE(read(u"typed.txt"_s), QByteArray("\xE9\x80\r\nx"));
 
     // Line breaks of any kind load as CR LF and are saved so.
-    open(write(u"lf.txt"_s, "a\nb\rc\n"));
+    open(writeTestFile(*m_folder, u"lf.txt"_s, "a\nb\rc\n"));
     QCOMPARE(m_fixture.pane()->lineCount(), 3);
     save(m_folder->filePath(u"crlf.txt"_s));
     QCOMPARE(read(u"crlf.txt"_s), QByteArray("a\r\nb\r\nc\r\n"));
@@ -396,7 +388,7 @@ void TestLogFiles::saveLosesNoCharacter()
     QFETCH(TextEncoding, encoding);
     QFETCH(QString, status);
     if (!opened.isNull())
-        open(write(u"opened.txt"_s, opened));
+        open(writeTestFile(*m_folder, u"opened.txt"_s, opened));
     QGuiApplication::clipboard()->setText(pasted);
     m_fixture.clickPane(); // selects all
     QTest::keyClick(m_fixture.pane(), Qt::Key_V, Qt::ControlModifier);
@@ -418,14 +410,14 @@ void TestLogFiles::saveLosesNoCharacter()
 void TestLogFiles::sameTextRaisesNoChange()
 {
     QSignalSpy changes(m_fixture.pane(), &lornet::LogPane::changed);
-    const QString path = write(u"log.txt"_s, sampleLog(2).toLatin1());
+    const QString path = writeTestFile(*m_folder, u"log.txt"_s, sampleLog(2).toLatin1());
     open(path);
     open(path);
     QCOMPARE(changes.size(), 1);
 
     // The same text after its breaks became CR LF, from a file with a mark:
     // no change, but the file's encoding is taken.
-    open(write(u"lf.txt"_s, "\xEF\xBB\xBF" + sampleLog(2).toLatin1().replace("\r\n", "\n")));
+    open(writeTestFile(*m_folder, u"lf.txt"_s, "\xEF\xBB\xBF" + sampleLog(2).toLatin1().replace("\r\n", "\n")));
     QCOMPARE(changes.size(), 1);
     QCOMPARE(m_fixture.pane()->fileEncoding(), TextEncoding::Utf8);
 }
@@ -449,7 +441,7 @@ void TestLogFiles::breakLikeCharactersStayInTheirLine()
     const QString text = lines.join(u"\r\n"_s);
     const QByteArray bytes = "\xEF\xBB\xBF" + text.toUtf8();
     QSignalSpy changes(m_fixture.pane(), &lornet::LogPane::changed);
-    const QString path = write(u"in.txt"_s, bytes);
+    const QString path = writeTestFile(*m_folder, u"in.txt"_s, bytes);
     open(path);
     QVERIFY(m_fixture.errors().texts.isEmpty());
     QCOMPARE(m_fixture.pane()->text(), text);
@@ -478,7 +470,7 @@ void TestLogFiles::breakLikeCharactersStayInTheirLine()
 void TestLogFiles::emptyFileEmptiesThePane()
 {
     QSignalSpy changes(m_fixture.pane(), &lornet::LogPane::changed);
-    open(write(u"empty.txt"_s, QByteArray()));
+    open(writeTestFile(*m_folder, u"empty.txt"_s, QByteArray()));
     QCOMPARE(changes.size(), 1);
     QVERIFY(m_fixture.pane()->text().isEmpty());
     QCOMPARE(m_fixture.pane()->lineCount(), 0);
@@ -498,13 +490,13 @@ void TestLogFiles::openFailureChangesNothing()
     QFETCH(QString, name);
     QFETCH(bool, afterAGoodFile);
     QVERIFY(QDir(m_folder->path()).mkdir(u"folder"_s));
-    open(write(u"first.txt"_s, utf16LittleEndianFile(sampleLog(2))));
+    open(writeTestFile(*m_folder, u"first.txt"_s, utf16LittleEndianFile(sampleLog(2))));
     QCOMPARE(m_fixture.pane()->fileEncoding(), TextEncoding::Utf16LittleEndian);
     QSignalSpy changes(m_fixture.pane(), &lornet::LogPane::changed);
 
     const QString path = m_folder->filePath(name);
     if (afterAGoodFile)
-        open(write(u"good.txt"_s, logText(3, 1).toLatin1()), {path});
+        open(writeTestFile(*m_folder, u"good.txt"_s, logText(3, 1).toLatin1()), {path});
     else
         open(path);
     QCOMPARE(m_fixture.errors().texts.size(), 1);
@@ -519,9 +511,9 @@ void TestLogFiles::openFailureChangesNothing()
 
 void TestLogFiles::textTooLongForThePane()
 {
-    open(write(u"small.txt"_s, utf16LittleEndianFile(u"a"_s)));
+    open(writeTestFile(*m_folder, u"small.txt"_s, utf16LittleEndianFile(u"a"_s)));
     m_fixture.pane()->setCapacity(10);
-    open(write(u"big.txt"_s, "\xEF\xBB\xBF" "more than ten characters"));
+    open(writeTestFile(*m_folder, u"big.txt"_s, "\xEF\xBB\xBF" "more than ten characters"));
     QCOMPARE(m_fixture.errors().texts, QStringList{u"Text exceeds memo capacity."_s});
     QCOMPARE(m_fixture.pane()->text(), u"a"_s);
     QCOMPARE(m_fixture.pane()->fileEncoding(), TextEncoding::Utf16LittleEndian);
@@ -530,7 +522,7 @@ void TestLogFiles::textTooLongForThePane()
 void TestLogFiles::failedRunAfterALoadKeepsTheLoad()
 {
     m_fixture.child<QLineEdit>(u"edtDataLines"_s)->setText(u"x"_s);
-    open(write(u"log.txt"_s, "\xEF\xBB\xBF" + sampleLog(1).toUtf8()));
+    open(writeTestFile(*m_folder, u"log.txt"_s, "\xEF\xBB\xBF" + sampleLog(1).toUtf8()));
     QCOMPARE(m_fixture.errors().texts, QStringList{u"'x' is not a valid integer value."_s});
     QCOMPARE(m_fixture.pane()->text(), sampleLog(1));
     QCOMPARE(m_fixture.pane()->fileEncoding(), TextEncoding::Utf8);
@@ -576,7 +568,7 @@ void TestLogFiles::noCompletionListOutlivesTheDialog()
     QFETCH(QString, dialogName);
     QFETCH(QString, typedName);
     for (const char *name : {"log-a.txt", "log-a.xml", "log-b-1.txt", "log-b-2.txt", "log-b-1.xml", "log-b-2.xml"})
-        write(QString::fromLatin1(name), "a\r\n");
+        writeTestFile(*m_folder, QString::fromLatin1(name), "a\r\n");
 
     // Inside the dialog's modal loop: type the path as a user does and press Enter.
     QString failure = u"the dialog did not show"_s;

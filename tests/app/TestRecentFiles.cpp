@@ -12,6 +12,8 @@
 #include <QMenu>
 #include <QSettings>
 #include <QTemporaryDir>
+#include "TestFiles.h"
+
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -32,7 +34,6 @@ private slots:
     void missingFileLeavesTheList();
 
 private:
-    QString writeFile(const QString &name, const QByteArray &bytes);
     void answer(const QString &dialog, const QString &path);
     QMenu *menu(const QString &objectName) const { return m_fixture.child<QMenu>(objectName); }
     // The paths of a recent menu's entries, top to bottom.
@@ -58,15 +59,6 @@ void TestRecentFiles::cleanup()
     m_fixture.close();
     m_folder.reset();
     m_settingsFolder.reset();
-}
-
-QString TestRecentFiles::writeFile(const QString &name, const QByteArray &bytes)
-{
-    const QString path = m_folder->filePath(name);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        qFatal("cannot write the test file");
-    return path;
 }
 
 void TestRecentFiles::answer(const QString &dialog, const QString &path)
@@ -126,8 +118,8 @@ void TestRecentFiles::unitKeepsEightNewestFirst()
 
 void TestRecentFiles::logsOpenedAndSavedSurviveARestart()
 {
-    const QString first = writeFile(u"first.txt"_s, "one\r\n");
-    const QString second = writeFile(u"second & more.txt"_s, "two\r\n");
+    const QString first = writeTestFile(*m_folder, u"first.txt"_s, "one\r\n");
+    const QString second = writeTestFile(*m_folder, u"second & more.txt"_s, "two\r\n");
     answer(u"OpenTextFileDialog1"_s, first);
     m_fixture.action(u"Open1"_s)->trigger();
     answer(u"OpenTextFileDialog1"_s, second);
@@ -172,8 +164,8 @@ void TestRecentFiles::settingsLoadedAndSavedSurviveARestart()
 
 void TestRecentFiles::missingFileLeavesTheList()
 {
-    const QString kept = writeFile(u"kept.txt"_s, "kept\r\n");
-    const QString gone = writeFile(u"gone.txt"_s, "gone\r\n");
+    const QString kept = writeTestFile(*m_folder, u"kept.txt"_s, "kept\r\n");
+    const QString gone = writeTestFile(*m_folder, u"gone.txt"_s, "gone\r\n");
     for (const QString &path : {kept, gone}) {
         answer(u"OpenTextFileDialog1"_s, path);
         m_fixture.action(u"Open1"_s)->trigger();

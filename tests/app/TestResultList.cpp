@@ -17,6 +17,8 @@
 #include <QProcess>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include "TestFiles.h"
+
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -72,7 +74,6 @@ private slots:
     void editShortcutsStayOnTheLogPane();
 
 private:
-    QString writeLog(const QByteArray &bytes);
     void openLog(const QString &path);
     void loadSettings(const QString &path);
     // The crafted log of Numbers and Sources, opened in the window.
@@ -105,15 +106,6 @@ void TestResultList::cleanup()
     m_folder.reset();
 }
 
-QString TestResultList::writeLog(const QByteArray &bytes)
-{
-    const QString path = m_folder->filePath(u"log.txt"_s);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        qFatal("cannot write the test log");
-    return path;
-}
-
 void TestResultList::openLog(const QString &path)
 {
     m_fixture.child<TextFileDialog>(u"OpenTextFileDialog1"_s)->setAnswerer([path](const QFileDialog &) {
@@ -144,7 +136,7 @@ void TestResultList::openSortingLog()
         generator.appendRecord(fields, log);
         m_sortingRows.push_back(fields.cells());
     }
-    openLog(writeLog(log));
+    openLog(writeTestFile(*m_folder, u"log.txt"_s, log));
     QCOMPARE(m_fixture.rowCount(), int(Numbers.size()));
 }
 
@@ -384,7 +376,7 @@ void TestResultList::exportSaysWhereAndHowMany()
     QFETCH(QString, filter);
     QFETCH(int, shown);
     QFETCH(QString, rowsText);
-    openLog(writeLog(sampleLog(records).toLatin1()));
+    openLog(writeTestFile(*m_folder, u"log.txt"_s, sampleLog(records).toLatin1()));
     QCOMPARE(m_fixture.rowCount(), records);
     auto *filterBox = m_fixture.child<QLineEdit>(u"edtFilter"_s);
     filterBox->setFocus();

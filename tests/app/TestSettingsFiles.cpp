@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QTemporaryDir>
+#include "TestFiles.h"
+
 #include <QTest>
 #include <QToolButton>
 
@@ -51,7 +53,6 @@ private slots:
     void saveFailureIsShown();
 
 private:
-    QString write(const QString &name, const QByteArray &bytes);
     void answer(const QString &dialogName, const QString &path);
     void click(const QString &button) { QTest::mouseClick(m_fixture.child<QToolButton>(button), Qt::LeftButton); }
     // What the page shows: the grid's cells row by row, then the two boxes.
@@ -74,15 +75,6 @@ void TestSettingsFiles::cleanup()
 {
     m_fixture.close();
     m_folder.reset();
-}
-
-QString TestSettingsFiles::write(const QString &name, const QByteArray &bytes)
-{
-    const QString path = m_folder->filePath(name);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        qFatal("cannot write the test file");
-    return path;
 }
 
 void TestSettingsFiles::answer(const QString &dialogName, const QString &path)
@@ -223,7 +215,7 @@ void TestSettingsFiles::failedLoadChangesNothing()
     QFETCH(QString, error);
     editThePage();
     const QStringList before = pageState();
-    const QString path = bytes.isEmpty() ? m_folder->filePath(u"missing.xml"_s) : write(u"bad.xml"_s, bytes);
+    const QString path = bytes.isEmpty() ? m_folder->filePath(u"missing.xml"_s) : writeTestFile(*m_folder, u"bad.xml"_s, bytes);
     answer(u"OpenTextFileDialog1"_s, path);
     click(u"ToolButton3"_s);
 

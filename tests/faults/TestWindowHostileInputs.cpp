@@ -12,6 +12,8 @@
 #include <QFileDialog>
 #include <QStringEncoder>
 #include <QTemporaryDir>
+#include "TestFiles.h"
+
 #include <QTest>
 #include <QToolButton>
 
@@ -75,7 +77,6 @@ private slots:
     void typedGridCells();
 
 private:
-    QString write(const QString &name, const QByteArray &bytes);
     void answer(const QString &dialogName, const QString &path);
     void openLog(const QString &path);
     void loadSettings(const QString &path);
@@ -98,15 +99,6 @@ void TestWindowHostileInputs::cleanup()
 {
     m_fixture.close();
     m_folder.reset();
-}
-
-QString TestWindowHostileInputs::write(const QString &name, const QByteArray &bytes)
-{
-    const QString path = m_folder->filePath(name);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        qFatal("cannot write the test file");
-    return path;
 }
 
 void TestWindowHostileInputs::answer(const QString &dialogName, const QString &path)
@@ -175,7 +167,7 @@ void TestWindowHostileInputs::strangeLogFiles()
     QFETCH(QByteArray, bytes);
     QFETCH(TextEncoding, encoding);
     QFETCH(QString, text);
-    openLog(write(u"strange.txt"_s, bytes));
+    openLog(writeTestFile(*m_folder, u"strange.txt"_s, bytes));
     QVERIFY(m_fixture.errors().texts.isEmpty());
     QCOMPARE(m_fixture.pane()->text(), text);
     QCOMPARE(m_fixture.pane()->fileEncoding(), encoding);
@@ -208,7 +200,7 @@ void TestWindowHostileInputs::settingsWithManyRows()
     m_fixture.showPage(1);
     QElapsedTimer timer;
     timer.start();
-    loadSettings(write(u"many.xml"_s, settingsWithRows(Rows)));
+    loadSettings(writeTestFile(*m_folder, u"many.xml"_s, settingsWithRows(Rows)));
     const qint64 loadTime = timer.restart();
     QVERIFY(m_fixture.errors().texts.isEmpty());
     QVERIFY(m_fixture.errors().messages.isEmpty());
@@ -249,7 +241,7 @@ void TestWindowHostileInputs::deeplyNestedSettings()
     const QStringList before = m_fixture.entries();
     QElapsedTimer timer;
     timer.start();
-    loadSettings(write(u"deep.xml"_s, bytes));
+    loadSettings(writeTestFile(*m_folder, u"deep.xml"_s, bytes));
     qInfo("refused in %lld ms", qint64(timer.elapsed()));
     QCOMPARE(m_fixture.errors().texts.size(), 1);
     const QString message = m_fixture.errors().texts.first();

@@ -9,6 +9,8 @@
 #include <QStringEncoder>
 #include <QFile>
 #include <QTemporaryDir>
+#include "TestFiles.h"
+
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -49,7 +51,6 @@ private slots:
     void displayNames();
 
 private:
-    QString write(const QString &name, const QByteArray &bytes);
 
     std::unique_ptr<QTemporaryDir> m_folder;
 };
@@ -58,15 +59,6 @@ void TestCombinedLogFiles::init()
 {
     m_folder = std::make_unique<QTemporaryDir>();
     QVERIFY(m_folder->isValid());
-}
-
-QString TestCombinedLogFiles::write(const QString &name, const QByteArray &bytes)
-{
-    const QString path = m_folder->filePath(name);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        qFatal("cannot write the test file");
-    return path;
 }
 
 void TestCombinedLogFiles::oneTextFileLoadsAsItself_data()
@@ -89,7 +81,7 @@ void TestCombinedLogFiles::oneTextFileLoadsAsItself()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(TextEncoding, encoding);
-    const QString path = write(u"log.txt"_s, bytes);
+    const QString path = writeTestFile(*m_folder, u"log.txt"_s, bytes);
     const lornet::DecodedText alone = lornet::readLogTextFile(path);
     const lornet::CombinedLogFiles loaded = lornet::loadLogFiles({path}, DefaultShape);
     QCOMPARE(loaded.text, alone.text);
@@ -130,7 +122,7 @@ void TestCombinedLogFiles::filesBecomeOneLog()
     QFETCH(int, messagesWithoutLog);
     QStringList paths;
     for (qsizetype i = 0; i < files.size(); ++i)
-        paths << write(u"file%1"_s.arg(i), files[i]);
+        paths << writeTestFile(*m_folder, u"file%1"_s.arg(i), files[i]);
 
     const lornet::CombinedLogFiles loaded = lornet::loadLogFiles(paths, DefaultShape);
     QCOMPARE(loaded.text, lornet::combineLogTexts(std::vector<QString>(logs.begin(), logs.end()), lornet::countsOf(DefaultShape)));
@@ -140,7 +132,7 @@ void TestCombinedLogFiles::filesBecomeOneLog()
 
 void TestCombinedLogFiles::unreadableFileFails()
 {
-    const QString log = write(u"a.log"_s, logText(1, 2).toLatin1());
+    const QString log = writeTestFile(*m_folder, u"a.log"_s, logText(1, 2).toLatin1());
     const QString missing = m_folder->filePath(u"missing.log"_s);
     try {
         (void)lornet::loadLogFiles({log, missing}, DefaultShape);
@@ -171,7 +163,7 @@ void TestCombinedLogFiles::displayNames()
     QFETCH(QString, notice);
     QStringList paths;
     for (const QString &name : std::as_const(names))
-        paths << write(name, HtmlMessage);
+        paths << writeTestFile(*m_folder, name, HtmlMessage);
     const lornet::CombinedLogFiles loaded = lornet::loadLogFiles(paths, DefaultShape);
     QCOMPARE(loaded.displayName, displayName);
     QCOMPARE(lornet::messagesWithoutLogNotice(1, loaded.displayName), notice);
