@@ -1,12 +1,12 @@
 #include "ResultTableModel.h"
 
+#include "lornet/analysis/Parallel.h"
 #include "lornet/answers/SortKey.h"
 #include "lornet/answers/ValueKind.h"
 
 #include <QThread>
 
 #include <algorithm>
-#include <thread>
 
 using namespace Qt::StringLiterals;
 
@@ -204,12 +204,9 @@ void ResultTableModel::testRows(std::vector<char> &passes, bool onlyMarked) cons
     constexpr size_t RowsWorthAThread = 50000;
     const size_t rows = passes.size();
     const size_t parts = std::clamp<size_t>(rows / RowsWorthAThread, 1, size_t(std::max(1, QThread::idealThreadCount())));
-    std::vector<std::thread> helpers;
-    for (size_t part = 1; part < parts; ++part)
-        helpers.emplace_back(testRange, rows * part / parts, rows * (part + 1) / parts);
-    testRange(0, rows / parts);
-    for (std::thread &helper : helpers)
-        helper.join();
+    runInParts(qsizetype(parts), [&](qsizetype part) {
+        testRange(rows * size_t(part) / parts, rows * size_t(part + 1) / parts);
+    });
 }
 
 std::vector<int> ResultTableModel::filteredRows(const std::vector<int> *candidates)

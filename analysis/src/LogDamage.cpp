@@ -2,14 +2,12 @@
 
 #include "lornet/analysis/AnalysisRun.h"
 #include "lornet/analysis/Messages.h"
+#include "lornet/analysis/Parallel.h"
 
+#include <QThread>
 #include <QtAlgorithms>
 
 #include <algorithm>
-#include <atomic>
-#include <exception>
-#include <system_error>
-#include <thread>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -441,7 +439,7 @@ constexpr qint64 MinimumPartLines = 200'000;
 // The threads that may read a text at once: the processors, at most eight.
 qint64 threadsToUse()
 {
-    static const qint64 threads = std::clamp(std::thread::hardware_concurrency(), 1U, 8U);
+    static const qint64 threads = std::clamp(QThread::idealThreadCount(), 1, 8);
     return threads;
 }
 
@@ -497,42 +495,13 @@ DamageFindings inspectLogDamage(LineSource &lines, const LogShape &shape, qint64
     laterStart.m_plain.takeReference(first.m_plain);
     laterStart.m_asQuoted.takeReference(first.m_asQuoted);
     std::vector<LogDamageInspector> later(parts - 1, laterStart);
-    std::atomic<size_t> nextPart = 1;
-    const auto inspectParts = [&] {
-        for (size_t part = nextPart++; part < parts; part = nextPart++)
-            later[part - 1].addLines(lines, starts[part], starts[part + 1]);
-    };
-    // One helper at the least, so that small parts take this way too.
-    const size_t helpers = size_t(std::min<qint64>(qint64(parts) - 1, qMax<qint64>(threadsToUse() - 1, 1)));
-    std::vector<std::exception_ptr> failures(helpers);
-    {
-        std::vector<std::jthread> threads;
-        threads.reserve(helpers);
-        for (size_t helper = 0; helper < helpers; ++helper) {
-            try {
-                threads.emplace_back([&inspectParts, &failure = failures[helper]] {
-                    try {
-                        inspectParts();
-                    } catch (...) {
-                        failure = std::current_exception();
-                    }
-                });
-            } catch (const std::system_error &) {
-                break; // this thread reads the parts left over
-            }
-        }
-        try {
+    // Part 0 goes on from the lines read above; each later part is read alone.
+    runInParts(qsizetype(parts), [&](qsizetype part) {
+        if (part == 0)
             first.addLines(lines, at, starts[1]);
-            inspectParts();
-        } catch (...) {
-            nextPart = parts; // the helpers stop after the part under way
-            throw;
-        }
-    } // joins the helpers
-    for (const std::exception_ptr &failure : failures) {
-        if (failure)
-            std::rethrow_exception(failure);
-    }
+        else
+            later[size_t(part) - 1].addLines(lines, starts[size_t(part)], starts[size_t(part) + 1]);
+    });
 
     for (const LogDamageInspector &part : later)
         first.appendQuotes(part);

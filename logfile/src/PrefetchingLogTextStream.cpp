@@ -2,6 +2,8 @@
 
 #include "LineBlockReader.h"
 
+#include "lornet/analysis/Parallel.h"
+
 namespace lornet {
 
 namespace {
@@ -25,7 +27,7 @@ void PrefetchingLogTextStream::start()
 {
     if (!m_started) {
         m_started = true;
-        m_worker = std::thread(&PrefetchingLogTextStream::produce, this);
+        m_worker = runAlongside([this] { produce(); });
     }
 }
 
@@ -36,8 +38,7 @@ void PrefetchingLogTextStream::stop()
         m_stopping = true;
     }
     m_changed.notify_all();
-    if (m_worker.joinable())
-        m_worker.join();
+    m_worker.waitForFinished();
 }
 
 void PrefetchingLogTextStream::finish()
@@ -47,8 +48,8 @@ void PrefetchingLogTextStream::finish()
 
 bool PrefetchingLogTextStream::hadReadError() const
 {
-    // The reader is the worker's until it has been joined.
-    Q_ASSERT(!m_worker.joinable());
+    // The reader is the worker's until it has ended.
+    Q_ASSERT(!m_worker.isRunning());
     return m_reader->hadReadError();
 }
 

@@ -3,12 +3,13 @@
 #include "lornet/analysis/LineSource.h"
 #include "lornet/logfile/LineBlock.h"
 
+#include <QFuture>
+
 #include <condition_variable>
 #include <deque>
 #include <exception>
 #include <memory>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 class QIODevice;
@@ -88,7 +89,7 @@ private:
     std::exception_ptr m_failure;
 
     // The reading side's own.
-    std::thread m_worker;
+    QFuture<void> m_worker;
     bool m_started = false;
     bool m_allTaken = false;
     std::deque<std::unique_ptr<LineBlock>> m_held;
