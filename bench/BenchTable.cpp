@@ -129,6 +129,10 @@ int main(int argc, char *argv[])
         {"exclusion", u"-"_s, u"block"_s, true, false},
         {"a word no row holds", u"tcp "_s, u"zzq"_s, true, false},
         {"word, sorted by Source", {}, u"192.168.1.1"_s, true, true},
+        {"network word", u"Source="_s, u"10.0.0.0/8"_s, true, false},
+        {"network word, some rows", u"Destination="_s, u"10.0.0.0/8"_s, true, false},
+        {"comparison", u"No.>"_s, u"5000"_s, true, false},
+        {"alternatives", u"Category:attack OR "_s, u"Note:ipsec"_s, true, false},
     };
     std::printf("%-36s %-10s %10s %10s %10s %12s\n", "keys typed", "shown", "first key", "median", "slowest",
                 "Backspace");
