@@ -12,6 +12,18 @@ namespace lornet {
 namespace {
 
 constexpr int TextMargin = 4;
+constexpr int LineGap = 1;
+
+QString percentText(qint64 count, qint64 total)
+{
+    if (total <= 0)
+        return {};
+    const double percent = 100.0 * double(count) / double(total);
+    // A few rows of very many would read as none.
+    if (count > 0 && percent < 0.05)
+        return u"<0.1%"_s;
+    return QLocale().toString(percent, 'f', 1) + u'%';
+}
 
 } // namespace
 
@@ -22,18 +34,29 @@ SummaryBar::SummaryBar(QWidget *parent)
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
-void SummaryBar::setBar(const QString &label, qint64 count, qint64 largest, bool clickable)
+void SummaryBar::setBar(const QString &label, qint64 count, qint64 largest, qint64 total, bool clickable,
+                        const QString &times)
 {
+    const bool resized = times.isEmpty() != m_times.isEmpty();
     setText(label);
     m_count = count;
     m_largest = qMax<qint64>(largest, 1);
     m_clickable = clickable;
+    m_shareText = percentText(count, total);
+    m_times = times;
     const QString counted = QLocale().toString(count);
-    setAccessibleName(label + u": "_s + counted);
-    setToolTip(clickable ? label + u"\n"_s + counted + u" rows; click to filter the table by it"_s
-                         : label + u"\n"_s + counted + u" rows"_s);
+    const QString countAndShare = m_shareText.isEmpty() ? counted : counted + u", "_s + m_shareText;
+    setAccessibleName(label + u": "_s + countAndShare);
+    QString tip = label + u'\n' + countAndShare + (count == 1 ? u" row"_s : u" rows"_s);
+    if (!times.isEmpty())
+        tip += u"\nSeen "_s + times;
+    if (clickable)
+        tip += u"\nClick to filter the table by it"_s;
+    setToolTip(tip);
     setFocusPolicy(clickable ? Qt::StrongFocus : Qt::NoFocus);
     setCursor(clickable ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    if (resized)
+        updateGeometry();
     update();
 }
 
@@ -44,12 +67,12 @@ double SummaryBar::share() const
 
 QSize SummaryBar::sizeHint() const
 {
-    return {160, fontMetrics().height() + 6};
+    return {160, lineCount() * (fontMetrics().height() + LineGap) + 5};
 }
 
 QSize SummaryBar::minimumSizeHint() const
 {
-    return {60, fontMetrics().height() + 6};
+    return {60, sizeHint().height()};
 }
 
 void SummaryBar::paintEvent(QPaintEvent *)
@@ -61,13 +84,32 @@ void SummaryBar::paintEvent(QPaintEvent *)
     const int length = m_count <= 0 ? 0 : qMax(1, int(double(area.width()) * share()));
     painter.fillRect(QRect(area.left(), area.top(), length, area.height()), fill);
 
+    const QFontMetrics metrics = fontMetrics();
+    const int line = metrics.height();
     const QRect textArea = area.adjusted(TextMargin, 0, -TextMargin, 0);
+    QRect firstLine = textArea;
+    if (!m_times.isEmpty())
+        firstLine.setHeight(line + 2 * LineGap);
+    // The shares right-aligned in a column of their own, so that they line up
+    // from bar to bar; the counts right-aligned before them.
+    const int shareWidth = m_shareText.isEmpty() ? 0 : metrics.horizontalAdvance(u"100.0%"_s);
+    const QRect shareArea = firstLine.adjusted(firstLine.width() - shareWidth, 0, 0, 0);
+    const QRect countArea = firstLine.adjusted(0, 0, -(shareWidth ? shareWidth + 2 * TextMargin : 0), 0);
     const QString counted = QLocale().toString(m_count);
-    const int countWidth = fontMetrics().horizontalAdvance(counted);
+    const int countWidth = metrics.horizontalAdvance(counted);
     painter.setPen(palette().color(QPalette::WindowText));
-    painter.drawText(textArea, Qt::AlignRight | Qt::AlignVCenter, counted);
-    const QString label = fontMetrics().elidedText(text(), Qt::ElideRight, textArea.width() - countWidth - 2 * TextMargin);
-    painter.drawText(textArea, Qt::AlignLeft | Qt::AlignVCenter, label);
+    painter.drawText(countArea, Qt::AlignRight | Qt::AlignVCenter, counted);
+    if (shareWidth)
+        painter.drawText(shareArea, Qt::AlignRight | Qt::AlignVCenter, m_shareText);
+    const QString label = metrics.elidedText(text(), Qt::ElideRight, countArea.width() - countWidth - 2 * TextMargin);
+    painter.drawText(countArea, Qt::AlignLeft | Qt::AlignVCenter, label);
+
+    if (!m_times.isEmpty()) {
+        const QRect secondLine(textArea.left(), firstLine.bottom() + 1, textArea.width(), line);
+        painter.setPen(palette().color(QPalette::PlaceholderText));
+        painter.drawText(secondLine, Qt::AlignLeft | Qt::AlignVCenter,
+                         metrics.elidedText(m_times, Qt::ElideRight, secondLine.width()));
+    }
 
     if (hasFocus()) {
         QStyleOptionFocusRect focus;

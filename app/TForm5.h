@@ -1,9 +1,12 @@
 #pragma once
 
+#include "FilterHistory.h"
+
 #include "lornet/analysis/AnalysisRun.h"
 
 #include <QMainWindow>
 #include <QStringList>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -137,6 +140,19 @@ private:
     void noteLogFileLoaded(const QStringList &paths, const QString &displayName);
     void noteLogFileSaved(const QString &path);
     void showRecordOfRow(const QModelIndex &index);
+    // The filter box's history with its buttons and keys, the notice of
+    // captions that name no column, and the summary's drill-down
+    // (TForm5AnalyzePage.cpp).
+    void addFilterControls(QWidget *resultArea);
+    void connectFilterControls();
+    // Notes the filter box's text as the filter in effect.
+    void noteFilterInEffect();
+    void stepFilterHistory(bool back);
+    void updateFilterHistoryButtons();
+    void updateFilterNotice();
+    // Narrows the filter to the `rows` rows of a summary bar: `words` in
+    // place of the filter's words on `columns`.
+    void narrowFilter(const QList<int> &columns, const QString &words, qint64 rows);
     void createRecentMenus();
     void fillRecentMenus();
     void openRecentLog(const QString &path);
@@ -209,6 +225,17 @@ private:
     QLabel *lblFilterCount = nullptr;
     QAction *FindRows1 = nullptr;
     QAction *ClearFilter1 = nullptr;
+    QToolButton *btnFilterBack = nullptr;
+    QToolButton *btnFilterForward = nullptr;
+    QLabel *lblFilterNotice = nullptr;
+    QAction *FilterBack1 = nullptr;
+    QAction *FilterForward1 = nullptr;
+    FilterHistory m_filterHistory;
+    // A filter typed counts as applied once the typing pauses. The filter
+    // box's connections go through it: gone with the members, it keeps them
+    // from reaching the history while the window's widgets are taken down.
+    QTimer m_filterPause;
+    bool m_steppingFilterHistory = false;
     QLabel *lblStatusFacts = nullptr;
     QLabel *lblOutOfDate = nullptr;
     QMenu *RecentLogs1 = nullptr;

@@ -1,5 +1,6 @@
-// The Analyze page: the log pane, its edit and file commands, the run, and
-// the result list's Copy Rows and Export Table.
+// The Analyze page: the log pane, its edit and file commands, the run, the
+// result list's Copy Rows and Export Table, the filter box's history and
+// notices, and the column summary's drill-down.
 #include "TForm5.h"
 
 #include "AppIcons.h"
@@ -27,11 +28,15 @@
 #include <QClipboard>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QScopeGuard>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QStyle>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -48,6 +53,8 @@ namespace {
 
 constexpr int LogPaneHeight = 143;
 constexpr int MinimumPaneHeight = 80;
+// After a pause in typing this long, the text typed is a filter to come back to.
+constexpr int FilterPauseMilliseconds = 1000;
 
 // The columns Copy Rows and Export Table write: those the last run filled, all before any run.
 int columnsToWrite(const AnalysisRun &run, const ResultTableModel &model)
@@ -131,7 +138,9 @@ QWidget *TForm5::createAnalyzePage()
     Splitter3->setObjectName(u"Splitter3"_s);
     Splitter3->setChildrenCollapsible(false);
     // The filter box and the list; the mail damage bar goes above the list there.
-    Splitter3->addWidget(createResultArea());
+    QWidget *resultArea = createResultArea();
+    addFilterControls(resultArea);
+    Splitter3->addWidget(resultArea);
     Splitter3->addWidget(pnlSummary);
     Splitter3->setStretchFactor(0, 1);
     Splitter3->setStretchFactor(1, 0);
@@ -174,19 +183,134 @@ void TForm5::connectAnalyzePage()
         if (opening)
             Splitter3->setSizes({Splitter3->width() - pnlSummary->sizeHint().width(), pnlSummary->sizeHint().width()});
     });
-    // A bar's click replaces the filter text with the words that show exactly
-    // its rows; the filter box runs the filter.
-    connect(pnlSummary, &SummaryPanel::filterRequested, this, [this](const QString &caption, const QString &value) {
-        edtFilter->setText(RowFilter::exactWordFor(caption, value));
+    // A bar's click narrows the filter to exactly its rows.
+    connect(pnlSummary, &SummaryPanel::filterRequested, this, &TForm5::narrowFilter);
+    connectFilterControls();
+}
+
+void TForm5::addFilterControls(QWidget *resultArea)
+{
+    FilterBack1 = new QAction(u"Previous Filter"_s, this);
+    FilterBack1->setObjectName(u"FilterBack1"_s);
+    FilterBack1->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Left));
+    FilterBack1->setToolTip(u"Previous filter (Alt+Left)"_s);
+    FilterBack1->setIcon(QIcon::fromTheme(u"go-previous"_s, style()->standardIcon(QStyle::SP_ArrowBack)));
+    FilterForward1 = new QAction(u"Next Filter"_s, this);
+    FilterForward1->setObjectName(u"FilterForward1"_s);
+    FilterForward1->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Right));
+    FilterForward1->setToolTip(u"Next filter (Alt+Right)"_s);
+    FilterForward1->setIcon(QIcon::fromTheme(u"go-next"_s, style()->standardIcon(QStyle::SP_ArrowForward)));
+    // The keys work from the filter box, the list and the summary beside it.
+    for (QAction *action : {FilterBack1, FilterForward1})
+        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+
+    const auto makeButton = [](QAction *action, const QString &objectName, const QString &accessibleName) {
+        auto *button = new QToolButton;
+        button->setObjectName(objectName);
+        button->setDefaultAction(action);
+        button->setAccessibleName(accessibleName);
+        button->setAutoRaise(true);
+        return button;
+    };
+    btnFilterBack = makeButton(FilterBack1, u"btnFilterBack"_s, u"Previous filter"_s);
+    btnFilterForward = makeButton(FilterForward1, u"btnFilterForward"_s, u"Next filter"_s);
+    lblFilterNotice = new QLabel;
+    lblFilterNotice->setObjectName(u"lblFilterNotice"_s);
+    lblFilterNotice->setAccessibleName(u"Filter notice"_s);
+    lblFilterNotice->hide();
+
+    // The buttons before the filter box, the notice right after it.
+    for (auto *row : resultArea->findChildren<QHBoxLayout *>()) {
+        const int at = row->indexOf(edtFilter);
+        if (at < 0)
+            continue;
+        row->insertWidget(at + 1, lblFilterNotice);
+        auto *steps = new QHBoxLayout;
+        steps->setSpacing(0);
+        steps->addWidget(btnFilterBack);
+        steps->addWidget(btnFilterForward);
+        row->insertLayout(at, steps);
+        break;
+    }
+}
+
+void TForm5::connectFilterControls()
+{
+    Splitter3->addAction(FilterBack1);
+    Splitter3->addAction(FilterForward1);
+    QTimer *const pause = &m_filterPause;
+    connect(FilterBack1, &QAction::triggered, pause, [this] { stepFilterHistory(true); });
+    connect(FilterForward1, &QAction::triggered, pause, [this] { stepFilterHistory(false); });
+
+    // A filter counts as applied when the typing pauses, when Enter ends it or the
+    // box loses the focus, and before a step through the history or a drill-down.
+    m_filterPause.setSingleShot(true);
+    m_filterPause.setInterval(FilterPauseMilliseconds);
+    connect(pause, &QTimer::timeout, pause, [this] { noteFilterInEffect(); });
+    connect(edtFilter, &QLineEdit::textChanged, pause, [this] {
+        if (!m_steppingFilterHistory)
+            m_filterPause.start();
+        updateFilterHistoryButtons();
     });
-    connect(pnlSummary, &SummaryPanel::timeFilterRequested, this, [this](const FilterTerms &terms) {
-        // The date whole, the time by its leading digits.
-        QStringList words;
-        for (qsizetype i = 0; i < terms.size(); ++i) {
-            const auto &[caption, value] = terms.at(i);
-            words.append(i == 0 ? RowFilter::exactWordFor(caption, value) : RowFilter::prefixWordFor(caption, value));
+    connect(edtFilter, &QLineEdit::editingFinished, pause, [this] { noteFilterInEffect(); });
+    m_filterHistory.record(edtFilter->text());
+    updateFilterHistoryButtons();
+
+    // The model parses the filter text whenever it or the captions change, and then lays out its rows again.
+    const ResultTableModel &model = lstResult->resultModel();
+    connect(&model, &QAbstractItemModel::layoutChanged, pause, [this] { updateFilterNotice(); });
+    connect(&model, &QAbstractItemModel::modelReset, pause, [this] { updateFilterNotice(); });
+    connect(&model, &QAbstractItemModel::headerDataChanged, pause, [this] { updateFilterNotice(); });
+}
+
+void TForm5::noteFilterInEffect()
+{
+    m_filterPause.stop();
+    m_filterHistory.record(edtFilter->text());
+    updateFilterHistoryButtons();
+}
+
+void TForm5::stepFilterHistory(bool back)
+{
+    noteFilterInEffect();
+    const std::optional<QString> text = back ? m_filterHistory.back() : m_filterHistory.forward();
+    if (!text)
+        return;
+    m_steppingFilterHistory = true;
+    const auto stepped = qScopeGuard([this] { m_steppingFilterHistory = false; });
+    edtFilter->setText(*text);
+}
+
+void TForm5::updateFilterHistoryButtons()
+{
+    // A text typed since the last filter applied is the next one to go back from.
+    const bool typed = edtFilter->text() != m_filterHistory.current();
+    FilterBack1->setEnabled(typed || m_filterHistory.canGoBack());
+    FilterForward1->setEnabled(!typed && m_filterHistory.canGoForward());
+}
+
+void TForm5::updateFilterNotice()
+{
+    const QString notice = unknownCaptionNotice(lstResult->resultModel().filter().unknownCaptions());
+    lblFilterNotice->setText(notice);
+    lblFilterNotice->setVisible(!notice.isEmpty());
+}
+
+void TForm5::narrowFilter(const QList<int> &columns, const QString &words, qint64 rows)
+{
+    guarded([&] {
+        noteFilterInEffect();
+        const ResultTableModel &model = lstResult->resultModel();
+        const QString typed = edtFilter->text();
+        edtFilter->setText(SummaryPanel::narrowedFilterText(typed, model.shownRows().captions, columns, words));
+        // A word given way may have held back some of the value's rows (one on
+        // the port, when the bar is an address; one on the minutes, when it is
+        // an hour): then every word stays.
+        if (model.rowCount() != rows) {
+            const QString kept = typed.trimmed();
+            edtFilter->setText(kept.isEmpty() ? words : kept + u' ' + words);
         }
-        edtFilter->setText(words.join(u' '));
+        noteFilterInEffect();
     });
 }
 

@@ -45,6 +45,8 @@ struct Timing
 {
     double wall;
     double processor;
+    // The first run's wall clock: it alone reads what later runs find kept (a column's kind).
+    double firstWall;
 };
 
 // The median times of the work; `prepare` runs untimed before each run.
@@ -61,9 +63,10 @@ Timing median(const std::function<void()> &work, const std::function<void()> &pr
         wall.push_back(double(timer.nsecsElapsed()) / 1e6);
         processor.push_back(threadMilliseconds() - startedAt);
     }
+    const double firstWall = wall.front();
     std::sort(wall.begin(), wall.end());
     std::sort(processor.begin(), processor.end());
-    return {wall[wall.size() / 2], processor[processor.size() / 2]};
+    return {wall[wall.size() / 2], processor[processor.size() / 2], firstWall};
 }
 
 
@@ -102,6 +105,15 @@ int main(int argc, char *argv[])
         std::printf("  values of %-12s   %7.1f ms %7.1f ms  (%lld distinct)\n", qPrintable(model.columnCaption(column)),
                     taken.wall, taken.processor, static_cast<long long>(summary.distinct));
     }
+    for (const lornet::SummaryGrouping grouping : {lornet::SummaryGrouping::Address, lornet::SummaryGrouping::Network}) {
+        lornet::ValueSummary summary;
+        const Timing taken = median([&] {
+            summary = lornet::summarizeValues(model.shownRows(), 3, lornet::TopValueCount, grouping);
+        });
+        std::printf("  %-7s of %-12s   %7.1f ms %7.1f ms  (%lld distinct)\n", qPrintable(lornet::groupingName(grouping)),
+                    qPrintable(model.columnCaption(3)), taken.wall, taken.processor,
+                    static_cast<long long>(summary.distinct));
+    }
     lornet::TimeSummary times;
     const Timing timesTaken = median([&] { times = lornet::summarizeTimes(model.shownRows()); });
     std::printf("  records over time        %7.1f ms %7.1f ms  (%lld buckets of %d s, %lld unparsed)\n",
@@ -122,8 +134,10 @@ int main(int argc, char *argv[])
                 openHeaderMenu(list, column);
                 QCoreApplication::processEvents();
             });
-        std::printf("  open panel on %-10s %7.1f ms %7.1f ms  (target <= 300)\n", qPrintable(model.columnCaption(column)),
-                    taken.wall, taken.processor);
+        // A column of addresses opens grouped by address.
+        std::printf("  open panel on %-10s %7.1f ms %7.1f ms  (target <= 300; by %s, first open %.1f ms)\n",
+                    qPrintable(model.columnCaption(column)), taken.wall, taken.processor,
+                    qPrintable(lornet::groupingName(panel.grouping())), taken.firstWall);
     }
     list.headerContextMenu()->close();
     // What every run and sort costs besides while the panel is open.

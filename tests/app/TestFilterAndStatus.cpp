@@ -1,5 +1,6 @@
-// The filter box over the result list, the status line, and the way from a
-// row to its record in the log pane, driven on the real window.
+// The filter box over the result list with its history and notice, the
+// status line, and the way from a row to its record in the log pane, driven
+// on the real window.
 #include "WindowFixture.h"
 
 #include "LogGenerator.h"
@@ -16,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
+#include <QToolButton>
 
 using namespace Qt::StringLiterals;
 using lornet::TextFileDialog;
@@ -39,6 +41,9 @@ const Crafted Records[] = {
 };
 constexpr int RecordCount = int(std::size(Records));
 
+// Longer than the pause in typing after which a filter counts as applied.
+constexpr int FilterPause = 1300;
+
 } // namespace
 
 class TestFilterAndStatus : public QObject
@@ -55,6 +60,11 @@ private slots:
     void copyRowsAndExportTakeTheRowsShown();
     void ctrlFFocusesTheFilterOnTheAnalyzePage();
     void escapeClearsTheFilter();
+    void historyStepsByKeysAndButtons();
+    void historyTakesATextAfterAPause_data();
+    void historyTakesATextAfterAPause();
+    void unknownCaptionsAreNoticed_data();
+    void unknownCaptionsAreNoticed();
     void statusLineStaysEmptyUntilUsed();
     void statusLineTellsTheFacts();
     void outOfDate_data();
@@ -319,6 +329,119 @@ void TestFilterAndStatus::escapeClearsTheFilter()
     QCOMPARE(filter->text(), u"Category:attack"_s);
     QCOMPARE(shownNumbers(), (QStringList{u"2"_s, u"5"_s}));
     QCOMPARE(m_fixture.pane()->text(), log);
+}
+
+void TestFilterAndStatus::historyStepsByKeysAndButtons()
+{
+    openLog(writeFile(u"log.txt"_s, craftedLog()));
+    auto *filter = m_fixture.child<QLineEdit>(u"edtFilter"_s);
+    auto *back = m_fixture.child<QToolButton>(u"btnFilterBack"_s);
+    auto *forward = m_fixture.child<QToolButton>(u"btnFilterForward"_s);
+    QCOMPARE(back->accessibleName(), u"Previous filter"_s);
+    QCOMPARE(forward->accessibleName(), u"Next filter"_s);
+    QVERIFY(!back->isEnabled());
+    QVERIFY(!forward->isEnabled());
+
+    // Enter applies a filter.
+    typeFilter(u"tcp"_s);
+    QTest::keyClick(filter, Qt::Key_Return);
+    typeFilter(u"tcp -block"_s);
+    QTest::keyClick(filter, Qt::Key_Return);
+    QCOMPARE(shownNumbers(), QStringList{u"6"_s});
+    QVERIFY(back->isEnabled());
+    QVERIFY(!forward->isEnabled());
+
+    // Alt+Left in the box, then in the list.
+    QTest::keyClick(filter, Qt::Key_Left, Qt::AltModifier);
+    QCOMPARE(filter->text(), u"tcp"_s);
+    QCOMPARE(shownNumbers(), (QStringList{u"1"_s, u"3"_s, u"5"_s, u"6"_s}));
+    lornet::ResultListView *list = m_fixture.list();
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Left, Qt::AltModifier);
+    QCOMPARE(filter->text(), QString());
+    QCOMPARE(m_fixture.rowCount(), RecordCount);
+    QVERIFY(!back->isEnabled());
+    QVERIFY(forward->isEnabled());
+    QTest::keyClick(list, Qt::Key_Left, Qt::AltModifier);
+    QCOMPARE(filter->text(), QString());
+
+    // Forward by the button, then by Alt+Right.
+    QTest::mouseClick(forward, Qt::LeftButton);
+    QCOMPARE(filter->text(), u"tcp"_s);
+    QTest::keyClick(list, Qt::Key_Right, Qt::AltModifier);
+    QCOMPARE(filter->text(), u"tcp -block"_s);
+    QCOMPARE(shownNumbers(), QStringList{u"6"_s});
+    QVERIFY(!forward->isEnabled());
+
+    // A filter applied after going back drops the ones after it.
+    QTest::mouseClick(back, Qt::LeftButton);
+    typeFilter(u"attack"_s);
+    QVERIFY(!forward->isEnabled());
+    QTest::keyClick(filter, Qt::Key_Return);
+    QTest::keyClick(filter, Qt::Key_Left, Qt::AltModifier);
+    QCOMPARE(filter->text(), u"tcp"_s);
+    QTest::keyClick(filter, Qt::Key_Right, Qt::AltModifier);
+    QCOMPARE(filter->text(), u"attack"_s);
+    QCOMPARE(shownNumbers(), (QStringList{u"2"_s, u"5"_s}));
+    QCOMPARE(m_fixture.errors().texts, QStringList());
+}
+
+void TestFilterAndStatus::historyTakesATextAfterAPause_data()
+{
+    QTest::addColumn<bool>("pause");
+    QTest::addColumn<QString>("previous");
+
+    QTest::newRow("typed on without a pause: one filter") << false << QString();
+    QTest::newRow("typed on after a pause: two") << true << u"tcp"_s;
+}
+
+void TestFilterAndStatus::historyTakesATextAfterAPause()
+{
+    QFETCH(bool, pause);
+    QFETCH(QString, previous);
+
+    openLog(writeFile(u"log.txt"_s, craftedLog()));
+    auto *filter = m_fixture.child<QLineEdit>(u"edtFilter"_s);
+    typeFilter(u"tcp"_s);
+    if (pause)
+        QTest::qWait(FilterPause);
+    QTest::keyClicks(filter, u" -block"_s);
+    // The text typed last counts as applied when the history is stepped through.
+    QTest::keyClick(filter, Qt::Key_Left, Qt::AltModifier);
+    QCOMPARE(filter->text(), previous);
+    QTest::keyClick(filter, Qt::Key_Right, Qt::AltModifier);
+    QCOMPARE(filter->text(), u"tcp -block"_s);
+}
+
+void TestFilterAndStatus::unknownCaptionsAreNoticed_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("notice"); // empty: none shown
+
+    QTest::newRow("a caption misspelt") << u"Sorce:10.0.0.9"_s << u"No column is captioned \"Sorce\"."_s;
+    QTest::newRow("two") << u"Sorce:x -Dst=y"_s << u"No columns are captioned \"Sorce\", \"Dst\"."_s;
+    QTest::newRow("a caption") << u"Category:attack"_s << QString();
+    QTest::newRow("a time searched as text") << u"14:47"_s << QString();
+}
+
+void TestFilterAndStatus::unknownCaptionsAreNoticed()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, notice);
+
+    openLog(writeFile(u"log.txt"_s, craftedLog()));
+    auto *label = m_fixture.child<QLabel>(u"lblFilterNotice"_s);
+    QVERIFY(label->isHidden());
+    typeFilter(text);
+    QCOMPARE(label->isVisible(), !notice.isEmpty());
+    if (!notice.isEmpty())
+        QCOMPARE(label->text(), notice);
+    // Beside the box.
+    auto *filter = m_fixture.child<QLineEdit>(u"edtFilter"_s);
+    QVERIFY(!label->isVisible() || label->geometry().left() > filter->geometry().right());
+
+    QTest::keyClick(filter, Qt::Key_Escape);
+    QVERIFY(label->isHidden());
 }
 
 void TestFilterAndStatus::statusLineStaysEmptyUntilUsed()
