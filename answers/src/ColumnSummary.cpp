@@ -383,7 +383,14 @@ void ValueTally::add(QStringView cell, qint64 time)
     Groups &g = *m_groups;
     ++g.rows;
     if (g.grouping != SummaryGrouping::Value) {
-        if (const std::optional<AddressGroup> address = addressGroupOf(g.grouping, cell)) {
+        std::optional<AddressGroup> address = addressGroupOf(g.grouping, cell);
+        // By port, an address without one is shown as the empty text: it
+        // goes with the empty cells rather than into a second "" group.
+        if (address && g.grouping == SummaryGrouping::Port && address->extra == 0) {
+            address.reset();
+            cell = QStringView();
+        }
+        if (address) {
             auto at = g.byAddress.constFind(*address);
             if (at == g.byAddress.cend()) {
                 Groups::Group group;

@@ -1,5 +1,6 @@
 #include "lornet/cli/CutCommand.h"
 
+#include "CutRows.h"
 #include "InspectingLineSource.h"
 #include "RepairingLineSource.h"
 
@@ -7,6 +8,7 @@
 #include "lornet/analysis/LineWidths.h"
 #include "lornet/analysis/Error.h"
 #include "lornet/analysis/Messages.h"
+#include "lornet/answers/RowFilter.h"
 #include "lornet/cli/FileDescriptorSink.h"
 #include "lornet/logfile/InputFile.h"
 #include "lornet/logfile/LogCombination.h"
@@ -252,7 +254,7 @@ std::optional<LogShape> shapeOf(const SettingsValues &settings)
 }
 
 // Runs the cut over `lines` into `writer`, inspecting the text for mail damage on the way.
-DamageFindings cutInspecting(const SettingsValues &settings, LineSource &lines, RowWriter &writer)
+DamageFindings cutInspecting(const SettingsValues &settings, LineSource &lines, RowSink &writer)
 {
     AnalysisRun run;
     const std::optional<LogShape> shape = shapeOf(settings);
@@ -368,7 +370,8 @@ private:
 CutReport cutRepairing(const CutOptions &options, const QStringList &paths, const SettingsValues &settings,
                        const LogShape &shape, std::unique_ptr<QFile> first, ByteSink &output)
 {
-    RowWriter writer(options.format, captionsOf(settings.layout), output);
+    CutRows rows(options, settings, output);
+    RowSink &writer = rows.rows();
     CutReport report;
     report.repaired = true;
     AnalysisRun run;
@@ -379,7 +382,7 @@ CutReport cutRepairing(const CutOptions &options, const QStringList &paths, cons
             run.run(runInputs(settings), repairing, writer);
             report.damage = repairing.findings();
             log.finish(report);
-            writer.finish();
+            rows.finish();
             return report;
         }
         report.damage = repairing.findings(); // inspected only: no row yet
@@ -391,7 +394,7 @@ CutReport cutRepairing(const CutOptions &options, const QStringList &paths, cons
     RepairingLineSource repairing(log.lines(), shape, report.damage, [&log] { return log.endsWithLineBreak(); });
     run.run(runInputs(settings), repairing, writer);
     log.finish(report);
-    writer.finish();
+    rows.finish();
     return report;
 }
 
@@ -400,7 +403,8 @@ CutReport cutRepairing(const CutOptions &options, const QStringList &paths, cons
 DamageFindings cutLog(const CutOptions &options, QIODevice &input, ByteSink &output)
 {
     const SettingsValues settings = options.settings();
-    RowWriter writer(options.format, captionsOf(settings.layout), output);
+    CutRows rows(options, settings, output);
+    RowSink &writer = rows.rows();
     DamageFindings findings;
     bool readError = false;
     if (input.isSequential()) {
@@ -416,7 +420,7 @@ DamageFindings cutLog(const CutOptions &options, QIODevice &input, ByteSink &out
     }
     if (readError)
         throw readFailure(input);
-    writer.finish();
+    rows.finish();
     return findings;
 }
 
@@ -437,7 +441,8 @@ CutReport cutLogs(const CutOptions &options, ByteSink &output)
         if (const std::optional<LogShape> shape = shapeOf(settings))
             return cutRepairing(options, paths, settings, *shape, std::move(first), output);
     }
-    RowWriter writer(options.format, captionsOf(settings.layout), output);
+    CutRows rows(options, settings, output);
+    RowSink &writer = rows.rows();
     InputLogs logs(paths, shapeOf(settings), std::move(first));
     const std::optional<LogLineCounts> counts = logLineCounts(settings.skipLinesText, settings.dataLinesText);
     {
@@ -447,7 +452,7 @@ CutReport cutLogs(const CutOptions &options, ByteSink &output)
         report.damage = cutInspecting(settings, prefetched, writer);
         ahead.reset(); // the reading thread has ended: its counts may be read
     }
-    writer.finish();
+    rows.finish();
     report.messagesWithoutLog = logs.messagesWithoutLog();
     report.messagesNotReadingAsLog = logs.messagesNotReadingAsLog();
     return report;
@@ -473,6 +478,22 @@ int runCutCommand(const QStringList &arguments)
 
     const CutOptions &options = commandLine.options;
     try {
+        if (options.summaryCaption || options.filterText) {
+            // Checked before any output is opened: a caption that names no
+            // column is a usage error, an unknown word only a warning.
+            const QStringList captions = captionsOf(options.layout());
+            if (const QString error = summaryCaptionError(options, captions); !error.isEmpty()) {
+                printFailure(error);
+                print(stderr, usageLine() + u'\n');
+                return 2;
+            }
+            if (options.filterText) {
+                const QString notice =
+                    unknownCaptionNotice(RowFilter::parse(*options.filterText, captions).unknownCaptions());
+                if (!notice.isEmpty())
+                    printWarning(notice);
+            }
+        }
         CutReport report;
         if (options.outputPath.isEmpty()) {
             FileDescriptorSink sink(STDOUT_FILENO);

@@ -45,10 +45,31 @@ QStringList captionsOf(const TColumnLayout &layout)
     return captions;
 }
 
+int columnCaptioned(const QStringList &captions, QStringView caption)
+{
+    for (int column = 0; column < captions.size(); ++column) {
+        if (QStringView(captions.at(column)).compare(caption, Qt::CaseInsensitive) == 0)
+            return column;
+    }
+    return -1;
+}
+
+QString summaryCaptionError(const CutOptions &options, const QStringList &captions)
+{
+    if (!options.summaryCaption || columnCaptioned(captions, *options.summaryCaption) >= 0)
+        return {};
+    QStringList quoted;
+    for (const QString &caption : captions)
+        quoted << u'"' + caption + u'"';
+    return u"--summarize: no column is captioned \"%1\" (the columns are %2)"_s.arg(*options.summaryCaption,
+                                                                                    quoted.join(u", "_s));
+}
+
 QString usageLine()
 {
     return u"Usage: lornet-cut [--settings FILE] [--skip TEXT] [--lines TEXT] [--line-widths TEXT] [--repair] "
-           "[--column CAPTION=START]... [--format csv|tsv|json] [--output FILE] [FILE|-]..."_s;
+           "[--column CAPTION=START]... [--filter TEXT] [--summarize CAPTION [--by GROUPING]] "
+           "[--format csv|tsv|json] [--output FILE] [FILE|-]..."_s;
 }
 
 QString helpText()
@@ -81,6 +102,28 @@ QString helpText()
         "                           it once per column, in order (default: No.=1\n"
         "                           Date=5 Time=17 Source=26 Destination=49\n"
         "                           Priority=76 Category=96 Note=119 Message=172)\n"
+        "  --filter TEXT            write only the rows the window's filter box shows\n"
+        "                           for TEXT: words that must all be found in a row\n"
+        "                           (letter case ignored); -word: rows without it;\n"
+        "                           Caption:text in that column only; Caption=text\n"
+        "                           the whole cell (text* its start); Caption=address\n"
+        "                           by address, network (10.0.0.0/8) or port (:443);\n"
+        "                           Caption>value, >=, <, <= compare numbers, dates,\n"
+        "                           times and addresses by value; a OR b either word;\n"
+        "                           \"two words\" quoted as one\n"
+        "  --summarize CAPTION      instead of the rows, one row per distinct value of\n"
+        "                           the column CAPTION among the rows written: the\n"
+        "                           value, Records (how many), First and Last (the\n"
+        "                           earliest and latest Date and Time holding it,\n"
+        "                           \"yyyy-MM-dd HH:mm:ss\"); most records first, equal\n"
+        "                           counts in the order of the values\n"
+        "  --by GROUPING            with --summarize, how values are grouped:\n"
+        "                           address (port left out), address-port, port,\n"
+        "                           network (/24 or /64) or value (the cell's text);\n"
+        "                           cells that are no address group by their text.\n"
+        "                           Default: address when the column's first\n"
+        "                           non-empty cell among those rows is an address,\n"
+        "                           else value\n"
         "  --format csv|tsv|json    csv (default): RFC 4180; tsv: tab-separated with\n"
         "                           \\\\ \\t \\r \\n escaped; json: JSON Lines of arrays\n"
         "  -o, --output FILE        write to FILE; a regular file is replaced only\n"
@@ -99,7 +142,22 @@ QString versionText()
 
 namespace {
 
-enum class Option { Skip, Lines, LineWidths, Repair, Column, Settings, Format, Output, Help, Version, Unknown };
+enum class Option {
+    Skip,
+    Lines,
+    LineWidths,
+    Repair,
+    Column,
+    Settings,
+    Filter,
+    Summarize,
+    By,
+    Format,
+    Output,
+    Help,
+    Version,
+    Unknown
+};
 
 Option optionNamed(QStringView name)
 {
@@ -115,6 +173,12 @@ Option optionNamed(QStringView name)
         return Option::Column;
     if (name == u"--settings")
         return Option::Settings;
+    if (name == u"--filter")
+        return Option::Filter;
+    if (name == u"--summarize")
+        return Option::Summarize;
+    if (name == u"--by")
+        return Option::By;
     if (name == u"--format")
         return Option::Format;
     if (name == u"--output" || name == u"-o")
@@ -199,6 +263,20 @@ CommandLine parseCommandLine(const QStringList &arguments)
                 return usageError(u"option \"%1\" needs a file name"_s.arg(name));
             options.settingsPath = value;
             break;
+        case Option::Filter:
+            options.filterText = value;
+            break;
+        case Option::Summarize:
+            if (value.isEmpty())
+                return usageError(u"option \"%1\" needs a caption"_s.arg(name));
+            options.summaryCaption = value;
+            break;
+        case Option::By:
+            options.summaryGrouping = groupingNamed(value);
+            if (!options.summaryGrouping)
+                return usageError(
+                    u"unknown grouping \"%1\" (address, address-port, port, network or value)"_s.arg(value));
+            break;
         case Option::Format:
             if (value == u"csv")
                 options.format = OutputFormat::Csv;
@@ -221,6 +299,8 @@ CommandLine parseCommandLine(const QStringList &arguments)
             break;
         }
     }
+    if (options.summaryGrouping && !options.summaryCaption)
+        return usageError(u"--by needs --summarize"_s);
     return commandLine;
 }
 

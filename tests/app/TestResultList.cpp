@@ -366,7 +366,7 @@ void TestResultList::exportSaysWhereAndHowMany_data()
     QTest::addColumn<int>("shown");
     QTest::addColumn<QString>("rowsText");
     QTest::newRow("every row") << 6 << QString() << 6 << u"6 rows"_s;
-    QTest::newRow("the one row shown") << 6 << u"Category=dhcp"_s << 1 << u"1 row"_s;
+    QTest::newRow("the one row shown") << 6 << u"Category=ike"_s << 1 << u"1 row"_s;
     QTest::newRow("thousands grouped") << 1234 << QString() << 1234 << u"1,234 rows"_s;
 }
 

@@ -389,6 +389,20 @@ void TestCutCommand::rejectsBadUsage_data()
                                                 << QByteArray("--column needs CAPTION=START, not \"Date\"");
     QTest::newRow("standard input twice") << QStringList{u"-"_s, m_example, u"-"_s}
                                           << QByteArray("standard input (\"-\") may be given only once.");
+    QTest::newRow("grouping without a summary") << QStringList{u"--by"_s, u"port"_s, m_example}
+                                                << QByteArray("--by needs --summarize.");
+    QTest::newRow("unknown grouping")
+        << QStringList{u"--summarize"_s, u"Source"_s, u"--by=host"_s, m_example}
+        << QByteArray("unknown grouping \"host\" (address, address-port, port, network or value)");
+    QTest::newRow("summary without a caption") << QStringList{u"--summarize="_s, m_example}
+                                               << QByteArray("option \"--summarize\" needs a caption.");
+    QTest::newRow("summary of a column that does not exist")
+        << QStringList{u"--summarize"_s, u"Sorce"_s, m_example}
+        << QByteArray("--summarize: no column is captioned \"Sorce\" (the columns are \"No.\", \"Date\", \"Time\", "
+                      "\"Source\", \"Destination\", \"Priority\", \"Category\", \"Note\", \"Message\")");
+    QTest::newRow("summary of a column the given layout lacks")
+        << QStringList{u"--column"_s, u"A=1"_s, u"--column"_s, u"B=5"_s, u"--summarize"_s, u"Source"_s, m_example}
+        << QByteArray("--summarize: no column is captioned \"Source\" (the columns are \"A\", \"B\")");
 }
 
 void TestCutCommand::rejectsBadUsage()
@@ -399,7 +413,8 @@ void TestCutCommand::rejectsBadUsage()
     const Outcome outcome = runCut(arguments);
     QCOMPARE(outcome.exitCode, 2);
     QCOMPARE(outcome.err, "lornet-cut: " + problem + "\nUsage: lornet-cut [--settings FILE] [--skip TEXT] [--lines TEXT] "
-                          "[--line-widths TEXT] [--repair] [--column CAPTION=START]... [--format csv|tsv|json] [--output FILE] [FILE|-]...\n");
+                          "[--line-widths TEXT] [--repair] [--column CAPTION=START]... [--filter TEXT] "
+                          "[--summarize CAPTION [--by GROUPING]] [--format csv|tsv|json] [--output FILE] [FILE|-]...\n");
     QCOMPARE(outcome.out, QByteArray());
 }
 

@@ -293,7 +293,11 @@ void TestCutManyLogs::damagedInputsAreRepairedAsOne()
     QFETCH(QByteArray, warnings);
     // Three logs, inspected and repaired as one.
     const QString file = write(u"damaged.log"_s, damaged.toUtf8());
-    const QByteArray rows = expectedTsv({{1, 12}, {1, 12}, {1, 12}});
+    QByteArray rows = lornet::defaultCaptions().join(u'\t').toUtf8() + '\n';
+    for (int log = 0; log < 3; ++log) {
+        for (const QStringList &row : lornet::expectedRows(mailedLogOptions()))
+            rows += row.join(u'\t').toUtf8() + '\n';
+    }
     const Outcome outcome = runCut({u"--format=tsv"_s, u"--repair"_s, file, file, file});
     QCOMPARE(outcome.err, warnings);
     QCOMPARE(outcome.exitCode, 0);

@@ -58,6 +58,7 @@ QString generatedLog(quint64 seed, qint64 records)
     lornet::LogGeneratorOptions options;
     options.seed = seed;
     options.records = records;
+    options.uniformAddresses = true; // as the fixtures were made
     return QString::fromLatin1(lornet::generateLog(options));
 }
 

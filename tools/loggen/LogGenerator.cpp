@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QIODevice>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <string_view>
@@ -25,7 +26,45 @@ constexpr std::array<std::string_view, 3> protocols{"TCP", "UDP", "ICMP"};
 constexpr std::array<std::string_view, 7> services{
     "others", "http", "https", "dns", "smtp", "netbios", "ntp"};
 constexpr std::array<std::string_view, 3> actions{"BLOCK", "ACCEPT", "FORWARD"};
-constexpr std::array<int, 8> wellKnownPorts{80, 443, 53, 137, 25, 123, 8080, 3389};
+constexpr std::array<int, 9> wellKnownPorts{80, 443, 53, 22, 25, 123, 3389, 137, 8080};
+// The ports of uniformAddresses, in the order it draws them.
+constexpr std::array<int, 8> uniformPorts{80, 443, 53, 137, 25, 123, 8080, 3389};
+constexpr int SourceCount = 300;
+constexpr int DestinationCount = 40;
+// One record in this many is an IPv6 pair.
+constexpr quint64 Ipv6Share = 64;
+
+// splitmix64's mixing step: a fixed scramble of a number.
+quint64 mixed(quint64 z)
+{
+    z += 0x9E3779B97F4A7C15ull;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+}
+
+// A public-looking IPv4 address from a number: first octets of large
+// providers, never a private or reserved range.
+QByteArray publicAddress(quint64 from)
+{
+    constexpr std::array<int, 10> firstOctets{23, 45, 52, 77, 89, 104, 141, 185, 203, 212};
+    const quint64 bits = mixed(from);
+    return QByteArray::number(firstOctets[bits % firstOctets.size()]) + '.' + QByteArray::number((bits >> 8) & 0xFF)
+           + '.' + QByteArray::number((bits >> 16) & 0xFF) + '.' + QByteArray::number(((bits >> 24) % 254) + 1);
+}
+
+// Weights of ranks 0..count-1 falling as 1/(rank + 1), summed up to each
+// rank; integers, so that every platform draws the same.
+std::vector<quint64> zipfCumulativeWeights(int count)
+{
+    std::vector<quint64> sums;
+    quint64 sum = 0;
+    for (int rank = 0; rank < count; ++rank) {
+        sum += 720720 / quint64(rank + 1);
+        sums.push_back(sum);
+    }
+    return sums;
+}
 
 // Days since 1970-01-01 of a date of the proleptic Gregorian calendar.
 qint64 daysFromCivil(qint64 y, unsigned m, unsigned d)
@@ -95,6 +134,33 @@ LogGenerator::LogGenerator(const LogGeneratorOptions &options)
     , m_state(options.seed)
     , m_secondsSinceEpoch(daysFromCivil(2013, 6, 11) * 86400 + 14 * 3600 + 47 * 60 + 48)
 {
+    // Sources: hosts of the office network, some of a second one, and public
+    // addresses, mixed across the ranks. At most 22 characters with a port,
+    // so that the destination's column stays clear.
+    for (int rank = 0; rank < SourceCount; ++rank) {
+        if (rank % 2 == 0)
+            m_sources.v4.push_back("192.168.1." + QByteArray::number(rank / 2 + 2));
+        else if (rank % 4 == 1)
+            m_sources.v4.push_back("10.0.0." + QByteArray::number(rank / 4 + 2));
+        else
+            m_sources.v4.push_back(publicAddress(quint64(rank)));
+        m_sources.v6.push_back("2001:db8::a:" + QByteArray::number(rank % 256, 16));
+    }
+    m_sources.cumulativeWeights = zipfCumulativeWeights(SourceCount);
+    // Destinations: servers, a few on the office network.
+    for (int rank = 0; rank < DestinationCount; ++rank) {
+        m_destinations.v4.push_back(rank % 5 == 3 ? "192.168.1." + QByteArray::number(200 + rank)
+                                                  : publicAddress(quint64(rank) + 1000));
+        m_destinations.v6.push_back("2001:db8::b:" + QByteArray::number(rank, 16));
+    }
+    m_destinations.cumulativeWeights = zipfCumulativeWeights(DestinationCount);
+}
+
+size_t LogGenerator::draw(const AddressPool &pool)
+{
+    const quint64 at = random(pool.cumulativeWeights.back());
+    return size_t(std::upper_bound(pool.cumulativeWeights.cbegin(), pool.cumulativeWeights.cend(), at)
+                  - pool.cumulativeWeights.cbegin());
 }
 
 quint64 LogGenerator::random()
@@ -135,11 +201,14 @@ LogRecordFields LogGenerator::nextRecord()
     fields.time = format("%02lld:%02lld:%02lld", static_cast<long long>(seconds / 3600),
                          static_cast<long long>(seconds / 60 % 60), static_cast<long long>(seconds % 60));
 
-    fields.source = format("192.168.1.%d:%d", int(random(254)) + 1, int(random(64512)) + 1024);
-    const int port = random(4) == 0 ? int(random(64512)) + 1024
-                                    : wellKnownPorts[random(wellKnownPorts.size())];
-    fields.destination = format("%d.%d.%d.%d:%d", int(random(223)) + 1, int(random(256)),
-                                int(random(256)), int(random(254)) + 1, port);
+    if (m_options.uniformAddresses) {
+        fields.source = format("192.168.1.%d:%d", int(random(254)) + 1, int(random(64512)) + 1024);
+        const int port = random(4) == 0 ? int(random(64512)) + 1024 : uniformPorts[random(uniformPorts.size())];
+        fields.destination = format("%d.%d.%d.%d:%d", int(random(223)) + 1, int(random(256)), int(random(256)),
+                                    int(random(254)) + 1, port);
+    } else {
+        drawTrafficAddresses(fields);
+    }
 
     fields.priority = bytes(priorities[random(priorities.size())]);
     fields.category = bytes(categories[random(categories.size())]);
@@ -157,6 +226,24 @@ LogRecordFields LogGenerator::nextRecord()
         fields.message += ", rule " + QByteArray::number(random(100) + 1) + " of " + bytes(from) + " to "
                           + bytes(to) + " matched";
     return fields;
+}
+
+void LogGenerator::drawTrafficAddresses(LogRecordFields &fields)
+{
+    const bool v6 = random(Ipv6Share) == 0;
+    const size_t source = draw(m_sources);
+    const QByteArray sourcePort = QByteArray::number(random(64512) + 1024);
+    fields.source = v6 ? '[' + m_sources.v6[source] + "]:" + sourcePort : m_sources.v4[source] + ':' + sourcePort;
+    // Each destination serves on one well-known port; now and then another
+    // service, or a high port.
+    const size_t destination = draw(m_destinations);
+    const quint64 portDraw = random(16);
+    const int port = portDraw == 0   ? int(random(64512)) + 1024
+                     : portDraw == 1 ? wellKnownPorts[random(wellKnownPorts.size())]
+                                     : wellKnownPorts[destination % wellKnownPorts.size()];
+    const QByteArray portText = QByteArray::number(port);
+    fields.destination = v6 ? '[' + m_destinations.v6[destination] + "]:" + portText
+                            : m_destinations.v4[destination] + ':' + portText;
 }
 
 void LogGenerator::appendRecord(const LogRecordFields &fields, QByteArray &out) const

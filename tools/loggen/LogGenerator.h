@@ -20,6 +20,10 @@ struct LogGeneratorOptions
     // The "End of Logs" line after the last record, and a break after it.
     bool trailer = true;
     bool finalLineBreak = true;
+    // Addresses drawn evenly instead of as traffic has them: sources from
+    // 192.168.1.0/24, destinations anywhere, a quarter on high ports. The
+    // logs of mail fixtures made before traffic was drawn were written so.
+    bool uniformAddresses = false;
 };
 
 // The fields of one generated record, as the default layout cuts them.
@@ -35,6 +39,13 @@ struct LogRecordFields
 // to 96, then a message line of varying length), then "End of Logs". ASCII
 // only, so the bytes read the same in every encoding without a mark. The same
 // options always give the same bytes, on every platform.
+//
+// The addresses are drawn as real traffic has them: a few hundred sources,
+// some far more frequent than others (the k-th most frequent about 1/k as
+// often as the first), each with a random high port; a few dozen
+// destinations, likewise skewed, mostly on their service's well-known port.
+// About one record in 64 is an IPv6 pair. Every address with its port fits
+// its column of the default layout.
 class LogGenerator
 {
 public:
@@ -51,8 +62,23 @@ public:
     void appendRecord(const LogRecordFields &fields, QByteArray &out) const;
 
 private:
+    // Addresses that records draw from, most frequent first, with the sums
+    // of their weights up to each one.
+    struct AddressPool
+    {
+        std::vector<QByteArray> v4;
+        std::vector<QByteArray> v6;
+        std::vector<quint64> cumulativeWeights;
+    };
+
     quint64 random();
     quint64 random(quint64 bound) { return random() % bound; }
+    // The index of an address of the pool, drawn by weight.
+    size_t draw(const AddressPool &pool);
+    void drawTrafficAddresses(LogRecordFields &fields);
+
+    AddressPool m_sources;
+    AddressPool m_destinations;
 
     LogGeneratorOptions m_options;
     QByteArray m_break;

@@ -13,7 +13,7 @@ namespace {
 
 int usage()
 {
-    std::fputs("Usage: lornet-loggen [--lf] [--seed N] [--no-trailer] RECORDS FILE|-\n", stderr);
+    std::fputs("Usage: lornet-loggen [--lf] [--seed N] [--no-trailer] [--uniform-addresses] RECORDS FILE|-\n", stderr);
     return 2;
 }
 
@@ -31,6 +31,8 @@ int main(int argc, char **argv)
             options.lineBreak = lornet::LogLineBreak::Lf;
         } else if (argument == u"--no-trailer"_s) {
             options.trailer = false;
+        } else if (argument == u"--uniform-addresses"_s) {
+            options.uniformAddresses = true;
         } else if (argument == u"--seed"_s && i + 1 < argc) {
             options.seed = QString::fromLocal8Bit(argv[++i]).toULongLong(&ok);
         } else if (argument.startsWith(u"--"_s)) {

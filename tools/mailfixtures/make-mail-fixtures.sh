@@ -125,16 +125,16 @@ fail() {
 # Every log keeps the default layout: 3 header lines, records of 3 lines, line 1
 # padded to 70 and line 2 to 96 characters, lines 2 and 3 starting with 5 blanks.
 
-"$loggen" --lf --seed 11 4 log-a.log
-"$loggen" --lf --seed 12 5 log-b.log
-"$loggen" --seed 13 6 log-crlf.log
+"$loggen" --uniform-addresses --lf --seed 11 4 log-a.log
+"$loggen" --uniform-addresses --lf --seed 12 5 log-b.log
+"$loggen" --uniform-addresses --seed 13 6 log-crlf.log
 # Record 2's line 3 "     priority:N, from WAN to ..." becomes "From WAN to ...":
 # the message still starts in column 6, and the line now starts with "From ".
-"$loggen" --lf --seed 14 5 - | sed '9s/^     priority:[0-9]*, from WAN to /From WAN to /' >log-from.log
+"$loggen" --uniform-addresses --lf --seed 14 5 - | sed '9s/^     priority:[0-9]*, from WAN to /From WAN to /' >log-from.log
 [ "$(grep -c '^From ' log-from.log)" -eq 1 ] || fail "log-from.log has no 'From ' line"
-"$loggen" --lf --seed 15 4 - | sed 's/ *$//' >log-stripped.log
-"$loggen" --lf --seed 16 4 - | fold -s -w 72 >log-fold72.log
-"$loggen" --lf --seed 17 4 - | unexpand -a >log-tabs.log
+"$loggen" --uniform-addresses --lf --seed 15 4 - | sed 's/ *$//' >log-stripped.log
+"$loggen" --uniform-addresses --lf --seed 16 4 - | fold -s -w 72 >log-fold72.log
+"$loggen" --uniform-addresses --lf --seed 17 4 - | unexpand -a >log-tabs.log
 
 # Attachments are named as a firewall would name them.
 cp log-a.log firewall.log

@@ -10,8 +10,9 @@ class QIODevice;
 
 namespace lornet {
 
-// Cuts the log read from `input` and writes the rows to `output`; returns the
-// mail damage found in the text. Throws lornet::Error; since a cut can only
+// Cuts the log read from `input` and writes the rows to `output` (those that
+// pass --filter, or the --summarize summary of them); returns the mail damage
+// found in the text. Throws lornet::Error; since a cut can only
 // fail before its first row is complete, nothing has been written then (a
 // failing sink or input aside).
 DamageFindings cutLog(const CutOptions &options, QIODevice &input, ByteSink &output);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "lornet/analysis/ColumnLayout.h"
+#include "lornet/answers/ColumnSummary.h"
 #include "lornet/tableformat/OutputFormat.h"
 #include "lornet/settings/SettingsFile.h"
 
@@ -36,6 +37,15 @@ struct CutOptions
     QStringList inputPaths;
     // Empty: standard output.
     QString outputPath;
+    // --filter: the words of the window's filter box; only the rows the
+    // window would show are written (or summarized).
+    std::optional<QString> filterText;
+    // --summarize: the caption of the column to count the values of, instead
+    // of writing the rows.
+    std::optional<QString> summaryCaption;
+    // --by: how the values are grouped. Not given: by address when the first
+    // non-empty cell of the column is an address, else by value.
+    std::optional<SummaryGrouping> summaryGrouping;
 
     // The inputs with standard input spelt "-".
     QStringList inputs() const { return inputPaths.isEmpty() ? QStringList{QStringLiteral("-")} : inputPaths; }
@@ -65,7 +75,15 @@ QString helpText();
 // "lornet-cut " and the project's version, with a line end.
 QString versionText();
 
-// The header row: the captions of layout rows 1..RowCount-1.
+// The header row: the captions of layout rows 1..RowCount-1. The window's
+// table shows the same captions, and the filter words are read against them.
 QStringList captionsOf(const TColumnLayout &layout);
+
+// The column of `caption` among `captions`, letter case ignored; -1 when none has it.
+int columnCaptioned(const QStringList &captions, QStringView caption);
+
+// The usage error for a --summarize caption that names no column; empty when
+// the options summarize no column or the caption names one.
+QString summaryCaptionError(const CutOptions &options, const QStringList &captions);
 
 } // namespace lornet
