@@ -327,6 +327,23 @@ struct ValueTally::Groups
         }
     }
 
+    void prefetchPlace(QStringView text) const
+    {
+        if (!textSlots.empty())
+            __builtin_prefetch(&textSlots[textHash(text) & (textSlots.size() - 1)]);
+    }
+
+    void prefetchGroup(QStringView text) const
+    {
+        if (textSlots.empty())
+            return;
+        if (const quint64 held = textSlots[textHash(text) & (textSlots.size() - 1)]) {
+            const Group &group = groups[size_t(quint32(held)) - 1];
+            __builtin_prefetch(&group);
+            __builtin_prefetch(group.text.utf16());
+        }
+    }
+
     void growTextSlots(size_t size)
     {
         std::vector<quint64> grown(size, 0);
@@ -404,6 +421,18 @@ void ValueTally::add(QStringView cell, qint64 time)
         }
     }
     Groups::count(g.textGroup(cell), time);
+}
+
+void ValueTally::prefetchPlace(QStringView cell) const
+{
+    if (m_groups->grouping == SummaryGrouping::Value)
+        m_groups->prefetchPlace(cell);
+}
+
+void ValueTally::prefetchGroup(QStringView cell) const
+{
+    if (m_groups->grouping == SummaryGrouping::Value)
+        m_groups->prefetchGroup(cell);
 }
 
 ValueSummary ValueTally::summary(int topCount) const
@@ -560,6 +589,10 @@ ValueSummary summarizeValues(const ShownRows &shownRows, int column, int topCoun
     for (int shown = 0; shown < shownRows.count; ++shown) {
         if (shown + Ahead < shownRows.count)
             __builtin_prefetch(shownRows.cell(shown + Ahead, column).utf16());
+        if (shown + Ahead / 2 < shownRows.count)
+            tally.prefetchPlace(shownRows.cell(shown + Ahead / 2, column));
+        if (shown + Ahead / 4 < shownRows.count)
+            tally.prefetchGroup(shownRows.cell(shown + Ahead / 4, column));
         const int row = shownRows.storedRow(shown);
         const QStringView cell = shownRows.stored->cell(row, column);
         tally.add(cell, timed ? times.at(shownRows.stored->cell(row, times.dateColumn()),

@@ -85,6 +85,11 @@ public:
     void reserve(qsizetype groups);
     // One row: its cell in the column, and its time (NoTime when it has none).
     void add(QStringView cell, qint64 time = NoTime);
+    // Optional hints for a caller that knows the cells to come: asks the
+    // processor to fetch what counting `cell` will read, in two steps some
+    // rows apart (the place in the table first, then the group it holds).
+    void prefetchPlace(QStringView cell) const;
+    void prefetchGroup(QStringView cell) const;
     qint64 rows() const;
     // The `topCount` largest groups (all of them when negative) and the rest counted.
     ValueSummary summary(int topCount) const;
