@@ -357,7 +357,15 @@ void ResultTableModel::sortRows(int column, Qt::SortOrder order)
         const int timeColumn = kind == ValueKind::Date ? partner : column;
         for (int row = 0; row < rows; ++row)
             keys[size_t(row)] = dateTimeKey(cell(row, dateColumn), cell(row, timeColumn));
-    } else if (column == 0 || kind == ValueKind::Text) {
+    } else if (kind == ValueKind::Text && column != 0) {
+        // Each distinct text ranked once: the sort then compares numbers only.
+        std::vector<QStringView> cells(keys.size());
+        for (int row = 0; row < rows; ++row)
+            cells[size_t(row)] = cell(row, column);
+        const std::vector<quint32> ranks = textRanks(cells);
+        for (size_t row = 0; row < keys.size(); ++row)
+            keys[row] = rankKey(ranks[row]);
+    } else if (column == 0) {
         texts.resize(keys.size());
         for (int row = 0; row < rows; ++row) {
             const QStringView text = cell(row, column);

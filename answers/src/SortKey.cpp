@@ -1,12 +1,16 @@
 #include "lornet/answers/SortKey.h"
 
+#include <QHash>
+
 #include <QChar>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <string_view>
 
 namespace lornet {
 
@@ -228,6 +232,91 @@ std::vector<SortKey> sortKeys(ValueKind kind, std::span<const QStringView> cells
     for (size_t i = 0; i < cells.size(); ++i)
         keys[i] = sortKey(kind, cells[i]);
     return keys;
+}
+
+std::vector<quint32> textRanks(std::span<const QStringView> texts)
+{
+    // Each distinct text once, numbered as first met.
+    QHash<QStringView, quint32> numbers;
+    numbers.reserve(qsizetype(std::min<size_t>(texts.size(), 1u << 16)));
+    std::vector<QStringView> distinct;
+    std::vector<quint32> numberOf(texts.size());
+    for (size_t row = 0; row < texts.size(); ++row) {
+        const auto at = numbers.constFind(texts[row]);
+        if (at != numbers.cend()) {
+            numberOf[row] = *at;
+            continue;
+        }
+        const quint32 number = quint32(distinct.size());
+        numbers.insert(texts[row], number);
+        distinct.push_back(texts[row]);
+        numberOf[row] = number;
+    }
+    // The distinct texts in order, by chunks of 24 case-folded units held
+    // in each entry, so that comparing mostly reads the entries alone: all by
+    // their first chunk, then each run of equal chunks by its next one. Texts
+    // whose chunks are equal to their end are equal ignoring case and of one
+    // length; those go on as compareText orders them, by their units as they are.
+    constexpr qsizetype ChunkUnits = 24;
+    struct Entry
+    {
+        std::array<quint64, 8> chunk;
+        quint32 number;
+    };
+    const auto setChunk = [&distinct](Entry &entry, qsizetype from) {
+        const QStringView text = distinct[entry.number];
+        for (int word = 0; word < 8; ++word)
+            entry.chunk[size_t(word)] = foldedUnits(text, from + 3 * word, 3);
+    };
+    std::vector<Entry> entries(distinct.size());
+    for (size_t i = 0; i < entries.size(); ++i) {
+        entries[i].number = quint32(i);
+        setChunk(entries[i], 0);
+    }
+    const auto byChunk = [](const Entry &a, const Entry &b) { return a.chunk < b.chunk; };
+    std::sort(entries.begin(), entries.end(), byChunk);
+    struct Run
+    {
+        size_t begin;
+        size_t end;
+        qsizetype offset; // where the chunk the run was sorted by begins
+    };
+    std::vector<Run> pending{{0, entries.size(), 0}};
+    while (!pending.empty()) {
+        const Run run = pending.back();
+        pending.pop_back();
+        for (size_t first = run.begin; first < run.end;) {
+            size_t last = first + 1;
+            while (last < run.end && entries[last].chunk == entries[first].chunk)
+                ++last;
+            const size_t from = first;
+            first = last;
+            if (last - from < 2)
+                continue;
+            const auto begin = entries.begin() + qsizetype(from);
+            const auto end = entries.begin() + qsizetype(last);
+            const qsizetype next = run.offset + ChunkUnits;
+            if (distinct[begin->number].size() < next) {
+                std::sort(begin, end, [&distinct](const Entry &a, const Entry &b) {
+                    return distinct[a.number].compare(distinct[b.number], Qt::CaseSensitive) < 0;
+                });
+                continue;
+            }
+            for (auto entry = begin; entry != end; ++entry)
+                setChunk(*entry, next);
+            std::sort(begin, end, byChunk);
+            pending.push_back({from, last, next});
+        }
+    }
+    std::vector<quint32> order(entries.size());
+    for (size_t i = 0; i < entries.size(); ++i)
+        order[i] = entries[i].number;
+    std::vector<quint32> rankOf(distinct.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        rankOf[order[i]] = quint32(i);
+    for (quint32 &number : numberOf)
+        number = rankOf[number];
+    return numberOf;
 }
 
 std::vector<int> sortedRows(std::span<const SortKey> keys, std::span<const QStringView> texts, bool descending)

@@ -183,6 +183,14 @@ void TestSortKey::textRowsInTextOrder()
     std::vector<SortKey> keys;
     for (const QStringView cell : views)
         keys.push_back(lornet::textKey(cell));
+    // Ranked instead: the same order, and equal texts share a rank.
+    std::vector<SortKey> rankKeys;
+    const std::vector<quint32> ranks = lornet::textRanks(views);
+    for (size_t row = 0; row < views.size(); ++row) {
+        rankKeys.push_back(lornet::rankKey(ranks[row]));
+        for (size_t other = 0; other < row; other += 97)
+            QCOMPARE(ranks[row] == ranks[other], views[row] == views[other]);
+    }
     for (const bool descending : {false, true}) {
         std::vector<int> expected(views.size());
         for (size_t row = 0; row < expected.size(); ++row)
@@ -192,6 +200,7 @@ void TestSortKey::textRowsInTextOrder()
             return descending ? compared > 0 : compared < 0;
         });
         QCOMPARE(lornet::sortedRows(keys, views, descending), expected);
+        QCOMPARE(lornet::sortedRows(rankKeys, {}, descending), expected);
     }
 }
 

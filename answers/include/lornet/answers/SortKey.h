@@ -66,6 +66,18 @@ SortKey dateTimeKey(QStringView date, QStringView time);
 // value first (rank 0), then the other cells as text.
 SortKey recordNumberKey(QStringView text);
 
+// The rank of each text among the distinct texts, in compareText's order:
+// equal texts share a rank, and a lower rank sorts first. Cheap when few
+// texts are distinct, as in most columns of a log.
+std::vector<quint32> textRanks(std::span<const QStringView> texts);
+// A key that orders by a rank alone; never ByText.
+inline SortKey rankKey(quint32 rank)
+{
+    SortKey key;
+    key.high = rank;
+    return key;
+}
+
 // The keys of a column of cells, one a cell.
 std::vector<SortKey> sortKeys(ValueKind kind, std::span<const QStringView> cells);
 
