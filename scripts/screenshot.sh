@@ -2,7 +2,8 @@
 # Retakes docs/screenshot.png, the picture at the top of the README: the real
 # window under Xvfb with a generated log opened and analysed; and
 # docs/screenshot-settings.png, the same window on its Settings page; and
-# docs/screenshot-filter.png, the table filtered with a column summarized.
+# docs/screenshot-filter.png, the table filtered with a column summarized; and
+# docs/screenshot-summary.png, the blocked records' sources summarized by address.
 # With --context-menu FILE it also saves the whole screen with the result
 # list's context menu open, for a look at the menu.
 set -euo pipefail
@@ -34,6 +35,8 @@ run_in_xvfb docs/screenshot-settings.png --settings
 echo "Wrote docs/screenshot-settings.png"
 run_in_xvfb docs/screenshot-filter.png --filter "-Priority:debug BLOCK" --summary Category
 echo "Wrote docs/screenshot-filter.png"
+run_in_xvfb docs/screenshot-summary.png --filter BLOCK --summary Source
+echo "Wrote docs/screenshot-summary.png"
 if [ -n "$menu_picture" ]; then
   run_in_xvfb "$menu_picture" --context-menu
   echo "Wrote $menu_picture"
