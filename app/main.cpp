@@ -23,17 +23,17 @@ void print(std::FILE *stream, const QString &text)
 std::optional<int> answer(const ProgramArguments &arguments)
 {
     switch (arguments.action) {
-    case ProgramArguments::Action::Help:
-        print(stdout, lornet::programHelpText());
-        return 0;
-    case ProgramArguments::Action::Version:
-        print(stdout, lornet::programVersionText());
-        return 0;
-    case ProgramArguments::Action::UsageError:
-        print(stderr, u"lornet: "_s + arguments.usageError + u'\n' + lornet::programUsageText());
-        return 2;
-    case ProgramArguments::Action::OpenWindow:
-        break;
+        case ProgramArguments::Action::Help:
+            print(stdout, lornet::programHelpText());
+            return 0;
+        case ProgramArguments::Action::Version:
+            print(stdout, lornet::programVersionText());
+            return 0;
+        case ProgramArguments::Action::UsageError:
+            print(stderr, u"lornet: "_s + arguments.usageError + u'\n' + lornet::programUsageText());
+            return 2;
+        case ProgramArguments::Action::OpenWindow:
+            break;
     }
     return std::nullopt;
 }

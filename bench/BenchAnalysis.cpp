@@ -106,8 +106,8 @@ void inspectLogDamage(benchmark::State &state, std::optional<qint64> partLines)
     lornet::TextLines lines(generatedText(records));
     const lornet::LogShape shape{3, 3, {}};
     for (auto _ : state) {
-        lornet::DamageFindings findings = partLines ? lornet::inspectLogDamage(lines, shape, *partLines)
-                                                    : lornet::inspectLogDamage(lines, shape);
+        lornet::DamageFindings findings
+            = partLines ? lornet::inspectLogDamage(lines, shape, *partLines) : lornet::inspectLogDamage(lines, shape);
         benchmark::DoNotOptimize(findings);
     }
     state.SetItemsProcessed(state.iterations() * lines.lineCount());

@@ -7,14 +7,14 @@
 #include "MailBuilder.h"
 
 #include "lornet/analysis/AnalysisRun.h"
-#include "lornet/tableformat/ByteSink.h"
 #include "lornet/cli/CutCommand.h"
-#include "lornet/tableformat/RowWriter.h"
 #include "lornet/logfile/LogText.h"
 #include "lornet/logfile/LogTextStream.h"
 #include "lornet/logfile/PrefetchingLogTextStream.h"
 #include "lornet/logfile/TextLines.h"
 #include "lornet/mail/MailLogs.h"
+#include "lornet/tableformat/ByteSink.h"
+#include "lornet/tableformat/RowWriter.h"
 
 #include <benchmark/benchmark.h>
 
@@ -161,8 +161,8 @@ const QByteArray &generatedMbox()
 
 void BM_ReadMboxLogs(benchmark::State &state)
 {
-    const std::optional<lornet::LogShape> shape =
-        state.range(0) ? std::optional(lornet::LogShape{3, 3, {70, 96}}) : std::nullopt;
+    const std::optional<lornet::LogShape> shape
+        = state.range(0) ? std::optional(lornet::LogShape{3, 3, {70, 96}}) : std::nullopt;
     for (auto _ : state) {
         const lornet::MailLogs logs = lornet::readMailLogs(generatedMbox(), lornet::MailFormat::Mbox, shape);
         benchmark::DoNotOptimize(logs.texts.size());

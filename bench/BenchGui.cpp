@@ -38,8 +38,8 @@
 #include <QTextBlock>
 
 #include <algorithm>
-#include <ctime>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <vector>
 
@@ -274,7 +274,7 @@ bool measureWindow(qint64 records, const QString &path, const QString &smallPath
     QCoreApplication::processEvents();
     figures.afterSmall.push_back(statusMiB("VmRSS:"));
     return typed && under.errors->count == 0 && figures.rows == records
-           && under.list().resultModel().rowCount() == SmallLogRecords;
+        && under.list().resultModel().rowCount() == SmallLogRecords;
 }
 
 void measureParts(const QString &path, Figures &figures)
@@ -330,10 +330,11 @@ bool measure(qint64 records, const QTemporaryDir &folder)
     std::printf("    run: cut, table, widths  %9.1f ms  (core run alone     %9.1f ms)\n", median(figures.run),
                 median(figures.core));
     std::printf("    after the run, repaint   %9.1f ms\n", median(figures.afterRun));
-    std::printf("  keystroke re-run           %9.1f ms  (of which the run  %9.1f ms; processor time %.1f ms)\n",
-                keyMs, median(figures.keyRun), median(figures.keyCpu));
-    std::printf("  column fitting, 9 cols     %9.1f ms  (every cell measured anew; a run measures cells as they come)\n",
-                median(figures.fitting));
+    std::printf("  keystroke re-run           %9.1f ms  (of which the run  %9.1f ms; processor time %.1f ms)\n", keyMs,
+                median(figures.keyRun), median(figures.keyCpu));
+    std::printf(
+        "  column fitting, 9 cols     %9.1f ms  (every cell measured anew; a run measures cells as they come)\n",
+        median(figures.fitting));
     std::printf("  peak memory, window        %9.1f MiB\n", median(figures.peak));
     std::printf("  memory after a %lld-record log replaces it %6.1f MiB (current)\n",
                 static_cast<long long>(SmallLogRecords), median(figures.afterSmall));

@@ -77,8 +77,8 @@ void benchLarge(qint64 records)
 {
     lornet::DecodedText decoded = lornet::decodeLogText(generatedLog(records));
     const qsizetype characters = decoded.text.size();
-    std::printf("%lld records, %lld characters; memory before the pane: %.0f MB current, %.0f MB peak\n",
-                records, qlonglong(characters), currentMegabytes(), peakMegabytes());
+    std::printf("%lld records, %lld characters; memory before the pane: %.0f MB current, %.0f MB peak\n", records,
+                qlonglong(characters), currentMegabytes(), peakMegabytes());
 
     lornet::LogPane pane;
     pane.resize(900, 300);
@@ -118,8 +118,8 @@ void benchLarge(qint64 records)
     }
     const auto report = [](const char *what, std::vector<double> times) {
         std::sort(times.begin(), times.end());
-        std::printf("%s in the middle, with repaint: min %.1f ms, median %.1f ms, max %.1f ms\n", what,
-                    times.front(), times[times.size() / 2], times.back());
+        std::printf("%s in the middle, with repaint: min %.1f ms, median %.1f ms, max %.1f ms\n", what, times.front(),
+                    times[times.size() / 2], times.back());
     };
     report("keystroke", typed);
     report("Backspace", erased);

@@ -6,19 +6,19 @@
 // time: on a busy machine the two differ.
 //
 // Usage: bench_summary [rows]   (default: 1000000)
-#include "lornet/answers/ColumnSummary.h"
 #include "GeneratedRows.h"
 #include "ResultListView.h"
 #include "ResultTableModel.h"
 #include "SummaryPanel.h"
 #include "TForm5.h"
+#include "lornet/answers/ColumnSummary.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QMenu>
-#include <QElapsedTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -69,7 +69,6 @@ Timing median(const std::function<void()> &work, const std::function<void()> &pr
     return {wall[wall.size() / 2], processor[processor.size() / 2], firstWall};
 }
 
-
 // A right click on a column's header: the menu with "Summarize Column" opens.
 void openHeaderMenu(lornet::ResultListView &list, int column)
 {
@@ -105,14 +104,14 @@ int main(int argc, char *argv[])
         std::printf("  values of %-12s   %7.1f ms %7.1f ms  (%lld distinct)\n", qPrintable(model.columnCaption(column)),
                     taken.wall, taken.processor, static_cast<long long>(summary.distinct));
     }
-    for (const lornet::SummaryGrouping grouping : {lornet::SummaryGrouping::Address, lornet::SummaryGrouping::Network}) {
+    for (const lornet::SummaryGrouping grouping :
+         {lornet::SummaryGrouping::Address, lornet::SummaryGrouping::Network}) {
         lornet::ValueSummary summary;
-        const Timing taken = median([&] {
-            summary = lornet::summarizeValues(model.shownRows(), 3, lornet::TopValueCount, grouping);
-        });
-        std::printf("  %-7s of %-12s   %7.1f ms %7.1f ms  (%lld distinct)\n", qPrintable(lornet::groupingName(grouping)),
-                    qPrintable(model.columnCaption(3)), taken.wall, taken.processor,
-                    static_cast<long long>(summary.distinct));
+        const Timing taken
+            = median([&] { summary = lornet::summarizeValues(model.shownRows(), 3, lornet::TopValueCount, grouping); });
+        std::printf("  %-7s of %-12s   %7.1f ms %7.1f ms  (%lld distinct)\n",
+                    qPrintable(lornet::groupingName(grouping)), qPrintable(model.columnCaption(3)), taken.wall,
+                    taken.processor, static_cast<long long>(summary.distinct));
     }
     lornet::TimeSummary times;
     const Timing timesTaken = median([&] { times = lornet::summarizeTimes(model.shownRows()); });

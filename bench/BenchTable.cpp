@@ -32,7 +32,6 @@ double median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
-
 void sendKey(QLineEdit &box, Qt::Key key, const QString &text)
 {
     QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
@@ -109,8 +108,8 @@ int main(int argc, char *argv[])
             QApplication::processEvents();
             times.push_back(double(timer.nsecsElapsed()) / 1e6);
         }
-        const QString name = u"%1 (%2, %3 ms)"_s.arg(model.columnCaption(column), lornet::kindName(kind))
-                                 .arg(kindTime, 0, 'f', 1);
+        const QString name
+            = u"%1 (%2, %3 ms)"_s.arg(model.columnCaption(column), lornet::kindName(kind)).arg(kindTime, 0, 'f', 1);
         std::printf("%-36s %7.1f ms %7.1f ms %7.1f ms\n", qPrintable(name), times[0], times[1], times[2]);
     }
     std::printf("\n");
@@ -156,8 +155,8 @@ int main(int argc, char *argv[])
         box->setText(test.start + test.typed);
         QApplication::processEvents();
         const QString shown = u"%1"_s.arg(list->resultModel().rowCount());
-        std::printf("%-36s %-10s %8.1f ms %7.1f ms %7.1f ms %9.1f ms\n", test.name, qPrintable(shown),
-                    median(first), median(all), median(slowest), backspace.empty() ? 0.0 : median(backspace));
+        std::printf("%-36s %-10s %8.1f ms %7.1f ms %7.1f ms %9.1f ms\n", test.name, qPrintable(shown), median(first),
+                    median(all), median(slowest), backspace.empty() ? 0.0 : median(backspace));
         if (test.sorted) { // descending, then back to log order
             list->sortByHeaderClick(3);
             list->sortByHeaderClick(3);

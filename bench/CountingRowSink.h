@@ -9,7 +9,7 @@ namespace lornet {
 class CountingRowSink final : public RowSink
 {
 public:
-    void clear() override {}
+    void clear() override { }
     void addRow() override { ++rows; }
     void setRowCaption(QStringView text) override { characters += text.size(); }
     void addSubItem(QStringView text) override { characters += text.size(); }

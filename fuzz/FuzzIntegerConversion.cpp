@@ -113,9 +113,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         FUZZ_REQUIRE(QString::fromUtf8(error.what()) == message.left(message.indexOf(QChar(0))),
                      u"what() differs from the message %1"_s.arg(shown(message)));
     }
-    FUZZ_REQUIRE(converted == expected,
-                 u"text %1: toInteger gave %2, expected %3"_s.arg(shown(text), shownValue(converted),
-                                                                  shownValue(expected)));
+    FUZZ_REQUIRE(
+        converted == expected,
+        u"text %1: toInteger gave %2, expected %3"_s.arg(shown(text), shownValue(converted), shownValue(expected)));
     if (!expected) {
         const QString wanted = u"'"_s + text + u"' is not a valid integer value"_s;
         FUZZ_REQUIRE(message == wanted, u"message %1, expected %2"_s.arg(shown(message), shown(wanted)));

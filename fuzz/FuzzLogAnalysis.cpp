@@ -73,14 +73,14 @@ NumberText numberText(qint32 value, uint8_t format)
     const QString sign = value < 0 ? u"-"_s : QString();
     const qint64 magnitude = value < 0 ? -qint64(value) : qint64(value);
     switch (format % 4) {
-    case 0:
-        return {QString::number(value), value};
-    case 1:
-        return {u"  "_s + (value < 0 ? u"-"_s : u"+"_s) + QString::number(magnitude), value};
-    case 2:
-        return {sign + u"$"_s + QString::number(magnitude, 16).toUpper(), value};
-    default:
-        return {sign + u"0x"_s + QString::number(magnitude, 16), value};
+        case 0:
+            return {QString::number(value), value};
+        case 1:
+            return {u"  "_s + (value < 0 ? u"-"_s : u"+"_s) + QString::number(magnitude), value};
+        case 2:
+            return {sign + u"$"_s + QString::number(magnitude, 16).toUpper(), value};
+        default:
+            return {sign + u"0x"_s + QString::number(magnitude, 16), value};
     }
 }
 
@@ -376,12 +376,16 @@ void compareRuns(const char *source, const RunResult &got, const Reference &ref)
     const QString where = QString::fromLatin1(source);
     FUZZ_REQUIRE(got.failure == want.failure,
                  u"%1: failure %2, expected %3"_s.arg(where, shown(got.failure.value_or(u"(none)"_s)),
-                                                     shown(want.failure.value_or(u"(none)"_s))));
+                                                      shown(want.failure.value_or(u"(none)"_s))));
     FUZZ_REQUIRE(got.suspended == 0, u"%1: drawing left suspended (%2)"_s.arg(where).arg(got.suspended));
     FUZZ_REQUIRE(got.skipLines == want.skipLines && got.dataLines == want.dataLines && got.arraySize == want.arraySize,
                  u"%1: counts %2 %3 %4, expected %5 %6 %7"_s.arg(where)
-                     .arg(got.skipLines).arg(got.dataLines).arg(got.arraySize)
-                     .arg(want.skipLines).arg(want.dataLines).arg(want.arraySize));
+                     .arg(got.skipLines)
+                     .arg(got.dataLines)
+                     .arg(got.arraySize)
+                     .arg(want.skipLines)
+                     .arg(want.dataLines)
+                     .arg(want.arraySize));
     if (!want.failure || got.rows != oldRows()) {
         FUZZ_REQUIRE(got.rows.size() <= ref.records,
                      u"%1: %2 rows from %3 records"_s.arg(where).arg(got.rows.size()).arg(ref.records));

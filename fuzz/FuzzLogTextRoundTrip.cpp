@@ -115,7 +115,8 @@ bool windows1252HoldsAll(QStringView text)
 // Well-formed UTF-8 by Qt's strict decoder; `text` gets what it decodes.
 bool isWellFormedUtf8(QByteArrayView bytes, QString *text = nullptr)
 {
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    QStringDecoder decoder(QStringDecoder::Utf8,
+                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     const QString decoded = decoder.decode(bytes);
     if (text)
         *text = decoded;
@@ -134,12 +135,18 @@ bool hasNonAscii(QByteArrayView bytes)
 QString encodingName(TextEncoding encoding)
 {
     switch (encoding) {
-    case TextEncoding::None: return u"none"_s;
-    case TextEncoding::SystemCodePage: return u"Windows-1252"_s;
-    case TextEncoding::Utf8: return u"UTF-8"_s;
-    case TextEncoding::Utf8WithoutMark: return u"UTF-8 without mark"_s;
-    case TextEncoding::Utf16LittleEndian: return u"UTF-16LE"_s;
-    case TextEncoding::Utf16BigEndian: return u"UTF-16BE"_s;
+        case TextEncoding::None:
+            return u"none"_s;
+        case TextEncoding::SystemCodePage:
+            return u"Windows-1252"_s;
+        case TextEncoding::Utf8:
+            return u"UTF-8"_s;
+        case TextEncoding::Utf8WithoutMark:
+            return u"UTF-8 without mark"_s;
+        case TextEncoding::Utf16LittleEndian:
+            return u"UTF-16LE"_s;
+        case TextEncoding::Utf16BigEndian:
+            return u"UTF-16BE"_s;
     }
     return u"?"_s;
 }
@@ -152,8 +159,8 @@ void checkWellFormed(const QString &text, TextEncoding encoding)
             ++i;
             continue;
         }
-        FUZZ_REQUIRE(!c.isSurrogate(), u"%1: a lone surrogate at %2 of %3"_s.arg(encodingName(encoding)).arg(i)
-                                           .arg(shown(text)));
+        FUZZ_REQUIRE(!c.isSurrogate(),
+                     u"%1: a lone surrogate at %2 of %3"_s.arg(encodingName(encoding)).arg(i).arg(shown(text)));
         if (c == u'\r') {
             FUZZ_REQUIRE(i + 1 < text.size() && text[i + 1] == u'\n',
                          u"%1: a CR without LF in %2"_s.arg(encodingName(encoding), shown(text)));
@@ -186,26 +193,26 @@ void checkFileRoundTrip(QByteArrayView mark, QByteArrayView body)
     QString expected;
     bool known = true;
     switch (loaded.encoding) {
-    case TextEncoding::None:
-    case TextEncoding::SystemCodePage:
-        expected = referenceWindows1252(content);
-        break;
-    case TextEncoding::Utf8WithoutMark:
-        isWellFormedUtf8(content, &expected);
-        expected = withCrLfBreaks(expected);
-        break;
-    case TextEncoding::Utf16LittleEndian:
-    case TextEncoding::Utf16BigEndian:
-        expected = referenceUtf16(content, loaded.encoding == TextEncoding::Utf16LittleEndian);
-        break;
-    case TextEncoding::Utf8: {
-        QStringDecoder decoder(QStringDecoder::Utf8,
-                               QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
-        const QString strict = decoder.decode(content);
-        known = !decoder.hasError() && !strict.contains(QChar(Replacement));
-        expected = withCrLfBreaks(strict);
-        break;
-    }
+        case TextEncoding::None:
+        case TextEncoding::SystemCodePage:
+            expected = referenceWindows1252(content);
+            break;
+        case TextEncoding::Utf8WithoutMark:
+            isWellFormedUtf8(content, &expected);
+            expected = withCrLfBreaks(expected);
+            break;
+        case TextEncoding::Utf16LittleEndian:
+        case TextEncoding::Utf16BigEndian:
+            expected = referenceUtf16(content, loaded.encoding == TextEncoding::Utf16LittleEndian);
+            break;
+        case TextEncoding::Utf8: {
+            QStringDecoder decoder(QStringDecoder::Utf8,
+                                   QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+            const QString strict = decoder.decode(content);
+            known = !decoder.hasError() && !strict.contains(QChar(Replacement));
+            expected = withCrLfBreaks(strict);
+            break;
+        }
     }
     if (known) {
         FUZZ_REQUIRE(loaded.text == expected,
@@ -243,15 +250,15 @@ void checkTextRoundTrip(QStringView text, TextEncoding encoding)
     if (encoding == TextEncoding::SystemCodePage) {
         // Nor can one hold a Windows-1252 text whose bytes are well-formed UTF-8.
         if (hasNonAscii(saved) && isWellFormedUtf8(saved)) {
-            FUZZ_REQUIRE(loaded.encoding == TextEncoding::Utf8WithoutMark,
-                         u"%1: text %2 read back as %3, not as UTF-8"_s.arg(name, shown(text),
-                                                                           encodingName(loaded.encoding)));
+            FUZZ_REQUIRE(
+                loaded.encoding == TextEncoding::Utf8WithoutMark,
+                u"%1: text %2 read back as %3, not as UTF-8"_s.arg(name, shown(text), encodingName(loaded.encoding)));
             return;
         }
         const QString expected = withCrLfBreaks(asWindows1252(text));
-        FUZZ_REQUIRE(loaded.encoding == encoding && loaded.text == expected,
-                     u"%1: text %2 read back as %3, expected %4"_s.arg(name, shown(text), shown(loaded.text),
-                                                                       shown(expected)));
+        FUZZ_REQUIRE(
+            loaded.encoding == encoding && loaded.text == expected,
+            u"%1: text %2 read back as %3, expected %4"_s.arg(name, shown(text), shown(loaded.text), shown(expected)));
         return;
     }
     const QString expected = withCrLfBreaks(withPairedSurrogates(text));
@@ -259,9 +266,8 @@ void checkTextRoundTrip(QStringView text, TextEncoding encoding)
     if (encoding == TextEncoding::Utf8WithoutMark && !hasNonAscii(saved))
         encoding = TextEncoding::SystemCodePage;
     FUZZ_REQUIRE(loaded.encoding == encoding && loaded.text == expected,
-                 u"%1: text %2 read back as %3 in %4, expected %5"_s.arg(name, shown(text), shown(loaded.text),
-                                                                         encodingName(loaded.encoding),
-                                                                         shown(expected)));
+                 u"%1: text %2 read back as %3 in %4, expected %5"_s.arg(
+                     name, shown(text), shown(loaded.text), encodingName(loaded.encoding), shown(expected)));
 }
 
 } // namespace

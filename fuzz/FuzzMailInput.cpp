@@ -88,21 +88,21 @@ void checkAnyInput(QByteArrayView input)
     }
 }
 
-constexpr std::array<MailTransferEncoding, 3> Encodings = {
-    MailTransferEncoding::QuotedPrintable, MailTransferEncoding::Base64, MailTransferEncoding::EightBit};
+constexpr std::array<MailTransferEncoding, 3> Encodings
+    = {MailTransferEncoding::QuotedPrintable, MailTransferEncoding::Base64, MailTransferEncoding::EightBit};
 // Empty: no charset parameter, UTF-8 bytes.
 const std::array<QByteArray, 5> Charsets = {"utf-8", "", "iso-8859-1", "windows-1252", "koi8-r"};
-constexpr std::array<MailLogPlacement, 3> Placements = {
-    MailLogPlacement::Body, MailLogPlacement::Alternative, MailLogPlacement::AttachmentBesideHtml};
+constexpr std::array<MailLogPlacement, 3> Placements
+    = {MailLogPlacement::Body, MailLogPlacement::Alternative, MailLogPlacement::AttachmentBesideHtml};
 
 QString describe(const MailBuilder &mail)
 {
     const QString encoding = mail.encoding == MailTransferEncoding::QuotedPrintable ? u"quoted-printable"_s
-                             : mail.encoding == MailTransferEncoding::Base64        ? u"base64"_s
+        : mail.encoding == MailTransferEncoding::Base64                             ? u"base64"_s
                                                                                     : u"8bit"_s;
-    const QString placement = mail.placement == MailLogPlacement::Body          ? u"body"_s
-                              : mail.placement == MailLogPlacement::Alternative ? u"alternative"_s
-                                                                                : u"attachment"_s;
+    const QString placement = mail.placement == MailLogPlacement::Body ? u"body"_s
+        : mail.placement == MailLogPlacement::Alternative              ? u"alternative"_s
+                                                                       : u"attachment"_s;
     QString description = u"%1, charset \"%2\", %3"_s.arg(encoding, QString::fromLatin1(mail.charset), placement);
     if (mail.flowedWidth > 0)
         description += u", flowed at %1%2"_s.arg(mail.flowedWidth).arg(mail.flowedDelSp ? u" with DelSp"_s : QString());
@@ -166,9 +166,8 @@ KnownLog knownLog(const MailBuilder &mail, QString log)
         kept = withoutTrailingBlanks(withCrLfBreaks(log).replace(u"\r\n"_s, u"\n"_s));
     }
     const QString written = withCrLfBreaks(MailBuilder::representable(kept, mail.charset));
-    const bool mayGainBreak = mail.placement == MailLogPlacement::Body
-                              && mail.encoding != MailTransferEncoding::Base64 && !written.isEmpty()
-                              && !written.endsWith(u'\n');
+    const bool mayGainBreak = mail.placement == MailLogPlacement::Body && mail.encoding != MailTransferEncoding::Base64
+        && !written.isEmpty() && !written.endsWith(u'\n');
     // A byte-order mark opening the text is taken for one, not for text.
     QString expected = written.startsWith(QChar(0xFEFF)) ? written.sliced(1) : written;
     return {std::move(log), std::move(expected), mayGainBreak};
@@ -219,10 +218,11 @@ void checkMbox(MailBuilder mail, const KnownLog &first, const KnownLog &second)
         const QString name = style == MboxFromLines::ContentLength ? u"Content-Length"_s : u"escaped"_s;
         FUZZ_REQUIRE(lornet::detectMailFormat(mbox) == MailFormat::Mbox, u"a built mbox (%1) not detected"_s.arg(name));
         const lornet::MailLogs read = lornet::readMailLogs(mbox, MailFormat::Mbox);
-        const bool asBuilt = read.texts.size() == 2 && first.readBack({read.texts[0]})
-                             && second.readBack({read.texts[1]});
-        FUZZ_REQUIRE(asBuilt, u"mbox (%1), %2: read %3, expected %4"_s.arg(name, describe(mail), shown(read.texts),
-                                                                          shown({first.expected, second.expected})));
+        const bool asBuilt
+            = read.texts.size() == 2 && first.readBack({read.texts[0]}) && second.readBack({read.texts[1]});
+        FUZZ_REQUIRE(asBuilt,
+                     u"mbox (%1), %2: read %3, expected %4"_s.arg(name, describe(mail), shown(read.texts),
+                                                                  shown({first.expected, second.expected})));
     }
 }
 
@@ -253,9 +253,9 @@ void checkRoundTrip(uint8_t choice, uint8_t form, QByteArrayView rest)
     const QByteArray mbox = base64.mbox({known.log, known.log});
     FUZZ_REQUIRE(lornet::detectMailFormat(mbox) == MailFormat::Mbox, u"a built mbox not detected"_s);
     const lornet::MailLogs fromMbox = lornet::readMailLogs(mbox, MailFormat::Mbox);
-    FUZZ_REQUIRE(fromMbox.texts == (QStringList{known.expected, known.expected}),
-                 u"mbox, %1: read %2, expected twice %3"_s.arg(describe(base64), shown(fromMbox.texts),
-                                                               shown(known.expected)));
+    FUZZ_REQUIRE(
+        fromMbox.texts == (QStringList{known.expected, known.expected}),
+        u"mbox, %1: read %2, expected twice %3"_s.arg(describe(base64), shown(fromMbox.texts), shown(known.expected)));
 
     // A body line beginning with "From ", after an empty line and before one
     // that reads as a header field, as a separator would stand.

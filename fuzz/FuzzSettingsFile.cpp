@@ -23,7 +23,8 @@ lornet::SettingsValues startingValues()
 QString shownValues(const lornet::SettingsValues &values)
 {
     return u"skip %1, data %2, widths %3, layout %4"_s.arg(shown(values.skipLinesText), shown(values.dataLinesText),
-                                                           shown(values.lineWidthsText), shown(values.layout.Strings()));
+                                                           shown(values.lineWidthsText),
+                                                           shown(values.layout.Strings()));
 }
 
 // What a layout looks like after a save and a load: every text as it was,
@@ -79,7 +80,7 @@ lornet::SettingsValues checkSavesAndLoadsBack(const lornet::SettingsValues &valu
                                                                           QString::fromUtf8(document)));
     }
     const QString details = u"loaded %1\nreloaded %2\nsaved:\n%3"_s.arg(shownValues(values), shownValues(reloaded),
-                                                                          QString::fromUtf8(document));
+                                                                        QString::fromUtf8(document));
     FUZZ_REQUIRE(reloaded.skipLinesText == values.skipLinesText && reloaded.dataLinesText == values.dataLinesText
                      && reloaded.lineWidthsText == values.lineWidthsText,
                  details);

@@ -56,10 +56,7 @@ public:
     {
     }
 
-    uint8_t take()
-    {
-        return m_at < m_size ? m_data[m_at++] : 0;
-    }
+    uint8_t take() { return m_at < m_size ? m_data[m_at++] : 0; }
     // Little-endian.
     int16_t takeInt16()
     {
@@ -97,8 +94,8 @@ inline QString withCrLfBreaks(QStringView text)
 
 } // namespace lornet::fuzz
 
-#define FUZZ_REQUIRE(condition, details)                                      \
-    do {                                                                      \
-        if (!(condition))                                                     \
-            ::lornet::fuzz::propertyViolated(#condition, (details));          \
+#define FUZZ_REQUIRE(condition, details)                                                                               \
+    do {                                                                                                               \
+        if (!(condition))                                                                                              \
+            ::lornet::fuzz::propertyViolated(#condition, (details));                                                   \
     } while (false)

@@ -78,7 +78,7 @@ LORNET_WIDE_TARGET QStringView trimControlsWide(QStringView text)
         }
     }
     // A visible unit at `first` ends the search from the back at the latest there.
-    for (qsizetype end = length;; ) {
+    for (qsizetype end = length;;) {
         const qsizetype from = std::max(end - 32, first);
         if (const quint32 visible = visibleUnits32(begin + from, end - from))
             return QStringView(begin + first, begin + from + 32 - _lzcnt_u32(visible));
@@ -181,11 +181,11 @@ private:
 class NoPresentation final : public ResultPresentation
 {
 public:
-    void suspendDrawing() override {}
-    void resumeDrawing() override {}
+    void suspendDrawing() override { }
+    void resumeDrawing() override { }
     int columnMinWidth(int) const override { return 0; }
-    void setColumnWidth(int, int) override {}
-    void setColumnCaption(int, const QString &) override {}
+    void setColumnWidth(int, int) override { }
+    void setColumnCaption(int, const QString &) override { }
 };
 
 } // namespace

@@ -121,8 +121,7 @@ void TColumnLayout::insertEntry(int index, const QString &entry)
 void TColumnLayout::setCells(int column, int row, const QString &text)
 {
     // Reading the other cell fails for a row past the end, before anything changes.
-    const QString newEntry = column == 0 ? text + u'=' + Cells(1, row)
-                                         : Cells(0, row) + u'=' + text;
+    const QString newEntry = column == 0 ? text + u'=' + Cells(1, row) : Cells(0, row) + u'=' + text;
     if (m_entries.isEmpty()) {
         insertEntry(0, newEntry);
         return;

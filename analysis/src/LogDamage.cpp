@@ -115,18 +115,18 @@ LogShape LogShape::ofLastRun(const AnalysisRun &run)
 QString DamageFinding::description() const
 {
     switch (kind) {
-    case DamageKind::QuotePrefix:
-        return messages::quotePrefixOnEveryLine(quotePrefix);
-    case DamageKind::BlankLinesBeforeHeader:
-        return messages::blankLinesBeforeHeader(lines);
-    case DamageKind::BlankLinesBetweenRecords:
-        return messages::blankLinesBetweenRecords(lines);
-    case DamageKind::UnevenLineLengths:
-        return messages::recordLinesDifferInLength();
-    case DamageKind::WrappedLines:
-        return messages::textLooksWrapped(width);
-    case DamageKind::TabCharacters:
-        return messages::recordLinesHoldTabs();
+        case DamageKind::QuotePrefix:
+            return messages::quotePrefixOnEveryLine(quotePrefix);
+        case DamageKind::BlankLinesBeforeHeader:
+            return messages::blankLinesBeforeHeader(lines);
+        case DamageKind::BlankLinesBetweenRecords:
+            return messages::blankLinesBetweenRecords(lines);
+        case DamageKind::UnevenLineLengths:
+            return messages::recordLinesDifferInLength();
+        case DamageKind::WrappedLines:
+            return messages::textLooksWrapped(width);
+        case DamageKind::TabCharacters:
+            return messages::recordLinesHoldTabs();
     }
     return QString();
 }
@@ -372,19 +372,19 @@ LogDamageRepairer::LogDamageRepairer(const LogShape &shape, const DamageFindings
 {
     for (const DamageFinding &finding : findings) {
         switch (finding.kind) {
-        case DamageKind::QuotePrefix:
-            m_prefix = finding.quotePrefix;
-            break;
-        case DamageKind::BlankLinesBeforeHeader:
-            m_dropBeforeHeader = finding.lines;
-            break;
-        case DamageKind::BlankLinesBetweenRecords:
-            m_dropBetweenRecords = finding.lines;
-            break;
-        case DamageKind::UnevenLineLengths:
-        case DamageKind::WrappedLines:
-        case DamageKind::TabCharacters:
-            break;
+            case DamageKind::QuotePrefix:
+                m_prefix = finding.quotePrefix;
+                break;
+            case DamageKind::BlankLinesBeforeHeader:
+                m_dropBeforeHeader = finding.lines;
+                break;
+            case DamageKind::BlankLinesBetweenRecords:
+                m_dropBetweenRecords = finding.lines;
+                break;
+            case DamageKind::UnevenLineLengths:
+            case DamageKind::WrappedLines:
+            case DamageKind::TabCharacters:
+                break;
         }
     }
 }
@@ -406,20 +406,20 @@ std::optional<QStringView> LogDamageRepairer::repairedLine(QStringView line)
         blank = true;
     }
     switch (m_tracker.addLine(blank, kept.size())) {
-    case detail::RecordTracker::Place::BeforeHeader:
-        if (m_dropBeforeHeader > 0) {
-            --m_dropBeforeHeader;
-            return std::nullopt;
-        }
-        break;
-    case detail::RecordTracker::Place::Boundary:
-        if (m_dropBetweenRecords > 0) {
-            --m_dropBetweenRecords;
-            return std::nullopt;
-        }
-        break;
-    case detail::RecordTracker::Place::Kept:
-        break;
+        case detail::RecordTracker::Place::BeforeHeader:
+            if (m_dropBeforeHeader > 0) {
+                --m_dropBeforeHeader;
+                return std::nullopt;
+            }
+            break;
+        case detail::RecordTracker::Place::Boundary:
+            if (m_dropBetweenRecords > 0) {
+                --m_dropBetweenRecords;
+                return std::nullopt;
+            }
+            break;
+        case detail::RecordTracker::Place::Kept:
+            break;
     }
     return kept;
 }

@@ -16,16 +16,28 @@ QString listIndexOutOfBounds(qint64 index)
     return u"List index out of bounds (%1)"_s.arg(index);
 }
 
-QString argumentOutOfRange() { return u"Argument out of range"_s; }
-QString gridIndexOutOfRange() { return u"Grid index out of range"_s; }
+QString argumentOutOfRange()
+{
+    return u"Argument out of range"_s;
+}
+QString gridIndexOutOfRange()
+{
+    return u"Grid index out of range"_s;
+}
 
 QString keyAlreadyExists(const QString &caption)
 {
     return u"A key with the name of \"%1\" already exists"_s.arg(caption);
 }
 
-QString keyMayNotContainEqualsSign() { return u"Key may not contain equals sign (\"=\")"_s; }
-QString dataRecordNeedsOneLine() { return u"Data Record must be at least 1 Line"_s; }
+QString keyMayNotContainEqualsSign()
+{
+    return u"Key may not contain equals sign (\"=\")"_s;
+}
+QString dataRecordNeedsOneLine()
+{
+    return u"Data Record must be at least 1 Line"_s;
+}
 
 QString cannotOpenFile(const QString &path, const QString &reason)
 {
@@ -37,12 +49,27 @@ QString cannotCreateFile(const QString &path, const QString &reason)
     return u"Cannot create file \"%1\". %2"_s.arg(path, systemReason(reason));
 }
 
-QString streamWriteError() { return u"Stream write error"_s; }
-QString textExceedsMemoCapacity() { return u"Text exceeds memo capacity"_s; }
-QString cannotFocusInvisibleWindow() { return u"Cannot focus a disabled or invisible window"_s; }
-QString errorWhenParsingXmlFile() { return u"There was an Error when parsing the XML-File"_s; }
+QString streamWriteError()
+{
+    return u"Stream write error"_s;
+}
+QString textExceedsMemoCapacity()
+{
+    return u"Text exceeds memo capacity"_s;
+}
+QString cannotFocusInvisibleWindow()
+{
+    return u"Cannot focus a disabled or invisible window"_s;
+}
+QString errorWhenParsingXmlFile()
+{
+    return u"There was an Error when parsing the XML-File"_s;
+}
 
-QString inLineWidths(const QString &message) { return u"Line widths: "_s + message; }
+QString inLineWidths(const QString &message)
+{
+    return u"Line widths: "_s + message;
+}
 
 QString notAValidWidth(const QString &text, qint32 largest)
 {

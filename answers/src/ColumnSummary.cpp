@@ -12,9 +12,9 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <new>
-#include <limits>
 
 using namespace Qt::StringLiterals;
 
@@ -51,7 +51,7 @@ int digitsAt(QStringView text, qsizetype at, int digits)
 bool sameText(QStringView a, QStringView b)
 {
     return a.size() == b.size()
-           && (a.isEmpty() || std::memcmp(a.utf16(), b.utf16(), size_t(a.size()) * sizeof(char16_t)) == 0);
+        && (a.isEmpty() || std::memcmp(a.utf16(), b.utf16(), size_t(a.size()) * sizeof(char16_t)) == 0);
 }
 
 // The text without blanks around it; quick for a text that has none.
@@ -122,35 +122,38 @@ std::optional<AddressGroup> addressGroupOf(SummaryGrouping grouping, QStringView
     AddressGroup group;
     group.isV6 = address->isV6;
     switch (grouping) {
-    case SummaryGrouping::AddressAndPort:
-        group.extra = address->port ? quint32(*address->port) + 1 : 0;
-        [[fallthrough]];
-    case SummaryGrouping::Address:
-        group.high = address->high;
-        group.low = address->low;
-        break;
-    case SummaryGrouping::Port:
-        group.isV6 = false;
-        group.extra = address->port ? quint32(*address->port) + 1 : 0;
-        break;
-    case SummaryGrouping::Network:
-        if (address->isV6) {
+        case SummaryGrouping::AddressAndPort:
+            group.extra = address->port ? quint32(*address->port) + 1 : 0;
+            [[fallthrough]];
+        case SummaryGrouping::Address:
             group.high = address->high;
-            group.extra = 64;
-        } else {
-            group.low = address->low & 0xFFFFFF00u;
-            group.extra = 24;
-        }
-        break;
-    case SummaryGrouping::Value:
-        return std::nullopt;
+            group.low = address->low;
+            break;
+        case SummaryGrouping::Port:
+            group.isV6 = false;
+            group.extra = address->port ? quint32(*address->port) + 1 : 0;
+            break;
+        case SummaryGrouping::Network:
+            if (address->isV6) {
+                group.high = address->high;
+                group.extra = 64;
+            } else {
+                group.low = address->low & 0xFFFFFF00u;
+                group.extra = 24;
+            }
+            break;
+        case SummaryGrouping::Value:
+            return std::nullopt;
     }
     return group;
 }
 
 QString ipv4Text(quint32 address)
 {
-    return u"%1.%2.%3.%4"_s.arg(address >> 24).arg((address >> 16) & 0xFF).arg((address >> 8) & 0xFF).arg(address & 0xFF);
+    return u"%1.%2.%3.%4"_s.arg(address >> 24)
+        .arg((address >> 16) & 0xFF)
+        .arg((address >> 8) & 0xFF)
+        .arg(address & 0xFF);
 }
 
 // The shortest form: lower-case groups without leading zeros, the longest run
@@ -473,7 +476,8 @@ ValueSummary ValueTally::summary(int topCount) const
     for (const Groups::Group &group : g.groups) {
         if (kept == 0 || group.count < threshold)
             continue;
-        candidates.push_back({&group, group.isAddress ? addressGroupKey(g.grouping, group.address) : sortKey(textKind, group.text)});
+        candidates.push_back(
+            {&group, group.isAddress ? addressGroupKey(g.grouping, group.address) : sortKey(textKind, group.text)});
     }
     const auto before = [](const Candidate &a, const Candidate &b) {
         if (a.group->count != b.group->count)
@@ -507,24 +511,25 @@ ValueSummary ValueTally::summary(int topCount) const
 QString groupingName(SummaryGrouping grouping)
 {
     switch (grouping) {
-    case SummaryGrouping::Address:
-        return u"address"_s;
-    case SummaryGrouping::AddressAndPort:
-        return u"address-port"_s;
-    case SummaryGrouping::Port:
-        return u"port"_s;
-    case SummaryGrouping::Network:
-        return u"network"_s;
-    case SummaryGrouping::Value:
-        break;
+        case SummaryGrouping::Address:
+            return u"address"_s;
+        case SummaryGrouping::AddressAndPort:
+            return u"address-port"_s;
+        case SummaryGrouping::Port:
+            return u"port"_s;
+        case SummaryGrouping::Network:
+            return u"network"_s;
+        case SummaryGrouping::Value:
+            break;
     }
     return u"value"_s;
 }
 
 std::optional<SummaryGrouping> groupingNamed(QStringView name)
 {
-    for (const SummaryGrouping grouping : {SummaryGrouping::Value, SummaryGrouping::Address, SummaryGrouping::AddressAndPort,
-                                           SummaryGrouping::Port, SummaryGrouping::Network}) {
+    for (const SummaryGrouping grouping :
+         {SummaryGrouping::Value, SummaryGrouping::Address, SummaryGrouping::AddressAndPort, SummaryGrouping::Port,
+          SummaryGrouping::Network}) {
         if (name.compare(groupingName(grouping), Qt::CaseInsensitive) == 0)
             return grouping;
     }
@@ -562,7 +567,7 @@ QString timeText(qint64 seconds)
         return {};
     const qint64 ofDay = seconds - floorDivide(seconds, SecondsPerDay) * SecondsPerDay;
     return dayText(seconds) + u' ' + twoDigits(ofDay / 3600) + u':' + twoDigits(ofDay / 60 % 60) + u':'
-           + twoDigits(ofDay % 60);
+        + twoDigits(ofDay % 60);
 }
 
 QString summaryTableText(const ValueSummary &summary, const QString &caption)
@@ -571,7 +576,7 @@ QString summaryTableText(const ValueSummary &summary, const QString &caption)
     for (const ValueCount &value : summary.top) {
         const double share = summary.rows > 0 ? 100.0 * double(value.count) / double(summary.rows) : 0.0;
         text += value.text + u'\t' + QString::number(value.count) + u'\t' + QString::number(share, 'f', 1) + u"%\t"_s
-                + timeText(value.first) + u'\t' + timeText(value.last) + u'\n';
+            + timeText(value.first) + u'\t' + timeText(value.last) + u'\n';
     }
     return text;
 }
@@ -595,9 +600,10 @@ ValueSummary summarizeValues(const ShownRows &shownRows, int column, int topCoun
             tally.prefetchGroup(shownRows.cell(shown + Ahead / 4, column));
         const int row = shownRows.storedRow(shown);
         const QStringView cell = shownRows.stored->cell(row, column);
-        tally.add(cell, timed ? times.at(shownRows.stored->cell(row, times.dateColumn()),
-                                         shownRows.stored->cell(row, times.timeColumn()))
-                              : NoTime);
+        tally.add(cell,
+                  timed ? times.at(shownRows.stored->cell(row, times.dateColumn()),
+                                   shownRows.stored->cell(row, times.timeColumn()))
+                        : NoTime);
     }
     return tally.summary(topCount);
 }
@@ -649,7 +655,8 @@ TimeSummary summarizeTimes(const ShownRows &shownRows, int maxBars)
             lastDate = date;
             lastDay = dayOf(date);
         }
-        const std::optional<int> second = lastDay ? secondOfDay(shownRows.cell(shown, summary.timeColumn)) : std::nullopt;
+        const std::optional<int> second
+            = lastDay ? secondOfDay(shownRows.cell(shown, summary.timeColumn)) : std::nullopt;
         if (!second) {
             ++summary.unparsed;
             continue;

@@ -43,15 +43,15 @@ bool isAngle(QChar c)
 struct Token
 {
     QString text;
-    qsizetype begin = 0;        // where the word stands in the filter text
+    qsizetype begin = 0; // where the word stands in the filter text
     qsizetype end = 0;
-    qsizetype firstColon = -1;  // the first ':' outside quotes
-    qsizetype firstEquals = -1; // the first '=' outside quotes
-    qsizetype firstAngle = -1;  // the first '<' or '>' outside quotes
-    qsizetype lastQuote = -1;   // where the text stood at the last quote
+    qsizetype firstColon = -1;    // the first ':' outside quotes
+    qsizetype firstEquals = -1;   // the first '=' outside quotes
+    qsizetype firstAngle = -1;    // the first '<' or '>' outside quotes
+    qsizetype lastQuote = -1;     // where the text stood at the last quote
     bool angleThenEquals = false; // an '=' outside quotes right after the first angle
-    bool leadingDash = false;   // a '-' outside quotes first
-    bool trailingStar = false;  // a '*' outside quotes last
+    bool leadingDash = false;     // a '-' outside quotes first
+    bool trailingStar = false;    // a '*' outside quotes last
 
     // A bare OR joins the words on either side.
     bool isOr() const { return !leadingDash && lastQuote < 0 && text == u"OR"; }
@@ -207,13 +207,13 @@ bool isComparison(RowFilter::Match match)
 {
     using Match = RowFilter::Match;
     return match == Match::Less || match == Match::LessOrEqual || match == Match::Greater
-           || match == Match::GreaterOrEqual;
+        || match == Match::GreaterOrEqual;
 }
 
 bool needsQuotes(QStringView text)
 {
     return text.isEmpty() || text.startsWith(u'-') || text == u"OR"
-           || std::any_of(text.begin(), text.end(), [](QChar c) { return isBlank(c) || c == u'"' || c == u':'; });
+        || std::any_of(text.begin(), text.end(), [](QChar c) { return isBlank(c) || c == u'"' || c == u':'; });
 }
 
 // A caption must not hold a separator of its own.
@@ -226,7 +226,7 @@ bool captionNeedsQuotes(QStringView text)
 bool exactValueNeedsQuotes(QStringView text)
 {
     return text.isEmpty() || text.endsWith(u'*')
-           || std::any_of(text.begin(), text.end(), [](QChar c) { return isBlank(c) || c == u'"'; });
+        || std::any_of(text.begin(), text.end(), [](QChar c) { return isBlank(c) || c == u'"'; });
 }
 
 QString quoted(const QString &text)
@@ -281,9 +281,8 @@ ParsedText parseText(QStringView text, const QStringList &captions)
         QStringView rest = token.text;
         // The earliest separator whose part before it is a caption.
         std::array<qsizetype, 3> separators{token.firstColon, token.firstEquals, token.firstAngle};
-        std::sort(separators.begin(), separators.end(), [](qsizetype a, qsizetype b) {
-            return a >= 0 && (b < 0 || a < b);
-        });
+        std::sort(separators.begin(), separators.end(),
+                  [](qsizetype a, qsizetype b) { return a >= 0 && (b < 0 || a < b); });
         qsizetype valueStart = -1;
         for (const qsizetype separator : separators) {
             if (separator < 0)
@@ -366,46 +365,47 @@ bool cellWithin(const RowFilter::Word &a, const RowFilter::Word &b)
     // A word for whole cells finds the cells that are its text, ignoring case.
     const bool wholeCellOfText = a.match == Match::Equals;
     switch (b.match) {
-    case Match::Contains: // the cell holds a's text, so it holds b's
-        return (a.match == Match::Contains || a.match == Match::StartsWith || wholeCellOfText)
-               && a.foldedText.contains(b.foldedText);
-    case Match::StartsWith:
-        return (a.match == Match::StartsWith || wholeCellOfText) && a.foldedText.startsWith(b.foldedText);
-    case Match::Equals:
-        return wholeCellOfText && a.foldedText == b.foldedText;
-    case Match::Address: {
-        // a finds its text and the addresses of its pattern.
-        if (wholeCellOfText)
-            return RowFilter::cellMatches(a.foldedText, b);
-        if (a.match != Match::Address || !RowFilter::cellMatches(a.foldedText, b))
-            return false;
-        const RowFilter::AddressPattern &narrow = a.address;
-        const RowFilter::AddressPattern &wide = b.address;
-        if (wide.port >= 0 && narrow.port != wide.port)
-            return false;
-        if (wide.prefixLength < 0)
-            return true;
-        return narrow.prefixLength >= wide.prefixLength && narrow.isV6 == wide.isV6
-               && (narrow.high & wide.highMask) == wide.high && (narrow.low & wide.lowMask) == wide.low;
-    }
-    case Match::Less:
-    case Match::LessOrEqual:
-    case Match::Greater:
-    case Match::GreaterOrEqual: {
-        if (wholeCellOfText)
-            return RowFilter::cellMatches(a.foldedText, b);
-        if (!isComparison(a.match) || a.kind != b.kind)
-            return false;
-        const bool aAbove = a.match == Match::Greater || a.match == Match::GreaterOrEqual;
-        const bool bAbove = b.match == Match::Greater || b.match == Match::GreaterOrEqual;
-        if (aAbove != bAbove)
-            return false;
-        const int order = a.kind == ValueKind::Text ? compareFolded(a.foldedText, b.foldedText) : compareKeys(a.key, b.key);
-        if (order == 0) // the same bound: a must not take the bound when b does not
-            return a.match == Match::Less || a.match == Match::Greater || b.match == Match::LessOrEqual
-                   || b.match == Match::GreaterOrEqual;
-        return aAbove ? order > 0 : order < 0;
-    }
+        case Match::Contains: // the cell holds a's text, so it holds b's
+            return (a.match == Match::Contains || a.match == Match::StartsWith || wholeCellOfText)
+                && a.foldedText.contains(b.foldedText);
+        case Match::StartsWith:
+            return (a.match == Match::StartsWith || wholeCellOfText) && a.foldedText.startsWith(b.foldedText);
+        case Match::Equals:
+            return wholeCellOfText && a.foldedText == b.foldedText;
+        case Match::Address: {
+            // a finds its text and the addresses of its pattern.
+            if (wholeCellOfText)
+                return RowFilter::cellMatches(a.foldedText, b);
+            if (a.match != Match::Address || !RowFilter::cellMatches(a.foldedText, b))
+                return false;
+            const RowFilter::AddressPattern &narrow = a.address;
+            const RowFilter::AddressPattern &wide = b.address;
+            if (wide.port >= 0 && narrow.port != wide.port)
+                return false;
+            if (wide.prefixLength < 0)
+                return true;
+            return narrow.prefixLength >= wide.prefixLength && narrow.isV6 == wide.isV6
+                && (narrow.high & wide.highMask) == wide.high && (narrow.low & wide.lowMask) == wide.low;
+        }
+        case Match::Less:
+        case Match::LessOrEqual:
+        case Match::Greater:
+        case Match::GreaterOrEqual: {
+            if (wholeCellOfText)
+                return RowFilter::cellMatches(a.foldedText, b);
+            if (!isComparison(a.match) || a.kind != b.kind)
+                return false;
+            const bool aAbove = a.match == Match::Greater || a.match == Match::GreaterOrEqual;
+            const bool bAbove = b.match == Match::Greater || b.match == Match::GreaterOrEqual;
+            if (aAbove != bAbove)
+                return false;
+            const int order
+                = a.kind == ValueKind::Text ? compareFolded(a.foldedText, b.foldedText) : compareKeys(a.key, b.key);
+            if (order == 0) // the same bound: a must not take the bound when b does not
+                return a.match == Match::Less || a.match == Match::Greater || b.match == Match::LessOrEqual
+                    || b.match == Match::GreaterOrEqual;
+            return aAbove ? order > 0 : order < 0;
+        }
     }
     return false;
 }
@@ -558,7 +558,8 @@ QString RowFilter::replacingColumnWords(QStringView text, const QStringList &cap
             testing.push_back(&placed);
         }
     }
-    for (const auto &[begin, end] : groupsOf(testing, [](const PlacedWord *placed) -> const Word & { return placed->word; })) {
+    for (const auto &[begin, end] :
+         groupsOf(testing, [](const PlacedWord *placed) -> const Word & { return placed->word; })) {
         if (std::all_of(testing.begin() + qsizetype(begin), testing.begin() + qsizetype(end), onColumn))
             continue;
         QStringList alternatives;
@@ -590,7 +591,7 @@ bool RowFilter::cellMatchesValue(QStringView cell, const Word &word)
         if (pattern.prefixLength < 0)
             return true;
         return address->isV6 == pattern.isV6 && (address->high & pattern.highMask) == pattern.high
-               && (address->low & pattern.lowMask) == pattern.low;
+            && (address->low & pattern.lowMask) == pattern.low;
     }
     int order = 0;
     if (word.kind == ValueKind::Text) {
@@ -603,16 +604,16 @@ bool RowFilter::cellMatchesValue(QStringView cell, const Word &word)
         order = compareKeys(key, word.key);
     }
     switch (word.match) {
-    case Match::Less:
-        return order < 0;
-    case Match::LessOrEqual:
-        return order <= 0;
-    case Match::Greater:
-        return order > 0;
-    case Match::GreaterOrEqual:
-        return order >= 0;
-    default:
-        break;
+        case Match::Less:
+            return order < 0;
+        case Match::LessOrEqual:
+            return order <= 0;
+        case Match::Greater:
+            return order > 0;
+        case Match::GreaterOrEqual:
+            return order >= 0;
+        default:
+            break;
     }
     return false;
 }
@@ -717,7 +718,8 @@ qsizetype RowFilter::indexOfFolded(QStringView text, QStringView foldedNeedle, q
         const __m128i lastCase = _mm_set1_epi16((last & 0x20) ? 0x20 : 0);
         // Two mask bits for each of the eight places from `place`.
         const auto fitsAt = [&](qsizetype place) {
-            const __m128i atFirst = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i *>(begin + place)), firstCase);
+            const __m128i atFirst
+                = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i *>(begin + place)), firstCase);
             const __m128i atLast = _mm_or_si128(
                 _mm_loadu_si128(reinterpret_cast<const __m128i *>(begin + place + needleSize - 1)), lastCase);
             return quint32(_mm_movemask_epi8(

@@ -62,7 +62,6 @@ void setFoldedChunk(SortKey &key, QStringView text, qsizetype from)
     key.tail = quint32(foldedUnits(text, from + 6, 1));
 }
 
-
 // Eight code units as they are from `from` on, in high and low: for texts of
 // one length that are equal ignoring case.
 void setExactChunk(SortKey &key, QStringView text, qsizetype from)
@@ -134,9 +133,9 @@ SortKey numberKey(QStringView text)
     key.high = orderedDouble(value);
     const double whole = std::trunc(value);
     constexpr double Limit = 9.2e18;
-    key.low = orderedInteger(whole >= Limit ? std::numeric_limits<qint64>::max()
-                             : whole <= -Limit ? std::numeric_limits<qint64>::min()
-                                               : qint64(whole));
+    key.low = orderedInteger(whole >= Limit        ? std::numeric_limits<qint64>::max()
+                                 : whole <= -Limit ? std::numeric_limits<qint64>::min()
+                                                   : qint64(whole));
     return key;
 }
 
@@ -163,33 +162,33 @@ SortKey sortKey(ValueKind kind, QStringView text)
     SortKey key;
     key.rank = 1;
     switch (kind) {
-    case ValueKind::Address:
-        if (const std::optional<ParsedAddress> address = parseAddress(text)) {
-            key.rank = address->isV6 ? 2 : 1;
-            key.high = address->high;
-            key.low = address->low;
-            key.tail = address->port ? quint32(*address->port) + 1 : 0;
-            return key;
-        }
-        break;
-    case ValueKind::Number:
-        if (isNumber(text))
-            return numberKey(text);
-        break;
-    case ValueKind::Date:
-        if (const quint32 date = dateValue(text)) {
-            key.high = date;
-            return key;
-        }
-        break;
-    case ValueKind::Time:
-        if (const qint32 time = timeValue(text); time >= 0) {
-            key.high = quint64(time);
-            return key;
-        }
-        break;
-    case ValueKind::Text:
-        break;
+        case ValueKind::Address:
+            if (const std::optional<ParsedAddress> address = parseAddress(text)) {
+                key.rank = address->isV6 ? 2 : 1;
+                key.high = address->high;
+                key.low = address->low;
+                key.tail = address->port ? quint32(*address->port) + 1 : 0;
+                return key;
+            }
+            break;
+        case ValueKind::Number:
+            if (isNumber(text))
+                return numberKey(text);
+            break;
+        case ValueKind::Date:
+            if (const quint32 date = dateValue(text)) {
+                key.high = date;
+                return key;
+            }
+            break;
+        case ValueKind::Time:
+            if (const qint32 time = timeValue(text); time >= 0) {
+                key.high = quint64(time);
+                return key;
+            }
+            break;
+        case ValueKind::Text:
+            break;
     }
     return textKeyOfRank(text, 3);
 }

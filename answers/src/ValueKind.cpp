@@ -171,16 +171,16 @@ int twoDigits(QStringView text, qsizetype at)
 QString kindName(ValueKind kind)
 {
     switch (kind) {
-    case ValueKind::Address:
-        return u"address"_s;
-    case ValueKind::Number:
-        return u"number"_s;
-    case ValueKind::Date:
-        return u"date"_s;
-    case ValueKind::Time:
-        return u"time"_s;
-    case ValueKind::Text:
-        break;
+        case ValueKind::Address:
+            return u"address"_s;
+        case ValueKind::Number:
+            return u"number"_s;
+        case ValueKind::Date:
+            return u"date"_s;
+        case ValueKind::Time:
+            return u"time"_s;
+        case ValueKind::Text:
+            break;
     }
     return u"text"_s;
 }
@@ -307,16 +307,16 @@ ValueKind cellKind(QStringView text)
 bool isOfKind(ValueKind kind, QStringView text)
 {
     switch (kind) {
-    case ValueKind::Address:
-        return isAddress(text);
-    case ValueKind::Number:
-        return isNumber(text);
-    case ValueKind::Date:
-        return isDate(text);
-    case ValueKind::Time:
-        return isTime(text);
-    case ValueKind::Text:
-        break;
+        case ValueKind::Address:
+            return isAddress(text);
+        case ValueKind::Number:
+            return isNumber(text);
+        case ValueKind::Date:
+            return isDate(text);
+        case ValueKind::Time:
+            return isTime(text);
+        case ValueKind::Text:
+            break;
     }
     return true;
 }

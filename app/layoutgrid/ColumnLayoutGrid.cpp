@@ -280,21 +280,21 @@ bool ColumnLayoutGrid::handleKey(const QKeyEvent &event)
     const int column = cursorColumn();
     if (modifiers == Qt::ControlModifier) {
         switch (event.key()) {
-        case Qt::Key_Up:
-        case Qt::Key_Home:
-            if (commit())
-                moveCursorTo(1, column);
-            return true;
-        case Qt::Key_Down:
-        case Qt::Key_End:
-            if (commit())
-                moveCursorTo(lastRow(), column);
-            return true;
-        case Qt::Key_Delete:
-            deleteCursorRow();
-            return true;
-        default:
-            return false;
+            case Qt::Key_Up:
+            case Qt::Key_Home:
+                if (commit())
+                    moveCursorTo(1, column);
+                return true;
+            case Qt::Key_Down:
+            case Qt::Key_End:
+                if (commit())
+                    moveCursorTo(lastRow(), column);
+                return true;
+            case Qt::Key_Delete:
+                deleteCursorRow();
+                return true;
+            default:
+                return false;
         }
     }
     if (modifiers == Qt::ShiftModifier && (event.key() == Qt::Key_Backtab || event.key() == Qt::Key_Tab)) {
@@ -305,54 +305,54 @@ bool ColumnLayoutGrid::handleKey(const QKeyEvent &event)
         return false;
     const int page = qMax(1, viewport()->height() / RowHeight - 1);
     switch (event.key()) {
-    case Qt::Key_Up:
-    case Qt::Key_PageUp:
-        if (commit())
-            moveCursorTo(row - (event.key() == Qt::Key_Up ? 1 : page), column);
-        return true;
-    case Qt::Key_Down:
-        if (row == lastRow()) {
+        case Qt::Key_Up:
+        case Qt::Key_PageUp:
+            if (commit())
+                moveCursorTo(row - (event.key() == Qt::Key_Up ? 1 : page), column);
+            return true;
+        case Qt::Key_Down:
+            if (row == lastRow()) {
+                if (commit() && !m_model->cell(0, row).isEmpty())
+                    insertRowAtCursor(InsertPlacement::AtEnd);
+            } else if (commit()) {
+                moveCursorTo(row + 1, column);
+            }
+            return true;
+        case Qt::Key_PageDown:
+            if (commit())
+                moveCursorTo(row + page, column);
+            return true;
+        case Qt::Key_Insert:
             if (commit() && !m_model->cell(0, row).isEmpty())
-                insertRowAtCursor(InsertPlacement::AtEnd);
-        } else if (commit()) {
-            moveCursorTo(row + 1, column);
-        }
-        return true;
-    case Qt::Key_PageDown:
-        if (commit())
-            moveCursorTo(row + page, column);
-        return true;
-    case Qt::Key_Insert:
-        if (commit() && !m_model->cell(0, row).isEmpty())
-            insertRowAtCursor(InsertPlacement::BeforeCurrentRow);
-        return true;
-    case Qt::Key_Escape:
-        escape();
-        return true;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (commit())
-            m_editor->selectAll();
-        return true;
-    case Qt::Key_Left:
-        if (column == 1 && caretAtStart(*m_editor)) {
-            if (commit())
-                moveCursorTo(row, 0);
+                insertRowAtCursor(InsertPlacement::BeforeCurrentRow);
             return true;
-        }
-        return false;
-    case Qt::Key_Right:
-        if (column == 0 && caretAtEnd(*m_editor)) {
-            if (commit())
-                moveCursorTo(row, 1);
+        case Qt::Key_Escape:
+            escape();
             return true;
-        }
-        return false;
-    case Qt::Key_Tab:
-        leaveGrid(true);
-        return true;
-    default:
-        return false;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            if (commit())
+                m_editor->selectAll();
+            return true;
+        case Qt::Key_Left:
+            if (column == 1 && caretAtStart(*m_editor)) {
+                if (commit())
+                    moveCursorTo(row, 0);
+                return true;
+            }
+            return false;
+        case Qt::Key_Right:
+            if (column == 0 && caretAtEnd(*m_editor)) {
+                if (commit())
+                    moveCursorTo(row, 1);
+                return true;
+            }
+            return false;
+        case Qt::Key_Tab:
+            leaveGrid(true);
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -389,9 +389,9 @@ void ColumnLayoutGrid::leaveGrid(bool forward)
     QWidget *next = this;
     do {
         next = forward ? next->nextInFocusChain() : next->previousInFocusChain();
-    } while (next != this
-             && (isAncestorOf(next) || !(next->focusPolicy() & Qt::TabFocus) || !next->isVisible()
-                 || !next->isEnabled()));
+    } while (
+        next != this
+        && (isAncestorOf(next) || !(next->focusPolicy() & Qt::TabFocus) || !next->isVisible() || !next->isEnabled()));
     if (next != this)
         next->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
 }

@@ -191,7 +191,8 @@ void EditableLines::replaceRange(qsizetype position, qsizetype removed, QStringV
             replacement.append(u"\r\n");
             addedStarts.push_back(begin + replacement.size());
         } else {
-            replacement.append(FromDocument && isStandIn(c.unicode()) ? QChar(Breaking[c.unicode() - FirstStandIn]) : c);
+            replacement.append(FromDocument && isStandIn(c.unicode()) ? QChar(Breaking[c.unicode() - FirstStandIn])
+                                                                      : c);
         }
     }
     m_text.replace(begin, end - begin, replacement);

@@ -311,8 +311,21 @@ bool LargeTextView::isTextInput(const QKeyEvent *event)
 
 bool LargeTextView::handleMoveKey(QKeyEvent *event)
 {
-    enum class Move { None, NextChar, PreviousChar, NextWord, PreviousWord, NextLine, PreviousLine, NextPage,
-                      PreviousPage, StartOfLine, EndOfLine, StartOfDocument, EndOfDocument };
+    enum class Move {
+        None,
+        NextChar,
+        PreviousChar,
+        NextWord,
+        PreviousWord,
+        NextLine,
+        PreviousLine,
+        NextPage,
+        PreviousPage,
+        StartOfLine,
+        EndOfLine,
+        StartOfDocument,
+        EndOfDocument
+    };
     struct Binding
     {
         QKeySequence::StandardKey key;
@@ -366,59 +379,61 @@ bool LargeTextView::handleMoveKey(QKeyEvent *event)
         target = to == line ? m_position : positionAtX(to, keepX);
     };
     switch (found->move) {
-    case Move::NextChar:
-    case Move::PreviousChar: {
-        const bool forward = found->move == Move::NextChar;
-        if (!found->select && hasSelectedText()) {
-            target = forward ? selectionEnd() : selectionStart();
+        case Move::NextChar:
+        case Move::PreviousChar: {
+            const bool forward = found->move == Move::NextChar;
+            if (!found->select && hasSelectedText()) {
+                target = forward ? selectionEnd() : selectionStart();
+                break;
+            }
+            const QStringView text = m_lines.paragraph(line);
+            const qsizetype column = m_position - lineStart;
+            if (forward && m_position < m_lines.documentLength()) {
+                const bool pair
+                    = column + 1 < text.size() && text[column].isHighSurrogate() && text[column + 1].isLowSurrogate();
+                target = m_position + (pair ? 2 : 1);
+            } else if (!forward && m_position > 0) {
+                const bool pair
+                    = column >= 2 && text[column - 1].isLowSurrogate() && text[column - 2].isHighSurrogate();
+                target = m_position - (pair ? 2 : 1);
+            }
             break;
         }
-        const QStringView text = m_lines.paragraph(line);
-        const qsizetype column = m_position - lineStart;
-        if (forward && m_position < m_lines.documentLength()) {
-            const bool pair = column + 1 < text.size() && text[column].isHighSurrogate() && text[column + 1].isLowSurrogate();
-            target = m_position + (pair ? 2 : 1);
-        } else if (!forward && m_position > 0) {
-            const bool pair = column >= 2 && text[column - 1].isLowSurrogate() && text[column - 2].isHighSurrogate();
-            target = m_position - (pair ? 2 : 1);
+        case Move::NextWord:
+            target = wordEndAfter(m_position);
+            break;
+        case Move::PreviousWord:
+            target = wordStartBefore(m_position);
+            break;
+        case Move::NextLine:
+            lineMove(1);
+            break;
+        case Move::PreviousLine:
+            lineMove(-1);
+            break;
+        case Move::NextPage:
+        case Move::PreviousPage: {
+            // As far as the view is high, counting a line cut off at the bottom.
+            const int page = qMax(1, (viewport()->height() + m_lineHeight - 1) / m_lineHeight);
+            const int sign = found->move == Move::NextPage ? 1 : -1;
+            lineMove(sign * page);
+            verticalScrollBar()->setValue(verticalScrollBar()->value() + sign * visibleLineCount());
+            break;
         }
-        break;
-    }
-    case Move::NextWord:
-        target = wordEndAfter(m_position);
-        break;
-    case Move::PreviousWord:
-        target = wordStartBefore(m_position);
-        break;
-    case Move::NextLine:
-        lineMove(1);
-        break;
-    case Move::PreviousLine:
-        lineMove(-1);
-        break;
-    case Move::NextPage:
-    case Move::PreviousPage: {
-        // As far as the view is high, counting a line cut off at the bottom.
-        const int page = qMax(1, (viewport()->height() + m_lineHeight - 1) / m_lineHeight);
-        const int sign = found->move == Move::NextPage ? 1 : -1;
-        lineMove(sign * page);
-        verticalScrollBar()->setValue(verticalScrollBar()->value() + sign * visibleLineCount());
-        break;
-    }
-    case Move::StartOfLine:
-        target = lineStart;
-        break;
-    case Move::EndOfLine:
-        target = lineEnd;
-        break;
-    case Move::StartOfDocument:
-        target = 0;
-        break;
-    case Move::EndOfDocument:
-        target = m_lines.documentLength();
-        break;
-    case Move::None:
-        break;
+        case Move::StartOfLine:
+            target = lineStart;
+            break;
+        case Move::EndOfLine:
+            target = lineEnd;
+            break;
+        case Move::StartOfDocument:
+            target = 0;
+            break;
+        case Move::EndOfDocument:
+            target = m_lines.documentLength();
+            break;
+        case Move::None:
+            break;
     }
     moveCaret(target, found->select);
     m_preferredX = keepX;
@@ -502,7 +517,8 @@ bool LargeTextView::handleEditKey(QKeyEvent *event)
         const QStringView text = m_lines.paragraph(line);
         const qsizetype column = m_position - m_lines.paragraphStart(line);
         if (forward && m_position < m_lines.documentLength()) {
-            const bool pair = column + 1 < text.size() && text[column].isHighSurrogate() && text[column + 1].isLowSurrogate();
+            const bool pair
+                = column + 1 < text.size() && text[column].isHighSurrogate() && text[column + 1].isLowSurrogate();
             edit(m_position, m_position + (pair ? 2 : 1), QString(), EditKind::Delete);
         } else if (!forward && m_position > 0) {
             const bool pair = column >= 2 && text[column - 1].isLowSurrogate() && text[column - 2].isHighSurrogate();
@@ -521,14 +537,27 @@ bool LargeTextView::event(QEvent *event)
     if (event->type() == QEvent::ShortcutOverride) {
         auto *key = static_cast<QKeyEvent *>(event);
         // Keys a text edit takes for itself do not reach the window's shortcuts.
-        static const QKeySequence::StandardKey own[] = {
-            QKeySequence::Undo, QKeySequence::Redo, QKeySequence::Cut, QKeySequence::Copy, QKeySequence::Paste,
-            QKeySequence::SelectAll, QKeySequence::Delete, QKeySequence::DeleteStartOfWord,
-            QKeySequence::DeleteEndOfWord, QKeySequence::MoveToNextWord, QKeySequence::MoveToPreviousWord,
-            QKeySequence::MoveToStartOfDocument, QKeySequence::MoveToEndOfDocument, QKeySequence::SelectNextWord,
-            QKeySequence::SelectPreviousWord, QKeySequence::SelectStartOfDocument, QKeySequence::SelectEndOfDocument,
-            QKeySequence::MoveToStartOfLine, QKeySequence::MoveToEndOfLine, QKeySequence::SelectStartOfLine,
-            QKeySequence::SelectEndOfLine};
+        static const QKeySequence::StandardKey own[] = {QKeySequence::Undo,
+                                                        QKeySequence::Redo,
+                                                        QKeySequence::Cut,
+                                                        QKeySequence::Copy,
+                                                        QKeySequence::Paste,
+                                                        QKeySequence::SelectAll,
+                                                        QKeySequence::Delete,
+                                                        QKeySequence::DeleteStartOfWord,
+                                                        QKeySequence::DeleteEndOfWord,
+                                                        QKeySequence::MoveToNextWord,
+                                                        QKeySequence::MoveToPreviousWord,
+                                                        QKeySequence::MoveToStartOfDocument,
+                                                        QKeySequence::MoveToEndOfDocument,
+                                                        QKeySequence::SelectNextWord,
+                                                        QKeySequence::SelectPreviousWord,
+                                                        QKeySequence::SelectStartOfDocument,
+                                                        QKeySequence::SelectEndOfDocument,
+                                                        QKeySequence::MoveToStartOfLine,
+                                                        QKeySequence::MoveToEndOfLine,
+                                                        QKeySequence::SelectStartOfLine,
+                                                        QKeySequence::SelectEndOfLine};
         if (isTextInput(key) || key->key() == Qt::Key_Backspace
             || std::any_of(std::begin(own), std::end(own), [key](auto standard) { return key->matches(standard); })) {
             key->accept();
@@ -674,23 +703,23 @@ void LargeTextView::inputMethodEvent(QInputMethodEvent *event)
 QVariant LargeTextView::inputMethodQuery(Qt::InputMethodQuery query) const
 {
     switch (query) {
-    case Qt::ImEnabled:
-        return true;
-    case Qt::ImCursorRectangle:
-        return caretRect().translated(viewport()->pos());
-    case Qt::ImFont:
-        return font();
-    case Qt::ImCursorPosition:
-        return int(qMin<qsizetype>(columnOf(m_position, lineOf(m_position)), MaxShownColumns));
-    case Qt::ImAnchorPosition:
-        return int(qMin<qsizetype>(qMax<qsizetype>(0, m_anchor - m_lines.paragraphStart(lineOf(m_position))),
-                                   MaxShownColumns));
-    case Qt::ImSurroundingText:
-        return shownText(lineOf(m_position));
-    case Qt::ImCurrentSelection:
-        return selectionLength() <= MaxShownColumns ? selectedText() : QString();
-    default:
-        return QAbstractScrollArea::inputMethodQuery(query);
+        case Qt::ImEnabled:
+            return true;
+        case Qt::ImCursorRectangle:
+            return caretRect().translated(viewport()->pos());
+        case Qt::ImFont:
+            return font();
+        case Qt::ImCursorPosition:
+            return int(qMin<qsizetype>(columnOf(m_position, lineOf(m_position)), MaxShownColumns));
+        case Qt::ImAnchorPosition:
+            return int(qMin<qsizetype>(qMax<qsizetype>(0, m_anchor - m_lines.paragraphStart(lineOf(m_position))),
+                                       MaxShownColumns));
+        case Qt::ImSurroundingText:
+            return shownText(lineOf(m_position));
+        case Qt::ImCurrentSelection:
+            return selectionLength() <= MaxShownColumns ? selectedText() : QString();
+        default:
+            return QAbstractScrollArea::inputMethodQuery(query);
     }
 }
 
@@ -872,7 +901,8 @@ void LargeTextView::paintEvent(QPaintEvent *event)
         }
         layout->draw(&painter, QPointF(left, top), selections);
         if (line == caretLine && hasFocus() && m_caretShown)
-            layout->drawCursor(&painter, QPointF(left, top), int(qMin(m_position - start, MaxShownColumns)), CaretWidth);
+            layout->drawCursor(&painter, QPointF(left, top), int(qMin(m_position - start, MaxShownColumns)),
+                               CaretWidth);
     }
 }
 

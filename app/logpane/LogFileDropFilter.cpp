@@ -48,25 +48,26 @@ QStringList LogFileDropFilter::droppedFiles(const QMimeData *data)
 bool LogFileDropFilter::eventFilter(QObject *, QEvent *event)
 {
     switch (event->type()) {
-    case QEvent::DragEnter:
-    case QEvent::DragMove: {
-        auto *drag = static_cast<QDragMoveEvent *>(event);
-        if (droppedFiles(drag->mimeData()).isEmpty())
+        case QEvent::DragEnter:
+        case QEvent::DragMove: {
+            auto *drag = static_cast<QDragMoveEvent *>(event);
+            if (droppedFiles(drag->mimeData()).isEmpty())
+                return false;
+            acceptAsCopy(drag);
+            return true;
+        }
+        case QEvent::Drop: {
+            auto *drop = static_cast<QDropEvent *>(event);
+            const QStringList paths = droppedFiles(drop->mimeData());
+            if (paths.isEmpty())
+                return false;
+            acceptAsCopy(drop);
+            QMetaObject::invokeMethod(
+                this, [this, paths] { emit filesDropped(paths); }, Qt::QueuedConnection);
+            return true;
+        }
+        default:
             return false;
-        acceptAsCopy(drag);
-        return true;
-    }
-    case QEvent::Drop: {
-        auto *drop = static_cast<QDropEvent *>(event);
-        const QStringList paths = droppedFiles(drop->mimeData());
-        if (paths.isEmpty())
-            return false;
-        acceptAsCopy(drop);
-        QMetaObject::invokeMethod(this, [this, paths] { emit filesDropped(paths); }, Qt::QueuedConnection);
-        return true;
-    }
-    default:
-        return false;
     }
 }
 

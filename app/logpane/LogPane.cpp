@@ -6,9 +6,9 @@
 #include "lornet/analysis/Error.h"
 #include "lornet/analysis/Messages.h"
 
-#include <QMimeData>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -212,7 +212,8 @@ void LogPane::insertFromMimeData(const QMimeData *source)
     const qsizetype to = cursor.selectionEnd();
     const QString pasted = EditableLines::withLfBreaks(source->text());
     // Characters with CR LF breaks: the selection's, and the pasted text's.
-    const qsizetype removedLength = (to - from) + (m_lines.lineAtDocumentPosition(to) - m_lines.lineAtDocumentPosition(from));
+    const qsizetype removedLength
+        = (to - from) + (m_lines.lineAtDocumentPosition(to) - m_lines.lineAtDocumentPosition(from));
     const qsizetype addedLength = pasted.size() + pasted.count(u'\n');
     if (m_lines.text().size() - removedLength + addedLength > m_largeTextThreshold) {
         // The edit goes to the pane's lines, and the view takes over with it as its one undo step.

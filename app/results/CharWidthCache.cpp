@@ -142,8 +142,8 @@ void CharWidthCache::textWidths(const QStringView *texts, qsizetype count, int *
             qint64 units[Batch];
             asciiWidthsWide(m_advances.data(), texts + first, batch, units);
             for (qsizetype i = 0; i < batch; ++i) {
-                widths[first + i] = units[i] >= 0 ? int((units[i] + qint64(Units) - 1) / qint64(Units))
-                                                  : textWidth(texts[first + i]);
+                widths[first + i]
+                    = units[i] >= 0 ? int((units[i] + qint64(Units) - 1) / qint64(Units)) : textWidth(texts[first + i]);
             }
         }
         return;

@@ -89,7 +89,8 @@ void ColumnWidthTracker::measureAllCells()
     for (int row = 0; row < rows; ++row) {
         const int cells = std::min(m_model.cellCount(row), columns);
         for (int column = 0; column < cells; ++column)
-            m_widestCell[size_t(column)] = std::max(m_widestCell[size_t(column)], cache.textWidth(m_model.cell(row, column)));
+            m_widestCell[size_t(column)]
+                = std::max(m_widestCell[size_t(column)], cache.textWidth(m_model.cell(row, column)));
     }
     m_measuredRevision = m_model.revision();
 }

@@ -21,8 +21,8 @@ namespace lornet {
 namespace {
 
 constexpr std::array<int, ResultTableModel::ColumnCount> MinWidths = {35, 45, 45, 45, 70, 50, 60, 40, 55};
-const std::array<const char16_t *, ResultTableModel::ColumnCount> StartCaptions = {
-    u"#", u"Date", u"Time", u"Source", u"Destination", u"Priority", u"Category", u"Note", u"Message"};
+const std::array<const char16_t *, ResultTableModel::ColumnCount> StartCaptions
+    = {u"#", u"Date", u"Time", u"Source", u"Destination", u"Priority", u"Category", u"Note", u"Message"};
 
 } // namespace
 
@@ -113,8 +113,8 @@ void ResultListView::setColumnWidth(int column, int width)
 int ResultListView::fittedWidth(int column)
 {
     // The item delegate keeps a margin on both sides of the text, the grid a line.
-    const int margins = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1)
-                        + (showGrid() ? 1 : 0);
+    const int margins
+        = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + (showGrid() ? 1 : 0);
     return m_columnWidths.fittedWidth(column, margins, MinWidths[column]);
 }
 

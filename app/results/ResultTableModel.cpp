@@ -12,7 +12,6 @@ using namespace Qt::StringLiterals;
 
 namespace lornet {
 
-
 ResultTableModel::ResultTableModel(QObject *parent)
     : QAbstractTableModel(parent)
 {
@@ -203,10 +202,10 @@ void ResultTableModel::testRows(std::vector<char> &passes, bool onlyMarked) cons
     // Big tables in parts, one a thread, each part's rows front to back.
     constexpr size_t RowsWorthAThread = 50000;
     const size_t rows = passes.size();
-    const size_t parts = std::clamp<size_t>(rows / RowsWorthAThread, 1, size_t(std::max(1, QThread::idealThreadCount())));
-    runInParts(qsizetype(parts), [&](qsizetype part) {
-        testRange(rows * size_t(part) / parts, rows * size_t(part + 1) / parts);
-    });
+    const size_t parts
+        = std::clamp<size_t>(rows / RowsWorthAThread, 1, size_t(std::max(1, QThread::idealThreadCount())));
+    runInParts(qsizetype(parts),
+               [&](qsizetype part) { testRange(rows * size_t(part) / parts, rows * size_t(part + 1) / parts); });
 }
 
 std::vector<int> ResultTableModel::filteredRows(const std::vector<int> *candidates)

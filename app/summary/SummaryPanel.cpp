@@ -32,9 +32,12 @@ namespace {
 QString bucketSizeName(TimeBucketSize size)
 {
     switch (size) {
-    case TimeBucketSize::Minute: return u"minute"_s;
-    case TimeBucketSize::Hour: return u"hour"_s;
-    case TimeBucketSize::Day: return u"day"_s;
+        case TimeBucketSize::Minute:
+            return u"minute"_s;
+        case TimeBucketSize::Hour:
+            return u"hour"_s;
+        case TimeBucketSize::Day:
+            return u"day"_s;
     }
     return {};
 }
@@ -227,8 +230,8 @@ void SummaryPanel::refresh()
     // first filled cell suggests; a guess proved wrong is counted again.
     // Nothing changes the rows until both are done.
     const ResultTableModel &model = m_model;
-    QFuture<std::pair<ValueKind, TimeSummary>> aside =
-        QtConcurrent::run([&model, column = m_column, rows] { return std::pair(model.columnKind(column), summarizeTimes(rows)); });
+    QFuture<std::pair<ValueKind, TimeSummary>> aside = QtConcurrent::run(
+        [&model, column = m_column, rows] { return std::pair(model.columnKind(column), summarizeTimes(rows)); });
     ValueKind guessed = ValueKind::Text;
     for (int row = 0; row < rows.count; ++row) {
         if (const QStringView cell = rows.cell(row, m_column); !cell.isEmpty()) {
@@ -330,28 +333,28 @@ void SummaryPanel::requestTimeFilter(qint64 start)
 QString SummaryPanel::wordForValue(SummaryGrouping grouping, const QString &caption, const QString &value)
 {
     switch (grouping) {
-    case SummaryGrouping::Value:
-        break;
-    case SummaryGrouping::Address:
-        return RowFilter::addressWordFor(caption, value);
-    case SummaryGrouping::AddressAndPort: {
-        // An address word without a port takes the address with any port;
-        // this group holds the cells without one, which its text, quoted, finds.
-        const std::optional<ParsedAddress> address = parseAddress(value);
-        const QString word = RowFilter::exactWordFor(caption, value);
-        if (address && !address->port && !caption.isEmpty() && word.endsWith(value))
-            return word.chopped(value.size()) + u'"' + value + u'"';
-        return word;
-    }
-    case SummaryGrouping::Port: {
-        bool isNumber = false;
-        const uint port = value.toUInt(&isNumber);
-        if (isNumber && port <= 0xFFFF && value.front().isDigit())
-            return RowFilter::portWordFor(caption, quint16(port));
-        break;
-    }
-    case SummaryGrouping::Network:
-        return RowFilter::networkWordFor(caption, value);
+        case SummaryGrouping::Value:
+            break;
+        case SummaryGrouping::Address:
+            return RowFilter::addressWordFor(caption, value);
+        case SummaryGrouping::AddressAndPort: {
+            // An address word without a port takes the address with any port;
+            // this group holds the cells without one, which its text, quoted, finds.
+            const std::optional<ParsedAddress> address = parseAddress(value);
+            const QString word = RowFilter::exactWordFor(caption, value);
+            if (address && !address->port && !caption.isEmpty() && word.endsWith(value))
+                return word.chopped(value.size()) + u'"' + value + u'"';
+            return word;
+        }
+        case SummaryGrouping::Port: {
+            bool isNumber = false;
+            const uint port = value.toUInt(&isNumber);
+            if (isNumber && port <= 0xFFFF && value.front().isDigit())
+                return RowFilter::portWordFor(caption, quint16(port));
+            break;
+        }
+        case SummaryGrouping::Network:
+            return RowFilter::networkWordFor(caption, value);
     }
     return RowFilter::exactWordFor(caption, value);
 }

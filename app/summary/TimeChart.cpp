@@ -82,9 +82,9 @@ int TimeChart::bucketAt(const QPoint &point) const
     const qint64 firstSlot = qint64(double(point.x() - plot.left()) / width);
     const qint64 endSlot = std::max(firstSlot + 1, qint64(double(point.x() + 1 - plot.left()) / width));
     const qint64 length = qint64(m_summary.size);
-    const auto begin = std::lower_bound(m_summary.buckets.begin(), m_summary.buckets.end(),
-                                        m_summary.first + firstSlot * length,
-                                        [](const TimeBucket &bucket, qint64 start) { return bucket.start < start; });
+    const auto begin
+        = std::lower_bound(m_summary.buckets.begin(), m_summary.buckets.end(), m_summary.first + firstSlot * length,
+                           [](const TimeBucket &bucket, qint64 start) { return bucket.start < start; });
     int found = -1;
     for (auto it = begin; it != m_summary.buckets.end() && it->start < m_summary.first + endSlot * length; ++it) {
         if (found < 0 || it->count > m_summary.buckets[size_t(found)].count)
@@ -103,7 +103,8 @@ bool TimeChart::event(QEvent *event)
             event->ignore();
         } else {
             const TimeBucket &bucket = m_summary.buckets[size_t(index)];
-            QToolTip::showText(help->globalPos(), u"%1\n%2 records; click to filter the table by it"_s.arg(
+            QToolTip::showText(help->globalPos(),
+                               u"%1\n%2 records; click to filter the table by it"_s.arg(
                                    bucketLabel(bucket.start, m_summary.size), QLocale().toString(bucket.count)),
                                this);
         }
@@ -130,7 +131,8 @@ void TimeChart::paintEvent(QPaintEvent *)
     painter.drawText(top, Qt::AlignLeft | Qt::AlignTop, QLocale().toString(m_largest));
     const QRect below(plot.left(), plot.bottom() + 3, plot.width(), fontMetrics().height());
     const QString first = bucketLabel(m_summary.first, m_summary.size);
-    const QString last = bucketLabel(m_summary.first + (m_summary.slotCount - 1) * qint64(m_summary.size), m_summary.size);
+    const QString last
+        = bucketLabel(m_summary.first + (m_summary.slotCount - 1) * qint64(m_summary.size), m_summary.size);
     painter.drawText(below, Qt::AlignLeft | Qt::AlignTop, first);
     if (m_summary.slotCount > 1 && fontMetrics().horizontalAdvance(first + u"   "_s + last) <= below.width())
         painter.drawText(below, Qt::AlignRight | Qt::AlignTop, last);

@@ -44,7 +44,8 @@ private:
     // The handle's left edge in the splitter; the widget reaches past it by its left margin.
     int handlePosition(const QMouseEvent &event) const
     {
-        return m_splitter->mapFromGlobal(event.globalPosition().toPoint()).x() - m_grabOffset + contentsMargins().left();
+        return m_splitter->mapFromGlobal(event.globalPosition().toPoint()).x() - m_grabOffset
+            + contentsMargins().left();
     }
 
     CollapsingSplitter *m_splitter;

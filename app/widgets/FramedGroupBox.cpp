@@ -41,8 +41,8 @@ void FramedGroupBox::paintEvent(QPaintEvent *)
     qDrawShadeRect(&painter, frameRect(), palette(), true, 1, 0);
     painter.restore();
     const int flags = style()->styleHint(QStyle::SH_UnderlineShortcut, nullptr, this)
-                          ? CaptionFlags
-                          : CaptionFlags | Qt::TextHideMnemonic;
+        ? CaptionFlags
+        : CaptionFlags | Qt::TextHideMnemonic;
     style()->drawItemText(&painter, caption, flags, palette(), isEnabled(), title(), QPalette::WindowText);
 }
 

@@ -26,17 +26,28 @@ struct IconSource
 IconSource sourceOf(AppIcon icon)
 {
     switch (icon) {
-    case AppIcon::Program: return {u"utilities-log-viewer", QStyle::SP_FileDialogDetailedView};
-    case AppIcon::Open: return {u"document-open", QStyle::SP_DialogOpenButton};
-    case AppIcon::Save: return {u"document-save", QStyle::SP_DialogSaveButton};
-    case AppIcon::Exit: return {u"application-exit", QStyle::SP_DialogCloseButton};
-    case AppIcon::Cut: return {u"edit-cut", std::nullopt};
-    case AppIcon::Copy: return {u"edit-copy", std::nullopt};
-    case AppIcon::Paste: return {u"edit-paste", std::nullopt};
-    case AppIcon::SelectAll: return {u"edit-select-all", std::nullopt};
-    case AppIcon::Analyze: return {u"media-playback-start", std::nullopt};
-    case AppIcon::LoadSettings: return {u"document-open", QStyle::SP_DialogOpenButton};
-    case AppIcon::SaveSettings: return {u"document-save-as", QStyle::SP_DialogSaveButton};
+        case AppIcon::Program:
+            return {u"utilities-log-viewer", QStyle::SP_FileDialogDetailedView};
+        case AppIcon::Open:
+            return {u"document-open", QStyle::SP_DialogOpenButton};
+        case AppIcon::Save:
+            return {u"document-save", QStyle::SP_DialogSaveButton};
+        case AppIcon::Exit:
+            return {u"application-exit", QStyle::SP_DialogCloseButton};
+        case AppIcon::Cut:
+            return {u"edit-cut", std::nullopt};
+        case AppIcon::Copy:
+            return {u"edit-copy", std::nullopt};
+        case AppIcon::Paste:
+            return {u"edit-paste", std::nullopt};
+        case AppIcon::SelectAll:
+            return {u"edit-select-all", std::nullopt};
+        case AppIcon::Analyze:
+            return {u"media-playback-start", std::nullopt};
+        case AppIcon::LoadSettings:
+            return {u"document-open", QStyle::SP_DialogOpenButton};
+        case AppIcon::SaveSettings:
+            return {u"document-save-as", QStyle::SP_DialogSaveButton};
     }
     return {u"", std::nullopt};
 }
@@ -122,8 +133,8 @@ private:
         QLinearGradient fill(0, 0, 0, side);
         fill.setColorAt(0, QColor(0x66, 0xbb, 0x6a));
         fill.setColorAt(1, QColor(0x2e, 0x7d, 0x32));
-        painter.setPen(QPen(QColor(0x1b, 0x5e, 0x20), qMax(1.0, side / 16.0), Qt::SolidLine, Qt::RoundCap,
-                            Qt::RoundJoin));
+        painter.setPen(
+            QPen(QColor(0x1b, 0x5e, 0x20), qMax(1.0, side / 16.0), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         painter.setBrush(fill);
         painter.drawPath(arrow);
     }
@@ -142,8 +153,8 @@ void useDesktopIconTheme()
     QIcon::setFallbackThemeName(u"Adwaita"_s);
     // Setting the search paths also drops themes looked up before, with their old fallback.
     QStringList paths = QIcon::themeSearchPaths();
-    const QStringList shared = QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, u"icons"_s,
-                                                         QStandardPaths::LocateDirectory);
+    const QStringList shared
+        = QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, u"icons"_s, QStandardPaths::LocateDirectory);
     for (const QString &path : shared) {
         if (!paths.contains(path))
             paths.append(path);

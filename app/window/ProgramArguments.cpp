@@ -20,7 +20,8 @@ ProgramArguments parseProgramArguments(const QStringList &arguments)
 
     ProgramArguments result;
     const auto answerOption = [&](const QString &name) {
-        result.action = help.names().contains(name) ? ProgramArguments::Action::Help : ProgramArguments::Action::Version;
+        result.action
+            = help.names().contains(name) ? ProgramArguments::Action::Help : ProgramArguments::Action::Version;
     };
     // The parser takes the program's name first.
     const qsizetype optionsEnd = arguments.indexOf(u"--"_s);
@@ -64,14 +65,15 @@ QString programUsageText()
 
 QString programHelpText()
 {
-    return programUsageText() + u"\n"
-           "Opens the window that cuts a firewall log into a table. Files given are\n"
-           "opened at start as one log: a log text file, an e-mail message (.eml) or\n"
-           "an mbox file holding many. Several logs become one: the first log's header\n"
-           "lines, the records of every log in order, then the last log's trailer.\n"
-           "\n"
-           "  -h, --help     show this help\n"
-           "  --version      show the version\n"_s;
+    return programUsageText()
+        + u"\n"
+          "Opens the window that cuts a firewall log into a table. Files given are\n"
+          "opened at start as one log: a log text file, an e-mail message (.eml) or\n"
+          "an mbox file holding many. Several logs become one: the first log's header\n"
+          "lines, the records of every log in order, then the last log's trailer.\n"
+          "\n"
+          "  -h, --help     show this help\n"
+          "  --version      show the version\n"_s;
 }
 
 QString programVersionText()

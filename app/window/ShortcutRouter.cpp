@@ -57,8 +57,8 @@ ShortcutRouter::~ShortcutRouter()
 QAction *ShortcutRouter::actionFor(const QKeyEvent &event) const
 {
     const int key = event.key();
-    if (key == 0 || key == Qt::Key_unknown || key == Qt::Key_Control || key == Qt::Key_Shift
-        || key == Qt::Key_Alt || key == Qt::Key_Meta)
+    if (key == 0 || key == Qt::Key_unknown || key == Qt::Key_Control || key == Qt::Key_Shift || key == Qt::Key_Alt
+        || key == Qt::Key_Meta)
         return nullptr;
     const QKeySequence pressed(QKeyCombination(event.modifiers() & ~Qt::KeypadModifier, Qt::Key(key)));
     for (const QPointer<QAction> &action : m_actions) {

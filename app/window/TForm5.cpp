@@ -80,8 +80,9 @@ TForm5::TForm5(QWidget *parent)
     connectHandlers();
     // The Edit keys act on the log pane also from these controls; any other
     // text box, such as the filter box, keeps its own editing keys.
-    m_shortcutRouter = new ShortcutRouter(this, {Open1, Save1, Quit1, Cut1, Copy1, Paste1, SelectAll1, Analyze1},
-                                          {mmoLogfile, lstResult, lstSettings, edtSkipLines, edtDataLines, Memo1}, this);
+    m_shortcutRouter
+        = new ShortcutRouter(this, {Open1, Save1, Quit1, Cut1, Copy1, Paste1, SelectAll1, Analyze1},
+                             {mmoLogfile, lstResult, lstSettings, edtSkipLines, edtDataLines, Memo1}, this);
 
     // The size of the client area: the menu bar comes on top of it.
     resize(ClientSize.width(), ClientSize.height() + menuBar()->sizeHint().height());

@@ -4,6 +4,7 @@
 #include "TForm5.h"
 
 #include "AppIcons.h"
+#include "ColumnLayoutGrid.h"
 #include "DamageBar.h"
 #include "LogFileDropFilter.h"
 #include "LogLoader.h"
@@ -17,7 +18,6 @@
 #include "TextFileDialog.h"
 #include "WaitCursor.h"
 #include "WindowMessages.h"
-#include "ColumnLayoutGrid.h"
 
 #include "lornet/analysis/Error.h"
 #include "lornet/analysis/Messages.h"
@@ -324,8 +324,8 @@ void TForm5::runAnalysis()
             m_recordFirstLines = starts.takeFirstLines();
     };
     try {
-        m_run.run({edtSkipLines->text(), edtDataLines->text(), lstSettings->layout(), edtLineWidths->text()},
-                  starts, starts, *lstResult);
+        m_run.run({edtSkipLines->text(), edtDataLines->text(), lstSettings->layout(), edtLineWidths->text()}, starts,
+                  starts, *lstResult);
     } catch (...) {
         keepRecordStarts();
         noteRunEnded(false);
@@ -491,8 +491,8 @@ void TForm5::openLogFiles(const QStringList &paths)
 void TForm5::loadLogFilesIntoPane(const QStringList &paths)
 {
     // Read and decoded on a worker; a cancel leaves everything as it was.
-    std::optional<CombinedLogFiles> loaded =
-        m_logLoader->load(paths, logShape(edtSkipLines->text(), edtDataLines->text(), edtLineWidths->text()));
+    std::optional<CombinedLogFiles> loaded
+        = m_logLoader->load(paths, logShape(edtSkipLines->text(), edtDataLines->text(), edtLineWidths->text()));
     if (!loaded)
         return;
     const qsizetype replacedLength = mmoLogfile->textLength();

@@ -38,7 +38,8 @@ void TForm5::repairMailDamage()
         const QString text = mmoLogfile->text();
         const LogShape shape = LogShape::ofLastRun(m_run);
         const DamageFindings found = inspectLogDamage(text, shape);
-        if (std::none_of(found.begin(), found.end(), [](const DamageFinding &finding) { return finding.isRepairable(); })) {
+        if (std::none_of(found.begin(), found.end(),
+                         [](const DamageFinding &finding) { return finding.isRepairable(); })) {
             m_damageBar->showFindings(found);
             return;
         }

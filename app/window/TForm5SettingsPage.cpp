@@ -2,17 +2,17 @@
 // settings toolbar.
 #include "TForm5.h"
 
+#include "AnchoredMenu.h"
 #include "AppIcons.h"
 #include "ApplicationTitle.h"
-#include "ErrorDisplay.h"
 #include "CollapsingSplitter.h"
-#include "AnchoredMenu.h"
-#include "PageToolBar.h"
-#include "TextFileDialog.h"
-#include "StepButtons.h"
 #include "ColumnLayoutGrid.h"
+#include "ErrorDisplay.h"
 #include "FramedGroupBox.h"
+#include "PageToolBar.h"
 #include "RecentFiles.h"
+#include "StepButtons.h"
+#include "TextFileDialog.h"
 
 #include "lornet/analysis/LineWidths.h"
 #include "lornet/settings/SettingsFile.h"
@@ -90,7 +90,8 @@ QString settingsHint()
         u"delete a Row, just delete its "_s,
         u"content and make sure the hole line "_s,
         u"is empty."_s,
-    }.join(u'\n');
+    }
+        .join(u'\n');
 }
 
 } // namespace
@@ -98,8 +99,10 @@ QString settingsHint()
 QWidget *TForm5::createSettingsPage()
 {
     const auto [page, pageLayout, toolBar] = createToolBarPage(u"tabSettings"_s, u"ToolBar2"_s, u"Settings file"_s);
-    ToolButton3 = toolBar->addButton(u"ToolButton3"_s, appIcon(AppIcon::LoadSettings, style()), u"Load Settings from Disk"_s);
-    ToolButton4 = toolBar->addButton(u"ToolButton4"_s, appIcon(AppIcon::SaveSettings, style()), u"Save Settings to Disk"_s);
+    ToolButton3
+        = toolBar->addButton(u"ToolButton3"_s, appIcon(AppIcon::LoadSettings, style()), u"Load Settings from Disk"_s);
+    ToolButton4
+        = toolBar->addButton(u"ToolButton4"_s, appIcon(AppIcon::SaveSettings, style()), u"Save Settings to Disk"_s);
     toolBar->addSeparator();
     ToolBar2 = toolBar;
 
@@ -142,7 +145,8 @@ QWidget *TForm5::createSettingsPage()
     groupLayout->setContentsMargins(8, 4, 8, 8);
     groupLayout->setHorizontalSpacing(8);
     groupLayout->setVerticalSpacing(6);
-    groupLayout->addWidget(createLabel(GroupBox1, u"Label5"_s, u"(see Info on how the Logfile is expected)"_s), 0, 0, 1, 3);
+    groupLayout->addWidget(createLabel(GroupBox1, u"Label5"_s, u"(see Info on how the Logfile is expected)"_s), 0, 0, 1,
+                           3);
     groupLayout->setRowMinimumHeight(1, 4);
     QLabel *skipLabel = createLabel(GroupBox1, u"Label1"_s, u"Skip first "_s);
     edtSkipLines = createCountEdit(GroupBox1, u"edtSkipLines"_s);

@@ -28,18 +28,18 @@ namespace {
 QString encodingName(TextEncoding encoding)
 {
     switch (encoding) {
-    case TextEncoding::None:
-        return {};
-    case TextEncoding::SystemCodePage:
-        return u"Windows-1252"_s;
-    case TextEncoding::Utf8:
-        return u"UTF-8 with BOM"_s;
-    case TextEncoding::Utf8WithoutMark:
-        return u"UTF-8"_s;
-    case TextEncoding::Utf16LittleEndian:
-        return u"UTF-16 LE"_s;
-    case TextEncoding::Utf16BigEndian:
-        return u"UTF-16 BE"_s;
+        case TextEncoding::None:
+            return {};
+        case TextEncoding::SystemCodePage:
+            return u"Windows-1252"_s;
+        case TextEncoding::Utf8:
+            return u"UTF-8 with BOM"_s;
+        case TextEncoding::Utf8WithoutMark:
+            return u"UTF-8"_s;
+        case TextEncoding::Utf16LittleEndian:
+            return u"UTF-16 LE"_s;
+        case TextEncoding::Utf16BigEndian:
+            return u"UTF-16 BE"_s;
     }
     return {};
 }

@@ -5,8 +5,8 @@
 #include "RepairingLineSource.h"
 
 #include "lornet/analysis/AnalysisRun.h"
-#include "lornet/analysis/LineWidths.h"
 #include "lornet/analysis/Error.h"
+#include "lornet/analysis/LineWidths.h"
 #include "lornet/analysis/Messages.h"
 #include "lornet/answers/RowFilter.h"
 #include "lornet/cli/FileDescriptorSink.h"
@@ -462,18 +462,18 @@ int runCutCommand(const QStringList &arguments)
 {
     const CommandLine commandLine = parseCommandLine(arguments);
     switch (commandLine.action) {
-    case CommandLine::Action::Help:
-        print(stdout, helpText());
-        return 0;
-    case CommandLine::Action::Version:
-        print(stdout, versionText());
-        return 0;
-    case CommandLine::Action::UsageError:
-        printFailure(commandLine.usageError);
-        print(stderr, usageLine() + u'\n');
-        return 2;
-    case CommandLine::Action::Cut:
-        break;
+        case CommandLine::Action::Help:
+            print(stdout, helpText());
+            return 0;
+        case CommandLine::Action::Version:
+            print(stdout, versionText());
+            return 0;
+        case CommandLine::Action::UsageError:
+            printFailure(commandLine.usageError);
+            print(stderr, usageLine() + u'\n');
+            return 2;
+        case CommandLine::Action::Cut:
+            break;
     }
 
     const CutOptions &options = commandLine.options;
@@ -488,8 +488,8 @@ int runCutCommand(const QStringList &arguments)
                 return 2;
             }
             if (options.filterText) {
-                const QString notice =
-                    unknownCaptionNotice(RowFilter::parse(*options.filterText, captions).unknownCaptions());
+                const QString notice
+                    = unknownCaptionNotice(RowFilter::parse(*options.filterText, captions).unknownCaptions());
                 if (!notice.isEmpty())
                     printWarning(notice);
             }

@@ -136,8 +136,7 @@ private:
 class CutRows::Summarizing final : public CompleteRows
 {
 public:
-    Summarizing(std::optional<RowFilter> filter, int column, RecordTimes times,
-                std::optional<SummaryGrouping> grouping)
+    Summarizing(std::optional<RowFilter> filter, int column, RecordTimes times, std::optional<SummaryGrouping> grouping)
         : m_filter(std::move(filter))
         , m_column(column)
         , m_times(times)
@@ -190,13 +189,11 @@ private:
     {
         if (!passes(m_filter, cells, count))
             return;
-        const auto cellAt = [cells, count](int column) {
-            return column >= 0 && column < count ? cells[column] : QStringView();
-        };
+        const auto cellAt
+            = [cells, count](int column) { return column >= 0 && column < count ? cells[column] : QStringView(); };
         const QStringView cell = cellAt(m_column);
-        const qint64 time = m_times.isAvailable()
-                                ? m_times.at(cellAt(m_times.dateColumn()), cellAt(m_times.timeColumn()))
-                                : NoTime;
+        const qint64 time
+            = m_times.isAvailable() ? m_times.at(cellAt(m_times.dateColumn()), cellAt(m_times.timeColumn())) : NoTime;
         if (!m_tally) {
             if (cell.isEmpty()) {
                 ++m_emptyRows;

@@ -42,8 +42,7 @@ void RepairingLineSource::HeldLines::clear()
     m_runs.clear();
 }
 
-RepairingLineSource::RepairingLineSource(LineSource &lines, const LogShape &shape,
-                                         EndsWithLineBreak endsWithLineBreak)
+RepairingLineSource::RepairingLineSource(LineSource &lines, const LogShape &shape, EndsWithLineBreak endsWithLineBreak)
     : m_lines(lines)
     , m_shape(shape)
     , m_endsWithLineBreak(std::move(endsWithLineBreak))
@@ -88,33 +87,33 @@ bool RepairingLineSource::keepOne()
 {
     for (;;) {
         switch (m_mode) {
-        case Mode::ByFindings: {
-            if (m_ended || !readNext()) {
-                m_ended = true;
-                return false;
-            }
-            const QStringView line = m_lines.line(m_next);
-            const std::optional<QStringView> kept = m_repairer->repairedLine(line);
-            ++m_next;
-            if (!kept)
-                break;
-            const bool empty = kept->isEmpty();
-            m_kept.push_back({m_next - 1, kept->data() - line.data(), false, QString()});
-            // An empty last line without a break is no line: whether this is the last one shows now.
-            if (empty && !readNext()) {
-                m_ended = true;
-                if (!endsWithLineBreak()) {
-                    m_kept.pop_back();
+            case Mode::ByFindings: {
+                if (m_ended || !readNext()) {
+                    m_ended = true;
                     return false;
                 }
+                const QStringView line = m_lines.line(m_next);
+                const std::optional<QStringView> kept = m_repairer->repairedLine(line);
+                ++m_next;
+                if (!kept)
+                    break;
+                const bool empty = kept->isEmpty();
+                m_kept.push_back({m_next - 1, kept->data() - line.data(), false, QString()});
+                // An empty last line without a break is no line: whether this is the last one shows now.
+                if (empty && !readNext()) {
+                    m_ended = true;
+                    if (!endsWithLineBreak()) {
+                        m_kept.pop_back();
+                        return false;
+                    }
+                }
+                return true;
             }
-            return true;
-        }
-        case Mode::AsRead:
-            return keepAsRead();
-        case Mode::MaybeQuoted:
-        case Mode::Whole:
-            return false;
+            case Mode::AsRead:
+                return keepAsRead();
+            case Mode::MaybeQuoted:
+            case Mode::Whole:
+                return false;
         }
     }
 }
@@ -264,18 +263,18 @@ DamageFindings RepairingLineSource::findings()
             letGoBefore(keptEnd());
     }
     switch (m_mode) {
-    case Mode::AsRead:
-        return m_inspector->findings();
-    case Mode::MaybeQuoted:
-        // A first pass: inspected only, no line held. The inspector has seen the blank lines before.
-        m_held.clear();
-        readRest([this](QStringView line) { m_inspector->addLine(line); });
-        m_findings = m_inspector->findings();
-        m_mode = Mode::Whole; // an empty text: the lines are gone
-        return m_findings;
-    case Mode::ByFindings:
-    case Mode::Whole:
-        break;
+        case Mode::AsRead:
+            return m_inspector->findings();
+        case Mode::MaybeQuoted:
+            // A first pass: inspected only, no line held. The inspector has seen the blank lines before.
+            m_held.clear();
+            readRest([this](QStringView line) { m_inspector->addLine(line); });
+            m_findings = m_inspector->findings();
+            m_mode = Mode::Whole; // an empty text: the lines are gone
+            return m_findings;
+        case Mode::ByFindings:
+        case Mode::Whole:
+            break;
     }
     return m_findings;
 }

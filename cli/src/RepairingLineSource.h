@@ -137,13 +137,13 @@ private:
     LogShape m_shape;
     EndsWithLineBreak m_endsWithLineBreak;
     Mode m_mode;
-    DamageFindings m_findings; // ByFindings, Whole: the damage of the whole text
-    std::optional<LogDamageRepairer> m_repairer; // ByFindings
+    DamageFindings m_findings;                      // ByFindings, Whole: the damage of the whole text
+    std::optional<LogDamageRepairer> m_repairer;    // ByFindings
     std::optional<detail::RecordTracker> m_tracker; // AsRead: where each line falls
     // AsRead, MaybeQuoted: the damage in the lines read so far, as inspectLogDamage() finds it.
     std::optional<LogDamageInspector> m_inspector;
     bool m_decided = false; // AsRead: the first line that is not blank was read
-    HeldLines m_held; // AsRead: blank lines set aside so far, at the start or between records
+    HeldLines m_held;       // AsRead: blank lines set aside so far, at the start or between records
     // AsRead: the lines read ahead, with where each falls.
     struct Ahead
     {
@@ -153,11 +153,11 @@ private:
     std::deque<Ahead> m_ahead;
     bool m_readAhead = false;
     bool m_dropSetAside = true; // once m_readAhead
-    TextLines m_whole; // Whole
+    TextLines m_whole;          // Whole
 
     std::deque<Kept> m_kept; // lines m_firstKept, m_firstKept + 1, ... handed out
     qint64 m_firstKept = 0;
-    qint64 m_next = 0; // the next line below to read
+    qint64 m_next = 0;    // the next line below to read
     bool m_ended = false; // no line m_next below
 };
 

@@ -4,8 +4,8 @@
 
 #include <QIODevice>
 
-#include <algorithm>
 #include <QtAlgorithms>
+#include <algorithm>
 
 #ifdef __SSE2__
 #include <emmintrin.h>

@@ -28,16 +28,16 @@ ByteOrderMark detectByteOrderMark(QByteArrayView bytes)
 QByteArray byteOrderMark(TextEncoding encoding)
 {
     switch (encoding) {
-    case TextEncoding::Utf8:
-        return QByteArray("\xEF\xBB\xBF");
-    case TextEncoding::Utf16LittleEndian:
-        return QByteArray("\xFF\xFE");
-    case TextEncoding::Utf16BigEndian:
-        return QByteArray("\xFE\xFF");
-    case TextEncoding::None:
-    case TextEncoding::SystemCodePage:
-    case TextEncoding::Utf8WithoutMark:
-        break;
+        case TextEncoding::Utf8:
+            return QByteArray("\xEF\xBB\xBF");
+        case TextEncoding::Utf16LittleEndian:
+            return QByteArray("\xFF\xFE");
+        case TextEncoding::Utf16BigEndian:
+            return QByteArray("\xFE\xFF");
+        case TextEncoding::None:
+        case TextEncoding::SystemCodePage:
+        case TextEncoding::Utf8WithoutMark:
+            break;
     }
     return QByteArray();
 }
@@ -234,20 +234,20 @@ QByteArray encodeLogText(QStringView text, TextEncoding encoding)
 {
     QByteArray out = byteOrderMark(encoding);
     switch (encoding) {
-    case TextEncoding::Utf8:
-    case TextEncoding::Utf8WithoutMark:
-        encodeUtf8(text, out);
-        break;
-    case TextEncoding::Utf16LittleEndian:
-        encodeUtf16(text, true, out);
-        break;
-    case TextEncoding::Utf16BigEndian:
-        encodeUtf16(text, false, out);
-        break;
-    case TextEncoding::None:
-    case TextEncoding::SystemCodePage:
-        encodeWindows1252(text, out);
-        break;
+        case TextEncoding::Utf8:
+        case TextEncoding::Utf8WithoutMark:
+            encodeUtf8(text, out);
+            break;
+        case TextEncoding::Utf16LittleEndian:
+            encodeUtf16(text, true, out);
+            break;
+        case TextEncoding::Utf16BigEndian:
+            encodeUtf16(text, false, out);
+            break;
+        case TextEncoding::None:
+        case TextEncoding::SystemCodePage:
+            encodeWindows1252(text, out);
+            break;
     }
     return out;
 }

@@ -62,7 +62,7 @@ inline bool utf8Lead(unsigned char byte, Utf8Lead &lead)
 // Windows1252Plain, only one of 0x80-0x9F), or a CR or LF that is not part of
 // a CR LF pair (CR LF is put out as it stands). Room for two units a byte was
 // made up front, so all sixteen units may be stored.
-template <bool Windows1252Plain>
+template<bool Windows1252Plain>
 inline void putPlainBytes(const unsigned char *&p, const unsigned char *end, char16_t *&o, bool &afterCr)
 {
     const __m128i zero = _mm_setzero_si128();
@@ -248,18 +248,18 @@ void LogTextDecoder::decode(QByteArrayView bytes, QString &out)
     }
     if (!bytes.isEmpty()) {
         switch (m_encoding) {
-        case TextEncoding::Utf8:
-        case TextEncoding::Utf8WithoutMark:
-            decodeUtf8(bytes, end);
-            break;
-        case TextEncoding::Utf16LittleEndian:
-        case TextEncoding::Utf16BigEndian:
-            decodeUtf16(bytes, end);
-            break;
-        case TextEncoding::None:
-        case TextEncoding::SystemCodePage:
-            decodeSingleBytes<false>(bytes, end);
-            break;
+            case TextEncoding::Utf8:
+            case TextEncoding::Utf8WithoutMark:
+                decodeUtf8(bytes, end);
+                break;
+            case TextEncoding::Utf16LittleEndian:
+            case TextEncoding::Utf16BigEndian:
+                decodeUtf16(bytes, end);
+                break;
+            case TextEncoding::None:
+            case TextEncoding::SystemCodePage:
+                decodeSingleBytes<false>(bytes, end);
+                break;
         }
     }
     out.resize(end - begin);
@@ -297,7 +297,7 @@ void LogTextDecoder::putCodePoint(char32_t codePoint, char16_t *&out)
     *out++ = char16_t(0xDC00 + (offset & 0x3FF));
 }
 
-template <bool StopAtNonAscii>
+template<bool StopAtNonAscii>
 qsizetype LogTextDecoder::decodeSingleBytes(QByteArrayView bytes, char16_t *&out)
 {
     // The hot loop of every log without a mark: state kept in locals.

@@ -49,7 +49,7 @@ private:
     void decodeUtf16(QByteArrayView bytes, char16_t *&out);
     // Decodes Windows-1252; with StopAtNonAscii, only up to the first byte above
     // 0x7F. Returns the number of bytes decoded.
-    template <bool StopAtNonAscii>
+    template<bool StopAtNonAscii>
     qsizetype decodeSingleBytes(QByteArrayView bytes, char16_t *&out);
     void put(char16_t unit, char16_t *&out);
     void putCodePoint(char32_t codePoint, char16_t *&out);
@@ -63,7 +63,7 @@ private:
     // Bytes held back: the first ones until the mark can be decided, or a
     // first non-ASCII sequence not yet complete.
     QByteArray m_head;
-    bool m_afterCr = false;      // the last character put was a CR
+    bool m_afterCr = false; // the last character put was a CR
 
     // UTF-8 state of a sequence begun in an earlier piece.
     int m_utf8Needed = 0;

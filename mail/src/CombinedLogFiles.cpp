@@ -44,8 +44,7 @@ qint64 loadUnits(const QStringList &paths)
 
 } // namespace
 
-CombinedLogFiles loadLogFiles(const QStringList &pathsGiven, std::optional<LogShape> shape,
-                              LoadProgress *progress)
+CombinedLogFiles loadLogFiles(const QStringList &pathsGiven, std::optional<LogShape> shape, LoadProgress *progress)
 {
     const QStringList paths = withMailFoldersExpanded(pathsGiven);
     const std::optional<LogLineCounts> counts = shape ? std::optional(countsOf(*shape)) : std::nullopt;
@@ -67,8 +66,8 @@ CombinedLogFiles loadLogFiles(const QStringList &pathsGiven, std::optional<LogSh
         }
         file.close();
         const QByteArray bytes = readWholeFile(path, progress);
-        if (const std::optional<MailFormat> format = detectMailFormat(QByteArrayView(bytes).first(
-                qMin(bytes.size(), MailDetectionSampleSize)))) {
+        if (const std::optional<MailFormat> format
+            = detectMailFormat(QByteArrayView(bytes).first(qMin(bytes.size(), MailDetectionSampleSize)))) {
             MailLogs mail = readMailLogs(bytes, *format, shape);
             if (progress)
                 progress->advance(bytes.size());
@@ -93,8 +92,9 @@ CombinedLogFiles loadLogFiles(const QStringList &pathsGiven, std::optional<LogSh
 
 QString messagesWithoutLogNotice(qsizetype count, const QString &displayName)
 {
-    return count == 1 ? u"1 message in %1 holds no text to take a log from."_s.arg(displayName)
-                      : u"%1 messages in %2 hold no text to take a log from."_s.arg(QString::number(count), displayName);
+    return count == 1
+        ? u"1 message in %1 holds no text to take a log from."_s.arg(displayName)
+        : u"%1 messages in %2 hold no text to take a log from."_s.arg(QString::number(count), displayName);
 }
 
 QString messagesNotReadingAsLogNotice(qsizetype count, const QString &displayName)
@@ -102,7 +102,7 @@ QString messagesNotReadingAsLogNotice(qsizetype count, const QString &displayNam
     const QString where = displayName.isEmpty() ? QString() : u" in %1"_s.arg(displayName);
     return count == 1 ? u"No part of 1 message%1 reads as a log of the layout: its first text was taken."_s.arg(where)
                       : u"No part of %1 messages%2 reads as a log of the layout: their first texts were taken."_s.arg(
-                            QString::number(count), where);
+                          QString::number(count), where);
 }
 
 } // namespace lornet

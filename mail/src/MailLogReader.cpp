@@ -52,7 +52,8 @@ public:
             if (!messageBytes)
                 messageBytes = g_byte_array_new();
             g_byte_array_set_size(messageBytes, 0);
-            g_byte_array_append(messageBytes, reinterpret_cast<const guint8 *>(bytesRead.data()), guint(bytesRead.size()));
+            g_byte_array_append(messageBytes, reinterpret_cast<const guint8 *>(bytesRead.data()),
+                                guint(bytesRead.size()));
             unescaped.clear();
             GObjectPtr<GMimeStream> memory(g_mime_stream_mem_new_with_byte_array(messageBytes));
             g_mime_stream_mem_set_owner(GMIME_STREAM_MEM(memory.get()), FALSE);

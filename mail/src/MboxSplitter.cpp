@@ -39,8 +39,8 @@ qsizetype findBytes(QByteArrayView haystack, qsizetype from, QByteArrayView need
     if (from >= haystack.size())
         return -1;
     // glibc's memmem is many times faster than a byte-by-byte search here.
-    const void *const found = memmem(haystack.data() + from, size_t(haystack.size() - from), needle.data(),
-                                     size_t(needle.size()));
+    const void *const found
+        = memmem(haystack.data() + from, size_t(haystack.size() - from), needle.data(), size_t(needle.size()));
     return found ? static_cast<const char *>(found) - haystack.data() : -1;
 }
 

@@ -39,28 +39,36 @@ QString escapedText(const QString &text)
     // Text of blanks, tabs and line breaks alone would read back as the layout
     // between elements and be dropped: written as character references it
     // stays. Decided on what is written, without the characters left out.
-    const bool onlyWhitespace = std::all_of(text.begin(), text.end(),
-                                            [](QChar c) { return isXmlWhitespace(c) || isLeftOut(c); });
+    const bool onlyWhitespace
+        = std::all_of(text.begin(), text.end(), [](QChar c) { return isXmlWhitespace(c) || isLeftOut(c); });
     QString escaped;
     escaped.reserve(text.size());
     for (const QChar c : text) {
         switch (c.unicode()) {
-        case u'&': escaped += u"&amp;"_s; break;
-        case u'<': escaped += u"&lt;"_s; break;
-        case u'>': escaped += u"&gt;"_s; break;
-        // A raw CR would come back as LF: a parser normalises line ends.
-        case u'\r': escaped += u"&#13;"_s; break;
-        case u' ':
-        case u'\t':
-        case u'\n':
-            if (onlyWhitespace)
-                escaped += u"&#"_s + QString::number(c.unicode()) + u';';
-            else
-                escaped += c;
-            break;
-        default:
-            if (!isLeftOut(c))
-                escaped += c;
+            case u'&':
+                escaped += u"&amp;"_s;
+                break;
+            case u'<':
+                escaped += u"&lt;"_s;
+                break;
+            case u'>':
+                escaped += u"&gt;"_s;
+                break;
+            // A raw CR would come back as LF: a parser normalises line ends.
+            case u'\r':
+                escaped += u"&#13;"_s;
+                break;
+            case u' ':
+            case u'\t':
+            case u'\n':
+                if (onlyWhitespace)
+                    escaped += u"&#"_s + QString::number(c.unicode()) + u';';
+                else
+                    escaped += c;
+                break;
+            default:
+                if (!isLeftOut(c))
+                    escaped += c;
         }
     }
     return escaped;
@@ -74,8 +82,7 @@ public:
     void textElement(int depth, const QString &name, const QString &text)
     {
         const QString escaped = escapedText(text);
-        add(depth, escaped.isEmpty() ? u'<' + name + u"/>"_s
-                                     : u'<' + name + u'>' + escaped + u"</"_s + name + u'>');
+        add(depth, escaped.isEmpty() ? u'<' + name + u"/>"_s : u'<' + name + u'>' + escaped + u"</"_s + name + u'>');
     }
     void add(int depth, const QString &line) { m_text += QString(depth * 2, u' ') + line + u'\n'; }
     const QString &text() const { return m_text; }
@@ -131,42 +138,41 @@ QDomDocument parsedDocument(const QByteArray &bytes)
     // level makes appending a node slower, and freeing the tree recurses per level.
     constexpr int MaxDepth = 256;
     int depth = 0;
-    const auto append = [&](const QDomNode &node) {
-        return (current.isNull() ? QDomNode(document) : current).appendChild(node);
-    };
+    const auto append
+        = [&](const QDomNode &node) { return (current.isNull() ? QDomNode(document) : current).appendChild(node); };
     while (!reader.atEnd()) {
         switch (reader.readNext()) {
-        case QXmlStreamReader::DTD: {
-            // The token ends on the current line; report the line where it begins.
-            const qint64 line = reader.lineNumber() - reader.text().trimmed().count(u'\n');
-            throw Error(parseFailureMessage(
-                u"A document type declaration is not allowed in a settings file."_s, line, bytes));
-        }
-        case QXmlStreamReader::StartElement:
-            if (++depth > MaxDepth)
-                throw Error(parseFailureMessage(u"Elements are nested more than %1 levels deep."_s.arg(MaxDepth),
-                                                reader.lineNumber(), bytes));
-            current = append(document.createElement(reader.qualifiedName().toString()));
-            break;
-        case QXmlStreamReader::EndElement:
-            --depth;
-            current = current.parentNode();
-            break;
-        case QXmlStreamReader::Characters:
-            if (reader.isCDATA())
-                append(document.createCDATASection(reader.text().toString()));
-            else if (!reader.isWhitespace())
-                append(document.createTextNode(reader.text().toString()));
-            break;
-        case QXmlStreamReader::Comment:
-            append(document.createComment(reader.text().toString()));
-            break;
-        case QXmlStreamReader::ProcessingInstruction:
-            append(document.createProcessingInstruction(reader.processingInstructionTarget().toString(),
-                                                        reader.processingInstructionData().toString()));
-            break;
-        default:
-            break;
+            case QXmlStreamReader::DTD: {
+                // The token ends on the current line; report the line where it begins.
+                const qint64 line = reader.lineNumber() - reader.text().trimmed().count(u'\n');
+                throw Error(parseFailureMessage(u"A document type declaration is not allowed in a settings file."_s,
+                                                line, bytes));
+            }
+            case QXmlStreamReader::StartElement:
+                if (++depth > MaxDepth)
+                    throw Error(parseFailureMessage(u"Elements are nested more than %1 levels deep."_s.arg(MaxDepth),
+                                                    reader.lineNumber(), bytes));
+                current = append(document.createElement(reader.qualifiedName().toString()));
+                break;
+            case QXmlStreamReader::EndElement:
+                --depth;
+                current = current.parentNode();
+                break;
+            case QXmlStreamReader::Characters:
+                if (reader.isCDATA())
+                    append(document.createCDATASection(reader.text().toString()));
+                else if (!reader.isWhitespace())
+                    append(document.createTextNode(reader.text().toString()));
+                break;
+            case QXmlStreamReader::Comment:
+                append(document.createComment(reader.text().toString()));
+                break;
+            case QXmlStreamReader::ProcessingInstruction:
+                append(document.createProcessingInstruction(reader.processingInstructionTarget().toString(),
+                                                            reader.processingInstructionData().toString()));
+                break;
+            default:
+                break;
         }
     }
     if (reader.hasError())

@@ -196,18 +196,30 @@ inline char *encodeTsvCell(QStringView text, char *out)
     const char16_t *const end = p + text.size();
     while ((p = copyPlainAscii<u'\\', u'\\'>(p, end, out)) < end) {
         switch (const char16_t c = *p) {
-        case u'\\': out = put(out, '\\', '\\'); ++p; break;
-        case u'\t': out = put(out, '\\', 't'); ++p; break;
-        case u'\r': out = put(out, '\\', 'r'); ++p; break;
-        case u'\n': out = put(out, '\\', 'n'); ++p; break;
-        default:
-            if (c < 0x80) {
-                *out++ = char(c);
+            case u'\\':
+                out = put(out, '\\', '\\');
                 ++p;
-            } else {
-                out = putNonAscii(p, end, out);
-            }
-            break;
+                break;
+            case u'\t':
+                out = put(out, '\\', 't');
+                ++p;
+                break;
+            case u'\r':
+                out = put(out, '\\', 'r');
+                ++p;
+                break;
+            case u'\n':
+                out = put(out, '\\', 'n');
+                ++p;
+                break;
+            default:
+                if (c < 0x80) {
+                    *out++ = char(c);
+                    ++p;
+                } else {
+                    out = putNonAscii(p, end, out);
+                }
+                break;
         }
     }
     return out;
@@ -227,23 +239,37 @@ inline char *encodeJsonCell(QStringView text, char *out)
         }
         ++p;
         switch (c) {
-        case u'"': out = put(out, '\\', '"'); break;
-        case u'\\': out = put(out, '\\', '\\'); break;
-        case u'\b': out = put(out, '\\', 'b'); break;
-        case u'\f': out = put(out, '\\', 'f'); break;
-        case u'\n': out = put(out, '\\', 'n'); break;
-        case u'\r': out = put(out, '\\', 'r'); break;
-        case u'\t': out = put(out, '\\', 't'); break;
-        default:
-            if (c >= 0x20) {
-                *out++ = char(c);
-            } else {
-                std::memcpy(out, "\\u00", 4);
-                out[4] = hex[c >> 4];
-                out[5] = hex[c & 0xF];
-                out += 6;
-            }
-            break;
+            case u'"':
+                out = put(out, '\\', '"');
+                break;
+            case u'\\':
+                out = put(out, '\\', '\\');
+                break;
+            case u'\b':
+                out = put(out, '\\', 'b');
+                break;
+            case u'\f':
+                out = put(out, '\\', 'f');
+                break;
+            case u'\n':
+                out = put(out, '\\', 'n');
+                break;
+            case u'\r':
+                out = put(out, '\\', 'r');
+                break;
+            case u'\t':
+                out = put(out, '\\', 't');
+                break;
+            default:
+                if (c >= 0x20) {
+                    *out++ = char(c);
+                } else {
+                    std::memcpy(out, "\\u00", 4);
+                    out[4] = hex[c >> 4];
+                    out[5] = hex[c & 0xF];
+                    out += 6;
+                }
+                break;
         }
     }
     *out++ = '"';
@@ -258,9 +284,12 @@ inline char separatorOf(OutputFormat format)
 inline const char *rowEndOf(OutputFormat format)
 {
     switch (format) {
-    case OutputFormat::Csv: return "\r\n";
-    case OutputFormat::Tsv: return "\n";
-    case OutputFormat::Json: return "]\n";
+        case OutputFormat::Csv:
+            return "\r\n";
+        case OutputFormat::Tsv:
+            return "\n";
+        case OutputFormat::Json:
+            return "]\n";
     }
     return "\n";
 }
@@ -268,9 +297,12 @@ inline const char *rowEndOf(OutputFormat format)
 inline char *encodeCell(OutputFormat format, QStringView text, char *out)
 {
     switch (format) {
-    case OutputFormat::Csv: return encodeCsvCell(text, out);
-    case OutputFormat::Tsv: return encodeTsvCell(text, out);
-    case OutputFormat::Json: return encodeJsonCell(text, out);
+        case OutputFormat::Csv:
+            return encodeCsvCell(text, out);
+        case OutputFormat::Tsv:
+            return encodeTsvCell(text, out);
+        case OutputFormat::Json:
+            return encodeJsonCell(text, out);
     }
     return out;
 }

@@ -28,8 +28,12 @@ QString placed(int length, const QList<std::pair<int, QString>> &pieces)
 QStringList workedExampleRecord()
 {
     return {
-        placed(70, {{1, u"7"_s}, {6, u"2013-07-02"_s}, {17, u"09:15:30"_s}, {26, u"10.1.2.3:4567"_s},
-                    {49, u"10.1.2.254:53"_s}}),
+        placed(70,
+               {{1, u"7"_s},
+                {6, u"2013-07-02"_s},
+                {17, u"09:15:30"_s},
+                {26, u"10.1.2.3:4567"_s},
+                {49, u"10.1.2.254:53"_s}}),
         placed(96, {{6, u"notice"_s}, {26, u"firewall"_s}, {49, u"ACCESS BLOCK"_s}}),
         placed(60, {{6, u"priority:3, from WAN to LAN, TCP, service others, BLOCK"_s}}),
     };
@@ -37,8 +41,15 @@ QStringList workedExampleRecord()
 
 QStringList workedExampleRow()
 {
-    return {u"7"_s,      u"2013-07-02"_s, u"09:15:30"_s,     u"10.1.2.3:4567"_s, u"10.1.2.254:53"_s,
-            u"notice"_s, u"firewall"_s,   u"ACCESS BLOCK"_s, u"priority:3, from WAN to LAN, TCP, service others, BLOCK"_s};
+    return {u"7"_s,
+            u"2013-07-02"_s,
+            u"09:15:30"_s,
+            u"10.1.2.3:4567"_s,
+            u"10.1.2.254:53"_s,
+            u"notice"_s,
+            u"firewall"_s,
+            u"ACCESS BLOCK"_s,
+            u"priority:3, from WAN to LAN, TCP, service others, BLOCK"_s};
 }
 
 QStringList headerLines()
@@ -49,7 +60,7 @@ QStringList headerLines()
 
 QStringList defaultCaptions()
 {
-    return {u"No."_s,      u"Date"_s,     u"Time"_s, u"Source"_s,  u"Destination"_s,
+    return {u"No."_s,      u"Date"_s,     u"Time"_s, u"Source"_s, u"Destination"_s,
             u"Priority"_s, u"Category"_s, u"Note"_s, u"Message"_s};
 }
 
@@ -144,8 +155,8 @@ void TestAnalysisRun::trimControls_data()
     QTest::newRow("long padding") << QString(21, u' ') + u"a  b"_s + QString(19, u'\t') << u"a  b"_s;
     QTest::newRow("word at the eighth character")
         << QString(7, u' ') + u"abcdefghijklmnop"_s + QString(7, u' ') << u"abcdefghijklmnop"_s;
-    QTest::newRow("high characters are not blanks") << u"\uFFFD"_s + QString(16, u' ') + u"\u8000"_s
-                                                    << u"\uFFFD"_s + QString(16, u' ') + u"\u8000"_s;
+    QTest::newRow("high characters are not blanks")
+        << u"\uFFFD"_s + QString(16, u' ') + u"\u8000"_s << u"\uFFFD"_s + QString(16, u' ') + u"\u8000"_s;
     QTest::newRow("long blanks only") << QString(17, u'\u0001') << QString();
 }
 
@@ -219,12 +230,12 @@ void TestAnalysisRun::recordLoop_data()
     QTest::newRow("records without trailer") << u"3"_s << u"3"_s << twoRecords << both;
     QTest::newRow("one line per record, last line unread")
         << u"3"_s << u"1"_s << head + u"l0\nl1\nl2\n"_s << Rows{{u"l0"_s, QString()}, {u"l1"_s, QString()}};
-    QTest::newRow("single line after a record") << u"3"_s << u"3"_s << head + u"a0\na1\na2\nx"_s
-                                                << Rows{{u"a0a1a2"_s, QString()}};
+    QTest::newRow("single line after a record")
+        << u"3"_s << u"3"_s << head + u"a0\na1\na2\nx"_s << Rows{{u"a0a1a2"_s, QString()}};
     QTest::newRow("short last record") << u"3"_s << u"3"_s << head + u"a0\na1\na2\nb0\nb1"_s
                                        << Rows{{u"a0a1a2"_s, QString()}, {u"b0b1"_s, QString()}};
-    QTest::newRow("empty record makes no row") << u"3"_s << u"3"_s << head + u"\n\n\nb0\nb1\nb2\n"_s + trailer
-                                               << Rows{{u"b0b1b2"_s, QString()}};
+    QTest::newRow("empty record makes no row")
+        << u"3"_s << u"3"_s << head + u"\n\n\nb0\nb1\nb2\n"_s + trailer << Rows{{u"b0b1b2"_s, QString()}};
     QTest::newRow("blank record makes an empty row") << u"3"_s << u"3"_s << head + u" \n\t \n\nb0\nb1\nb2\n"_s + trailer
                                                      << Rows{{QString(), QString()}, {u"b0b1b2"_s, QString()}};
     QTest::newRow("empty text") << u"3"_s << u"3"_s << QString() << Rows();
@@ -243,11 +254,11 @@ void TestAnalysisRun::recordLoop_data()
         << u"-7"_s << u"3"_s << five << Rows{{u"l0l1"_s, QString()}, {u"l2l3l4"_s, QString()}};
 
     // Extreme counts end at once instead of looping or overflowing.
-    QTest::newRow("lowest skip, one line per record") << u"-2147483648"_s << u"1"_s << five
-                                                      << Rows{{u"l0"_s, QString()}, {u"l1"_s, QString()},
-                                                              {u"l2"_s, QString()}, {u"l3"_s, QString()}};
-    QTest::newRow("lowest skip, largest record") << u"-2147483648"_s << u"2147483647"_s << five
-                                                 << Rows{{u"l0l1l2l3l4"_s, QString()}};
+    QTest::newRow("lowest skip, one line per record")
+        << u"-2147483648"_s << u"1"_s << five
+        << Rows{{u"l0"_s, QString()}, {u"l1"_s, QString()}, {u"l2"_s, QString()}, {u"l3"_s, QString()}};
+    QTest::newRow("lowest skip, largest record")
+        << u"-2147483648"_s << u"2147483647"_s << five << Rows{{u"l0l1l2l3l4"_s, QString()}};
     QTest::newRow("largest skip") << u"2147483647"_s << u"1"_s << five << Rows();
     QTest::newRow("largest skip and record") << u"$7FFFFFFF"_s << u"$7FFFFFFF"_s << five << Rows();
     QTest::newRow("largest record") << u"1"_s << u"2147483647"_s << five << Rows{{u"l1l2l3l4"_s, QString()}};
@@ -322,21 +333,26 @@ void TestAnalysisRun::presentationSteps_data()
 
     const int fit = RecordingPresentation::PixelsPerCharacter;
     const QStringList fiveRows{u"No.=1"_s, u"Date=5"_s, u"Time=17"_s, u"Source=26"_s, u"Destination=49"_s};
-    QTest::newRow("five layout rows")
-        << fiveRows
-        << QStringList{u"suspend"_s,      u"minWidth 1"_s,    u"width 1 45"_s,    u"minWidth 2"_s,
-                       u"width 2 45"_s,   u"minWidth 3"_s,    u"width 3 45"_s,    u"minWidth 4"_s,
-                       u"width 4 70"_s,   u"clear"_s,         u"addRow"_s,        u"width 0 -1"_s,
-                       u"width 1 -1"_s,   u"width 2 -1"_s,    u"width 3 -1"_s,    u"width 4 -1"_s,
-                       u"resume"_s,       u"caption 0 No."_s, u"caption 1 Date"_s, u"caption 2 Time"_s,
-                       u"caption 3 Source"_s, u"caption 4 Destination"_s}
-        << QStringList{u"No."_s,      u"Date"_s,     u"Time"_s, u"Source"_s,  u"Destination"_s,
-                       u"Priority"_s, u"Category"_s, u"Note"_s, u"Message"_s}
-        // Only the fitted columns change; the others keep the widths they had.
-        << QList<int>{35, 10 * fit, 8 * fit, 13 * fit, 13 * fit, 200, 200, 200, 200};
+    QTest::newRow("five layout rows") << fiveRows << QStringList{u"suspend"_s,          u"minWidth 1"_s,
+                                                                 u"width 1 45"_s,       u"minWidth 2"_s,
+                                                                 u"width 2 45"_s,       u"minWidth 3"_s,
+                                                                 u"width 3 45"_s,       u"minWidth 4"_s,
+                                                                 u"width 4 70"_s,       u"clear"_s,
+                                                                 u"addRow"_s,           u"width 0 -1"_s,
+                                                                 u"width 1 -1"_s,       u"width 2 -1"_s,
+                                                                 u"width 3 -1"_s,       u"width 4 -1"_s,
+                                                                 u"resume"_s,           u"caption 0 No."_s,
+                                                                 u"caption 1 Date"_s,   u"caption 2 Time"_s,
+                                                                 u"caption 3 Source"_s, u"caption 4 Destination"_s}
+                                      << QStringList{u"No."_s,      u"Date"_s,        u"Time"_s,
+                                                     u"Source"_s,   u"Destination"_s, u"Priority"_s,
+                                                     u"Category"_s, u"Note"_s,        u"Message"_s}
+                                      // Only the fitted columns change; the others keep the widths they had.
+                                      << QList<int>{35, 10 * fit, 8 * fit, 13 * fit, 13 * fit, 200, 200, 200, 200};
     QTest::newRow("empty layout") << QStringList()
-                                  << QStringList{u"suspend"_s, u"clear"_s, u"width 0 -1"_s, u"resume"_s, u"caption 0 "_s}
-                                  << QStringList{QString(),   u"Date"_s,     u"Time"_s, u"Source"_s,  u"Destination"_s,
+                                  << QStringList{u"suspend"_s, u"clear"_s, u"width 0 -1"_s, u"resume"_s,
+                                                 u"caption 0 "_s}
+                                  << QStringList{QString(),     u"Date"_s,     u"Time"_s, u"Source"_s, u"Destination"_s,
                                                  u"Priority"_s, u"Category"_s, u"Note"_s, u"Message"_s}
                                   << QList<int>{35, 200, 200, 200, 200, 200, 200, 200, 200};
 }
@@ -388,23 +404,22 @@ void TestAnalysisRun::failures_data()
 
     QTest::newRow("SkipLines no integer") << u"3 "_s << u"3"_s << defaults << example << NotAnInteger.arg(u"3 "_s)
                                           << QList<int>{7, 8, 9} << oldRows << untouched;
-    QTest::newRow("DataLines no integer") << u"3"_s << u"three"_s << defaults << example
-                                          << NotAnInteger.arg(u"three"_s) << QList<int>{3, 8, 9} << oldRows
-                                          << untouched;
+    QTest::newRow("DataLines no integer") << u"3"_s << u"three"_s << defaults << example << NotAnInteger.arg(u"three"_s)
+                                          << QList<int>{3, 8, 9} << oldRows << untouched;
     QTest::newRow("ten layout rows") << u"3"_s << u"3"_s << tenRows << example << u"Argument out of range"_s
                                      << QList<int>{3, 3, 10} << oldRows << reset;
     QTest::newRow("one layout row") << u"3"_s << u"3"_s << QStringList{u"No.=1"_s} << example
-                                    << u"List index out of bounds (1)"_s << QList<int>{3, 3, 1}
-                                    << Rows{{QString()}} << untouched;
+                                    << u"List index out of bounds (1)"_s << QList<int>{3, 3, 1} << Rows{{QString()}}
+                                    << untouched;
     QTest::newRow("no layout rows") << u"3"_s << u"3"_s << QStringList() << example << NotAnInteger.arg(QString())
                                     << QList<int>{3, 3, 1} << Rows{{QString()}} << untouched;
-    QTest::newRow("empty second layout row") << u"3"_s << u"3"_s << QStringList{u"No.=1"_s, u"="_s} << example
-                                             << NotAnInteger.arg(QString()) << QList<int>{3, 3, 2}
-                                             << Rows{{QString()}} << QList<int>{200, 45, 200, 200, 200, 200, 200, 200, 200};
+    QTest::newRow("empty second layout row")
+        << u"3"_s << u"3"_s << QStringList{u"No.=1"_s, u"="_s} << example << NotAnInteger.arg(QString())
+        << QList<int>{3, 3, 2} << Rows{{QString()}} << QList<int>{200, 45, 200, 200, 200, 200, 200, 200, 200};
     // Cells before the bad start are cut, as a cut that converts each start when it needs it would.
-    QTest::newRow("bad start, part of the row cut") << u"3"_s << u"3"_s << badDestination << example
-                                                    << NotAnInteger.arg(u"4 9"_s) << QList<int>{3, 3, 9}
-                                                    << Rows{workedExampleRow().first(3)} << reset;
+    QTest::newRow("bad start, part of the row cut")
+        << u"3"_s << u"3"_s << badDestination << example << NotAnInteger.arg(u"4 9"_s) << QList<int>{3, 3, 9}
+        << Rows{workedExampleRow().first(3)} << reset;
     QTest::newRow("bad start after an empty record")
         << u"3"_s << u"3"_s << QStringList{u"A=1"_s, u"B=x"_s}
         << headerLines() + QStringList{QString(), QString(), QString(), u"a"_s, u"b"_s, u"c"_s}
@@ -427,7 +442,7 @@ void TestAnalysisRun::failures()
     RecordingPresentation list;
     VectorLineSource noLines({});
     run.run({u"7"_s, u"8"_s, TColumnLayout::withDefaultRows()}, noLines, list, list);
-    const QStringList captionsBefore{u"#"_s,        u"Date"_s,     u"Time"_s, u"Source"_s,  u"Destination"_s,
+    const QStringList captionsBefore{u"#"_s,        u"Date"_s,     u"Time"_s, u"Source"_s, u"Destination"_s,
                                      u"Priority"_s, u"Category"_s, u"Note"_s, u"Message"_s};
     list.captions = captionsBefore;
     list.rows = {{u"old"_s}};
@@ -465,7 +480,9 @@ void TestAnalysisRun::dataLinesBelowOne()
     list.rows = {{u"old"_s}};
     VectorLineSource lines(headerLines() + workedExampleRecord());
 
-    QCOMPARE(failureOf([&] { run.run({u"2"_s, data, TColumnLayout::withDefaultRows()}, lines, list, list); }),
+    QCOMPARE(failureOf([&] {
+                 run.run({u"2"_s, data, TColumnLayout::withDefaultRows()}, lines, list, list);
+             }),
              u"Data Record must be at least 1 Line"_s);
     QCOMPARE(run.SkipLines(), 2);
     QCOMPARE(run.DataLines(), dataLines);
@@ -509,11 +526,16 @@ void TestAnalysisRun::lineWidthsRestoreStrippedBlanks_data()
     QTest::newRow("pristine, default widths") << workedExampleRecord() << u"70, 96"_s << workedExampleRow();
     QTest::newRow("stripped, default widths") << strippedRecord << u"70, 96"_s << workedExampleRow();
     // Without widths the later lines move left and the cut falls inside words.
-    QTest::newRow("stripped, no widths")
-        << strippedRecord << QString()
-        << QStringList{u"7"_s,         u"2013-07-02"_s, u"09:15:30"_s,
-                       u"10.1.2.3:4567"_s, u"10.1.2.254:53     notice"_s, u"firewall"_s,
-                       u"ACCESS BL"_s, u"OCK     priority:3, from WAN to LAN, TCP, service oth"_s, u"ers, BLOCK"_s};
+    QTest::newRow("stripped, no widths") << strippedRecord << QString()
+                                         << QStringList{u"7"_s,
+                                                        u"2013-07-02"_s,
+                                                        u"09:15:30"_s,
+                                                        u"10.1.2.3:4567"_s,
+                                                        u"10.1.2.254:53     notice"_s,
+                                                        u"firewall"_s,
+                                                        u"ACCESS BL"_s,
+                                                        u"OCK     priority:3, from WAN to LAN, TCP, service oth"_s,
+                                                        u"ers, BLOCK"_s};
 }
 
 void TestAnalysisRun::lineWidthsRestoreStrippedBlanks()
@@ -574,25 +596,25 @@ void TestAnalysisRun::lineWidthsPadding_data()
                                         << Rows{{u"ab  c  z"_s, QString()}};
     QTest::newRow("longer line not cut") << u"0"_s << u"2"_s << u"2"_s << u"abcd\nz\nt"_s
                                          << Rows{{u"abcdz"_s, QString()}};
-    QTest::newRow("line of its width unchanged") << u"0"_s << u"2"_s << u"2"_s << u"ab\nz\nt"_s
-                                                 << Rows{{u"abz"_s, QString()}};
-    QTest::newRow("missing width: no padding") << u"0"_s << u"3"_s << u"4"_s << u"ab\nc\nz\nt"_s
-                                               << Rows{{u"ab  cz"_s, QString()}};
+    QTest::newRow("line of its width unchanged")
+        << u"0"_s << u"2"_s << u"2"_s << u"ab\nz\nt"_s << Rows{{u"abz"_s, QString()}};
+    QTest::newRow("missing width: no padding")
+        << u"0"_s << u"3"_s << u"4"_s << u"ab\nc\nz\nt"_s << Rows{{u"ab  cz"_s, QString()}};
     QTest::newRow("last line of a record never padded, extra widths unused")
-        << u"0"_s << u"2"_s << u"3, 5, 7"_s << u"a\nb\nc\nd\nt"_s << Rows{{u"a  b"_s, QString()}, {u"c  d"_s, QString()}};
-    QTest::newRow("one line per record: widths unused") << u"0"_s << u"1"_s << u"70, 96"_s << u"ab\nc\nt"_s
-                                                        << Rows{{u"ab"_s, QString()}, {u"c"_s, QString()}};
+        << u"0"_s << u"2"_s << u"3, 5, 7"_s << u"a\nb\nc\nd\nt"_s
+        << Rows{{u"a  b"_s, QString()}, {u"c  d"_s, QString()}};
+    QTest::newRow("one line per record: widths unused")
+        << u"0"_s << u"1"_s << u"70, 96"_s << u"ab\nc\nt"_s << Rows{{u"ab"_s, QString()}, {u"c"_s, QString()}};
     QTest::newRow("zero width") << u"0"_s << u"2"_s << u"0"_s << u"ab\nz\nt"_s << Rows{{u"abz"_s, QString()}};
-    QTest::newRow("header lines not padded") << u"1"_s << u"2"_s << u"3"_s << u"h\na\nz\nt"_s
-                                             << Rows{{u"a  z"_s, QString()}};
+    QTest::newRow("header lines not padded")
+        << u"1"_s << u"2"_s << u"3"_s << u"h\na\nz\nt"_s << Rows{{u"a  z"_s, QString()}};
     QTest::newRow("short last record: its lines padded") << u"0"_s << u"3"_s << u"3, 3"_s << u"a\nb\nz\nc\nd"_s
                                                          << Rows{{u"a  b  z"_s, QString()}, {u"c  d"_s, QString()}};
     // Padding does not turn a record of empty lines into a row; one of blanks makes a row, as always.
     QTest::newRow("empty record still makes no row")
         << u"0"_s << u"3"_s << u"4, 4"_s << u"\n\n\na\nb\nz\nt"_s << Rows{{u"a   b   z"_s, QString()}};
-    QTest::newRow("blank record still makes an empty row")
-        << u"0"_s << u"3"_s << u"4, 4"_s << u" \n\n\na\nb\nz\nt"_s
-        << Rows{{QString(), QString()}, {u"a   b   z"_s, QString()}};
+    QTest::newRow("blank record still makes an empty row") << u"0"_s << u"3"_s << u"4, 4"_s << u" \n\n\na\nb\nz\nt"_s
+                                                           << Rows{{QString(), QString()}, {u"a   b   z"_s, QString()}};
     QTest::newRow("negative skip: lines before the text add nothing")
         << u"-1"_s << u"2"_s << u"3"_s << u"a\nb\nz\nt"_s << Rows{{u"a"_s, QString()}, {u"b  z"_s, QString()}};
 }
@@ -629,7 +651,8 @@ void TestAnalysisRun::lineWidthsFailures_data()
     QStringList tenRows = defaults;
     tenRows << u"Extra=300"_s;
     const QString badWidths = u"Line widths: 'x' is not a valid integer value"_s;
-    QTest::newRow("SkipLines first") << u"3 "_s << u"3"_s << defaults << NotAnInteger.arg(u"3 "_s) << QList<int>{7, 8, 9};
+    QTest::newRow("SkipLines first") << u"3 "_s << u"3"_s << defaults << NotAnInteger.arg(u"3 "_s)
+                                     << QList<int>{7, 8, 9};
     QTest::newRow("DataLines next") << u"3"_s << u"y"_s << defaults << NotAnInteger.arg(u"y"_s) << QList<int>{3, 8, 9};
     QTest::newRow("DataLines below one next")
         << u"3"_s << u"0"_s << defaults << u"Data Record must be at least 1 Line"_s << QList<int>{3, 0, 9};

@@ -13,9 +13,8 @@ const QString Duplicate = u"A key with the name of \"%1\" already exists"_s;
 
 QStringList defaultEntries()
 {
-    return {u"No.=1"_s,          u"Date=5"_s,      u"Time=17"_s,
-            u"Source=26"_s,      u"Destination=49"_s, u"Priority=76"_s,
-            u"Category=96"_s,    u"Note=119"_s,    u"Message=172"_s};
+    return {u"No.=1"_s,       u"Date=5"_s,      u"Time=17"_s,  u"Source=26"_s,  u"Destination=49"_s,
+            u"Priority=76"_s, u"Category=96"_s, u"Note=119"_s, u"Message=172"_s};
 }
 
 QStringList defaultsWith(const QStringList &more)
@@ -76,7 +75,8 @@ void TestColumnLayout::readCell_data()
     QTest::newRow("empty table, row 5") << QStringList() << 0 << 5 << QString() << QString();
     QTest::newRow("empty table, start of row 5") << QStringList() << 1 << 5 << QString() << QString();
     QTest::newRow("empty table, title") << QStringList() << 0 << 0 << u"Column Header"_s << QString();
-    QTest::newRow("caption ends at the first equals sign") << QStringList{u"Msg=1=2"_s} << 0 << 1 << u"Msg"_s << QString();
+    QTest::newRow("caption ends at the first equals sign")
+        << QStringList{u"Msg=1=2"_s} << 0 << 1 << u"Msg"_s << QString();
     QTest::newRow("start keeps further equals signs") << QStringList{u"Msg=1=2"_s} << 1 << 1 << u"1=2"_s << QString();
 }
 
@@ -152,14 +152,14 @@ void TestColumnLayout::writeCell_data()
     QTest::newRow("start past the end") << defaults << 1 << 10 << u"1"_s << defaults << OutOfBounds.arg(9);
     QTest::newRow("empty caption may repeat")
         << QStringList{u"=1"_s, u"B=2"_s} << 0 << 2 << QString() << QStringList{u"=1"_s, u"=2"_s} << QString();
-    QTest::newRow("one entry, caption emptied") << QStringList{u"No.=1"_s} << 0 << 1 << QString() << QStringList{u"=1"_s}
-                                                << QString();
-    QTest::newRow("one entry, start emptied too") << QStringList{u"=1"_s} << 1 << 1 << QString() << QStringList{u"="_s}
-                                                  << QString();
-    QTest::newRow("empty table, any row appends") << QStringList() << 0 << 5 << u"X"_s << QStringList{u"X="_s}
-                                                  << QString();
-    QTest::newRow("empty table, empty text appends") << QStringList() << 0 << 1 << QString() << QStringList{u"="_s}
-                                                     << QString();
+    QTest::newRow("one entry, caption emptied")
+        << QStringList{u"No.=1"_s} << 0 << 1 << QString() << QStringList{u"=1"_s} << QString();
+    QTest::newRow("one entry, start emptied too")
+        << QStringList{u"=1"_s} << 1 << 1 << QString() << QStringList{u"="_s} << QString();
+    QTest::newRow("empty table, any row appends")
+        << QStringList() << 0 << 5 << u"X"_s << QStringList{u"X="_s} << QString();
+    QTest::newRow("empty table, empty text appends")
+        << QStringList() << 0 << 1 << QString() << QStringList{u"="_s} << QString();
 }
 
 void TestColumnLayout::writeCell()
@@ -191,35 +191,35 @@ void TestColumnLayout::insertRow_data()
     const QStringList defaults = defaultEntries();
     QTest::newRow("duplicate caption") << defaults << 1 << u"Date"_s << u"7"_s << true << 0 << defaults << 10
                                        << Duplicate.arg(u"Date"_s);
-    QTest::newRow("duplicate caption, other case") << defaults << 1 << u"date"_s << u"7"_s << true << 0 << defaults << 10
-                                                   << Duplicate.arg(u"date"_s);
-    QTest::newRow("duplicate caption, insert before") << defaults << 3 << u"TIME"_s << u"7"_s << false << 0 << defaults
-                                                      << 10 << Duplicate.arg(u"TIME"_s);
+    QTest::newRow("duplicate caption, other case")
+        << defaults << 1 << u"date"_s << u"7"_s << true << 0 << defaults << 10 << Duplicate.arg(u"date"_s);
+    QTest::newRow("duplicate caption, insert before")
+        << defaults << 3 << u"TIME"_s << u"7"_s << false << 0 << defaults << 10 << Duplicate.arg(u"TIME"_s);
     QTest::newRow("empty row appended") << defaults << 1 << QString() << QString() << true << 10
                                         << defaultsWith({u"="_s}) << 11 << QString();
     QTest::newRow("second empty row appended") << defaultsWith({u"="_s}) << 1 << QString() << QString() << true << 11
                                                << defaultsWith({u"="_s, u"="_s}) << 12 << QString();
     QTest::newRow("current row empty: nothing added") << defaultsWith({u"="_s}) << 10 << QString() << QString() << true
                                                       << 10 << defaultsWith({u"="_s}) << 11 << QString();
-    QTest::newRow("current row empty: filled in place") << defaultsWith({u"="_s}) << 10 << u"Extra"_s << u"200"_s
-                                                        << false << 10 << defaultsWith({u"Extra=200"_s}) << 11
-                                                        << QString();
-    QTest::newRow("current row empty: duplicate refused") << defaultsWith({u"="_s}) << 10 << u"no."_s << u"200"_s << true
-                                                          << 0 << defaultsWith({u"="_s}) << 11 << Duplicate.arg(u"no."_s);
+    QTest::newRow("current row empty: filled in place")
+        << defaultsWith({u"="_s}) << 10 << u"Extra"_s << u"200"_s << false << 10 << defaultsWith({u"Extra=200"_s}) << 11
+        << QString();
+    QTest::newRow("current row empty: duplicate refused")
+        << defaultsWith({u"="_s}) << 10 << u"no."_s << u"200"_s << true << 0 << defaultsWith({u"="_s}) << 11
+        << Duplicate.arg(u"no."_s);
     QTest::newRow("empty table, append") << QStringList() << 1 << u"No."_s << u"1"_s << true << 1
                                          << QStringList{u"No.=1"_s} << 2 << QString();
-    QTest::newRow("empty table, insert before") << QStringList() << 1 << u"No."_s << u"1"_s << false << 1
-                                                << QStringList{u"No.=1"_s} << 2 << QString();
-    QTest::newRow("empty table, empty row") << QStringList() << 1 << QString() << QString() << true << 1
-                                            << QStringList{u"="_s} << 2 << QString();
-    QTest::newRow("insert before current row") << QStringList{u"A=1"_s, u"B=2"_s, u"C=3"_s} << 2 << u"X"_s << u"9"_s
-                                               << false << 2 << QStringList{u"A=1"_s, u"X=9"_s, u"B=2"_s, u"C=3"_s}
-                                               << 5 << QString();
+    QTest::newRow("empty table, insert before")
+        << QStringList() << 1 << u"No."_s << u"1"_s << false << 1 << QStringList{u"No.=1"_s} << 2 << QString();
+    QTest::newRow("empty table, empty row")
+        << QStringList() << 1 << QString() << QString() << true << 1 << QStringList{u"="_s} << 2 << QString();
+    QTest::newRow("insert before current row")
+        << QStringList{u"A=1"_s, u"B=2"_s, u"C=3"_s} << 2 << u"X"_s << u"9"_s << false << 2
+        << QStringList{u"A=1"_s, u"X=9"_s, u"B=2"_s, u"C=3"_s} << 5 << QString();
     QTest::newRow("insert before last row") << QStringList{u"A=1"_s, u"B=2"_s} << 2 << u"X"_s << u"9"_s << false << 2
                                             << QStringList{u"A=1"_s, u"X=9"_s, u"B=2"_s} << 4 << QString();
-    QTest::newRow("caption with equals sign splits at it")
-        << QStringList{u"A=1"_s} << 1 << u"B=2"_s << u"3"_s << true << 2 << QStringList{u"A=1"_s, u"B=2=3"_s} << 3
-        << QString();
+    QTest::newRow("caption with equals sign splits at it") << QStringList{u"A=1"_s} << 1 << u"B=2"_s << u"3"_s << true
+                                                           << 2 << QStringList{u"A=1"_s, u"B=2=3"_s} << 3 << QString();
     QTest::newRow("caption with equals sign, duplicate part")
         << QStringList{u"A=1"_s} << 1 << u"a=2"_s << u"3"_s << true << 0 << QStringList{u"A=1"_s} << 2
         << Duplicate.arg(u"a"_s);

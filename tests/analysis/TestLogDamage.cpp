@@ -25,24 +25,24 @@ QStringList shown(const DamageFindings &findings)
     QStringList out;
     for (const DamageFinding &finding : findings) {
         switch (finding.kind) {
-        case DamageKind::QuotePrefix:
-            out << u"quote %1 [%2]"_s.arg(finding.lines).arg(finding.quotePrefix);
-            break;
-        case DamageKind::BlankLinesBeforeHeader:
-            out << u"before %1"_s.arg(finding.lines);
-            break;
-        case DamageKind::BlankLinesBetweenRecords:
-            out << u"between %1"_s.arg(finding.lines);
-            break;
-        case DamageKind::UnevenLineLengths:
-            out << u"uneven %1"_s.arg(finding.lines);
-            break;
-        case DamageKind::WrappedLines:
-            out << u"wrapped at %1"_s.arg(finding.width);
-            break;
-        case DamageKind::TabCharacters:
-            out << u"tabs %1"_s.arg(finding.lines);
-            break;
+            case DamageKind::QuotePrefix:
+                out << u"quote %1 [%2]"_s.arg(finding.lines).arg(finding.quotePrefix);
+                break;
+            case DamageKind::BlankLinesBeforeHeader:
+                out << u"before %1"_s.arg(finding.lines);
+                break;
+            case DamageKind::BlankLinesBetweenRecords:
+                out << u"between %1"_s.arg(finding.lines);
+                break;
+            case DamageKind::UnevenLineLengths:
+                out << u"uneven %1"_s.arg(finding.lines);
+                break;
+            case DamageKind::WrappedLines:
+                out << u"wrapped at %1"_s.arg(finding.width);
+                break;
+            case DamageKind::TabCharacters:
+                out << u"tabs %1"_s.arg(finding.lines);
+                break;
         }
     }
     return out;
@@ -84,8 +84,8 @@ QString partsDifferFromLineByLine(const QString &text, const LogShape &shape, co
     for (const qint64 partLines : partSizes) {
         const DamageFindings found = lornet::inspectLogDamage(lines, shape, partLines);
         if (found != expected) {
-            return u"in parts of %1 lines: %2; line by line: %3"_s.arg(partLines)
-                .arg(shown(found).join(u", "_s), shown(expected).join(u", "_s));
+            return u"in parts of %1 lines: %2; line by line: %3"_s.arg(partLines).arg(shown(found).join(u", "_s),
+                                                                                      shown(expected).join(u", "_s));
         }
     }
     return QString();
@@ -208,8 +208,8 @@ void TestLogDamage::inspectAndRepair_data()
     // Blank lines.
     row("leading blank lines", withLinesBefore(log, {0, 0}), {u"before 2"_s}, log);
     row("leading line of blanks and tabs", withLinesBefore(log, {0}, u" \t"_s), {u"before 1"_s}, log);
-    row("blank lines between records",
-        withLinesBefore(log, {recordStart(1), recordStart(4), recordStart(4)}, u" "_s), {u"between 3"_s}, log);
+    row("blank lines between records", withLinesBefore(log, {recordStart(1), recordStart(4), recordStart(4)}, u" "_s),
+        {u"between 3"_s}, log);
     row("blank line between header and first record", withLinesBefore(log, {3}), {u"between 1"_s}, log);
     row("blank line before the trailer", withLinesBefore(log, {recordStart(12)}), {u"between 1"_s}, log);
     row("blank lines between records, CR LF kept", withLinesBefore(crlf, {recordStart(2), recordStart(9)}),
@@ -240,10 +240,10 @@ void TestLogDamage::inspectAndRepair_data()
     row("stripped, first width only", stripped(log), {u"uneven"_s}, stripped(log), u"70"_s);
 
     // Small texts: skip 0.
-    const auto small = [](const char *name, const QString &text, int data, const QString &widths,
-                          const QStringList &findings) {
-        QTest::newRow(name) << text << 0 << data << widths << findings << text;
-    };
+    const auto small
+        = [](const char *name, const QString &text, int data, const QString &widths, const QStringList &findings) {
+              QTest::newRow(name) << text << 0 << data << widths << findings << text;
+          };
     const QString uneven = u"ab\nc\nz\nabcd\ncc\nz\nt\n"_s;
     small("uneven lengths counted by line", uneven, 3, QString(), {u"uneven 2"_s});
     small("uneven lengths with widths set", uneven, 3, u"5, 5"_s, {});
@@ -284,8 +284,8 @@ void TestLogDamage::inspectAndRepair()
 
 void TestLogDamage::repairedLogCutsLikePristine()
 {
-    const QString mailed =
-        stripped(quoted(withLinesBefore(pristineLog(), {0, 3, recordStart(4), recordStart(9)}), u"> "_s));
+    const QString mailed
+        = stripped(quoted(withLinesBefore(pristineLog(), {0, 3, recordStart(4), recordStart(9)}), u"> "_s));
     const QString widths = lornet::DefaultLineWidthsText.toString();
     QVERIFY(cutRows(mailed, widths) != generatedRows());
 
@@ -328,9 +328,7 @@ void TestLogDamage::inspectedInParts_data()
 
     const QString log = pristineLog();
     const auto row = [](const char *name, const QString &text, int skip = 3, int data = 3,
-                        const QString &widths = QString()) {
-        QTest::newRow(name) << text << skip << data << widths;
-    };
+                        const QString &widths = QString()) { QTest::newRow(name) << text << skip << data << widths; };
     const auto unquoted = [](const QString &line) { return line.mid(2); };
     const int last = int(log.count(u'\n'));
 
@@ -342,9 +340,11 @@ void TestLogDamage::inspectedInParts_data()
     row("quoted", quoted(log, u"> "_s));
     row("quote prefix shorter in a later record", withLines(quoted(log, u"> > "_s), recordStart(9), last, unquoted));
     row("quote prefix shorter on the last line", withLines(quoted(log, u">> "_s), last - 1, last, unquoted));
-    row("quote prefixes that differ after the first mark", withLines(quoted(log, u">> "_s), recordStart(6), last,
-                                                                    [](const QString &line) { return u"> "_s + line.mid(3); }));
-    row("unquoted line in a later record", withLines(quoted(log, u"> "_s), recordStart(10) + 1, recordStart(10) + 2, unquoted));
+    row("quote prefixes that differ after the first mark",
+        withLines(quoted(log, u">> "_s), recordStart(6), last,
+                  [](const QString &line) { return u"> "_s + line.mid(3); }));
+    row("unquoted line in a later record",
+        withLines(quoted(log, u"> "_s), recordStart(10) + 1, recordStart(10) + 2, unquoted));
     row("unquoted first line, quoted after", withLines(quoted(log, u"> "_s), 0, 1, unquoted));
     row("quoted empty lines between records",
         quoted(withLinesBefore(log, {recordStart(2), recordStart(8), recordStart(8)}), u"> "_s));
@@ -428,14 +428,15 @@ void TestLogDamage::randomTextsInParts()
         if (random.bounded(2))
             text += u'\n';
         const QStringList widthChoices{QString(), u"4"_s, u"4, 4"_s};
-        const LogShape shape =
-            shapeOf(random.bounded(-5, 6), data, widthChoices.at(random.bounded(int(widthChoices.size()))));
+        const LogShape shape
+            = shapeOf(random.bounded(-5, 6), data, widthChoices.at(random.bounded(int(widthChoices.size()))));
 
         QCOMPARE(lornet::inspectLogDamage(text, shape), lineByLine(text, shape));
         const QString difference = partsDifferFromLineByLine(text, shape, {1, 2, 3, 4, 5, 7, 12});
-        QVERIFY2(difference.isEmpty(), qPrintable(u"%1 in\n%2\nskip %3, %4 lines a record"_s.arg(difference, text)
-                                                      .arg(shape.skipLines)
-                                                      .arg(shape.dataLines)));
+        QVERIFY2(difference.isEmpty(),
+                 qPrintable(u"%1 in\n%2\nskip %3, %4 lines a record"_s.arg(difference, text)
+                                .arg(shape.skipLines)
+                                .arg(shape.dataLines)));
     }
 }
 
@@ -453,7 +454,8 @@ void TestLogDamage::longTextInParts_data()
 
     QTest::newRow("sound") << log << QStringList();
     QTest::newRow("blank lines at the end") << log + u"\n\n"_s << QStringList();
-    QTest::newRow("blank line between later records") << withLinesBefore(log, {lateRecord}) << QStringList{u"between 1"_s};
+    QTest::newRow("blank line between later records")
+        << withLinesBefore(log, {lateRecord}) << QStringList{u"between 1"_s};
     QTest::newRow("blank line before the header") << withLinesBefore(log, {0}) << QStringList{u"before 1"_s};
     QTest::newRow("a later line stripped")
         << withLines(log, lateRecord + 1, lateRecord + 2, withoutTrailingBlanks) << QStringList{u"uneven 1"_s};
@@ -514,9 +516,9 @@ void TestLogDamage::descriptions_data()
                             << u"Record lines differ in length, as when trailing blanks were removed: "
                                u"set the line widths (for example 70, 96)."_s
                             << false;
-    QTest::newRow("wrapped") << DamageFinding{DamageKind::WrappedLines, 0, {}, 72}
-                             << u"The text looks wrapped at 72 characters by a mail program; the rows are likely wrong."_s
-                             << false;
+    QTest::newRow("wrapped")
+        << DamageFinding{DamageKind::WrappedLines, 0, {}, 72}
+        << u"The text looks wrapped at 72 characters by a mail program; the rows are likely wrong."_s << false;
     QTest::newRow("tabs") << DamageFinding{DamageKind::TabCharacters, 24, {}}
                           << u"Record lines hold tab characters where blanks stood; the rows are likely wrong."_s
                           << false;

@@ -13,8 +13,7 @@ using lornet::RowFilter;
 
 namespace {
 
-const QStringList Captions{u"No."_s,         u"Date"_s,     u"Time"_s,   u"Source"_s,
-                           u"Destination"_s, u"Category"_s, u"Message"_s};
+const QStringList Captions{u"No."_s, u"Date"_s, u"Time"_s, u"Source"_s, u"Destination"_s, u"Category"_s, u"Message"_s};
 enum Column { No, Date, Time, Source, Destination, Category, Message };
 
 // Addresses of both families, with and without ports, written more than one
@@ -26,7 +25,8 @@ const std::vector<QStringList> Rows{
     {u"101"_s, u"2023-12-31"_s, u"09:15:00"_s, u"192.168.0.7:443"_s, u"2001:db8::9"_s, u"firewall"_s, u"BLOCK icmp"_s},
     {u"1000"_s, u"-"_s, u"-"_s, u"2001:db8:0:1::5"_s, u"[2001:db8::5]"_s, u"OR"_s, u"Say \"hi\""_s},
     {u"x"_s, QString(), QString(), u"999.1.1.1"_s, u"10.0.0.0/8"_s, QString(), QString()},
-    {u"5.5"_s, u"2024-03-01"_s, u"23:59:59"_s, u"010.0.0.5:0443"_s, u"::ffff:10.0.0.5"_s, u"Firewall"_s, u"allow tcp"_s},
+    {u"5.5"_s, u"2024-03-01"_s, u"23:59:59"_s, u"010.0.0.5:0443"_s, u"::ffff:10.0.0.5"_s, u"Firewall"_s,
+     u"allow tcp"_s},
     {u"7"_s, u"2024-03-01"_s, u"14:00:00"_s},
 };
 
@@ -203,7 +203,8 @@ void TestRowFilterWords::bothTestsAgreeOnEveryRow()
             quint32 end = 0;
             for (const QString &cell : cells)
                 ends.push_back(end += quint32(cell.size()));
-            const bool byCells = filter.matches(int(cells.size()), [&cells](int column) { return QStringView(cells.at(column)); });
+            const bool byCells
+                = filter.matches(int(cells.size()), [&cells](int column) { return QStringView(cells.at(column)); });
             if (filter.matchesRow(row, ends.data(), int(cells.size())) != byCells)
                 QFAIL(qPrintable(u"\"%1\" on row %2"_s.arg(text, cells.first())));
         }
@@ -335,8 +336,8 @@ void TestRowFilterWords::replacingColumnWords_data()
     row("unknown caption is text", u"Sorce:1.2.3.4"_s, u"Sorce:1.2.3.4 Source=10.0.0.2"_s);
     row("from nothing", QString(), word);
     QTest::newRow("words removed") << u"tcp Source=1.2.3.4 udp"_s << int(Source) << QString() << u"tcp udp"_s;
-    QTest::newRow("no column: nothing dropped") << u"tcp OR Source=1.2.3.4"_s << -1 << word
-                                                << u"tcp OR Source=1.2.3.4 Source=10.0.0.2"_s;
+    QTest::newRow("no column: nothing dropped")
+        << u"tcp OR Source=1.2.3.4"_s << -1 << word << u"tcp OR Source=1.2.3.4 Source=10.0.0.2"_s;
 }
 
 void TestRowFilterWords::replacingColumnWords()

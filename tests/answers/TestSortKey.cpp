@@ -58,15 +58,17 @@ void TestSortKey::orderByKind_data()
     QTest::newRow("IPv4 before IPv6, empty first")
         << ValueKind::Address << QStringList{u"::1"_s, u"255.255.255.255"_s, QString(), u"0.0.0.0"_s}
         << QStringList{QString(), u"0.0.0.0"_s, u"255.255.255.255"_s, u"::1"_s};
-    QTest::newRow("IPv6 by value")
-        << ValueKind::Address << QStringList{u"2001:db8::10"_s, u"2001:db8::9"_s, u"fe80::1"_s, u"::ffff:1.2.3.4"_s}
-        << QStringList{u"::ffff:1.2.3.4"_s, u"2001:db8::9"_s, u"2001:db8::10"_s, u"fe80::1"_s};
+    QTest::newRow("IPv6 by value") << ValueKind::Address
+                                   << QStringList{u"2001:db8::10"_s, u"2001:db8::9"_s, u"fe80::1"_s,
+                                                  u"::ffff:1.2.3.4"_s}
+                                   << QStringList{u"::ffff:1.2.3.4"_s, u"2001:db8::9"_s, u"2001:db8::10"_s,
+                                                  u"fe80::1"_s};
     QTest::newRow("no port before ports, ports by value")
         << ValueKind::Address
-        << QStringList{u"10.0.0.1:443"_s, u"10.0.0.1:80"_s, u"10.0.0.1"_s, u"10.0.0.0:9999"_s,
+        << QStringList{u"10.0.0.1:443"_s,      u"10.0.0.1:80"_s, u"10.0.0.1"_s,        u"10.0.0.0:9999"_s,
                        u"[2001:db8::5]:443"_s, u"2001:db8::5"_s, u"[2001:db8::5]:80"_s}
-        << QStringList{u"10.0.0.0:9999"_s, u"10.0.0.1"_s, u"10.0.0.1:80"_s, u"10.0.0.1:443"_s,
-                       u"2001:db8::5"_s, u"[2001:db8::5]:80"_s, u"[2001:db8::5]:443"_s};
+        << QStringList{u"10.0.0.0:9999"_s, u"10.0.0.1"_s,         u"10.0.0.1:80"_s,      u"10.0.0.1:443"_s,
+                       u"2001:db8::5"_s,   u"[2001:db8::5]:80"_s, u"[2001:db8::5]:443"_s};
     QTest::newRow("numbers by value")
         << ValueKind::Number
         << QStringList{u"10"_s, u"9"_s, u"-2.5"_s, u"0.75"_s, u"+3"_s, u"-10"_s, u"123456789012345678901"_s, u"-0"_s}

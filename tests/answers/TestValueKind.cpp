@@ -126,10 +126,9 @@ void TestValueKind::addressValues_data()
         << u"[2001:db8::5]:443"_s << true << quint64(0x20010DB800000000) << quint64(5) << 443;
     QTest::newRow("IPv6, gap first") << u"::1"_s << true << quint64(0) << quint64(1) << -1;
     QTest::newRow("IPv6, gap last") << u"fe80::"_s << true << quint64(0xFE80000000000000) << quint64(0) << -1;
-    QTest::newRow("IPv6 with IPv4")
-        << u"::ffff:10.0.0.1"_s << true << quint64(0) << quint64(0x0000FFFF0A000001) << -1;
-    QTest::newRow("IPv6, all groups")
-        << u"1:2:3:4:5:6:7:8"_s << true << quint64(0x0001000200030004) << quint64(0x0005000600070008) << -1;
+    QTest::newRow("IPv6 with IPv4") << u"::ffff:10.0.0.1"_s << true << quint64(0) << quint64(0x0000FFFF0A000001) << -1;
+    QTest::newRow("IPv6, all groups") << u"1:2:3:4:5:6:7:8"_s << true << quint64(0x0001000200030004)
+                                      << quint64(0x0005000600070008) << -1;
 }
 
 void TestValueKind::addressValues()

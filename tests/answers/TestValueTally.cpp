@@ -67,39 +67,60 @@ void TestValueTally::countsEachGrouping_data()
     // several forms, a cell that is no address, empty cells, times in no
     // order and cells without one.
     const Cells cells{
-        {u"10.0.0.5:443"_s, 50},      {u"10.0.0.5:80"_s, 20},   {u"10.0.0.5"_s, 90},
-        {u"10.0.0.77:443"_s, 10},     {u"10.0.1.1:443"_s},      {u"[2001:DB8::5]:443"_s, 30},
-        {u"2001:db8:0::5"_s, 70},     {u"[2001:db8::1:0:0:9]:22"_s, 5}, {u"host"_s, 40},
-        {u""_s, 60},                  {u""_s},
+        {u"10.0.0.5:443"_s, 50},
+        {u"10.0.0.5:80"_s, 20},
+        {u"10.0.0.5"_s, 90},
+        {u"10.0.0.77:443"_s, 10},
+        {u"10.0.1.1:443"_s},
+        {u"[2001:DB8::5]:443"_s, 30},
+        {u"2001:db8:0::5"_s, 70},
+        {u"[2001:db8::1:0:0:9]:22"_s, 5},
+        {u"host"_s, 40},
+        {u""_s, 60},
+        {u""_s},
     };
-    QTest::newRow("value: the text as it is")
-        << SummaryGrouping::Value << cells
-        << Counts{{u""_s, 2, 60, 60},          {u"10.0.0.5"_s, 1, 90, 90},
-                  {u"10.0.0.5:443"_s, 1, 50, 50}, {u"10.0.0.5:80"_s, 1, 20, 20},
-                  {u"10.0.0.77:443"_s, 1, 10, 10}, {u"10.0.1.1:443"_s, 1, NoTime, NoTime},
-                  {u"2001:db8:0::5"_s, 1, 70, 70}, {u"[2001:db8::1:0:0:9]:22"_s, 1, 5, 5},
-                  {u"[2001:DB8::5]:443"_s, 1, 30, 30}, {u"host"_s, 1, 40, 40}};
-    QTest::newRow("address: port left out, one form")
-        << SummaryGrouping::Address << cells
-        << Counts{{u"10.0.0.5"_s, 3, 20, 90},       {u""_s, 2, 60, 60},
-                  {u"2001:db8::5"_s, 2, 30, 70},    {u"10.0.0.77"_s, 1, 10, 10},
-                  {u"10.0.1.1"_s, 1, NoTime, NoTime}, {u"2001:db8::1:0:0:9"_s, 1, 5, 5},
-                  {u"host"_s, 1, 40, 40}};
-    QTest::newRow("address and port")
-        << SummaryGrouping::AddressAndPort << cells
-        << Counts{{u""_s, 2, 60, 60},                 {u"10.0.0.5"_s, 1, 90, 90},
-                  {u"10.0.0.5:80"_s, 1, 20, 20},       {u"10.0.0.5:443"_s, 1, 50, 50},
-                  {u"10.0.0.77:443"_s, 1, 10, 10},     {u"10.0.1.1:443"_s, 1, NoTime, NoTime},
-                  {u"2001:db8::5"_s, 1, 70, 70},       {u"[2001:db8::5]:443"_s, 1, 30, 30},
-                  {u"[2001:db8::1:0:0:9]:22"_s, 1, 5, 5}, {u"host"_s, 1, 40, 40}};
-    QTest::newRow("port: both families together, none for a cell without one")
-        << SummaryGrouping::Port << cells
-        << Counts{{u""_s, 4, 60, 90}, {u"443"_s, 4, 10, 50}, {u"22"_s, 1, 5, 5}, {u"80"_s, 1, 20, 20},
-                  {u"host"_s, 1, 40, 40}};
-    QTest::newRow("network: /24 and /64")
-        << SummaryGrouping::Network << cells
-        << Counts{{u"10.0.0.0/24"_s, 4, 10, 90}, {u"2001:db8::/64"_s, 3, 5, 70}, {u""_s, 2, 60, 60},
-                  {u"10.0.1.0/24"_s, 1, NoTime, NoTime}, {u"host"_s, 1, 40, 40}};
+    QTest::newRow("value: the text as it is") << SummaryGrouping::Value << cells
+                                              << Counts{{u""_s, 2, 60, 60},
+                                                        {u"10.0.0.5"_s, 1, 90, 90},
+                                                        {u"10.0.0.5:443"_s, 1, 50, 50},
+                                                        {u"10.0.0.5:80"_s, 1, 20, 20},
+                                                        {u"10.0.0.77:443"_s, 1, 10, 10},
+                                                        {u"10.0.1.1:443"_s, 1, NoTime, NoTime},
+                                                        {u"2001:db8:0::5"_s, 1, 70, 70},
+                                                        {u"[2001:db8::1:0:0:9]:22"_s, 1, 5, 5},
+                                                        {u"[2001:DB8::5]:443"_s, 1, 30, 30},
+                                                        {u"host"_s, 1, 40, 40}};
+    QTest::newRow("address: port left out, one form") << SummaryGrouping::Address << cells
+                                                      << Counts{{u"10.0.0.5"_s, 3, 20, 90},
+                                                                {u""_s, 2, 60, 60},
+                                                                {u"2001:db8::5"_s, 2, 30, 70},
+                                                                {u"10.0.0.77"_s, 1, 10, 10},
+                                                                {u"10.0.1.1"_s, 1, NoTime, NoTime},
+                                                                {u"2001:db8::1:0:0:9"_s, 1, 5, 5},
+                                                                {u"host"_s, 1, 40, 40}};
+    QTest::newRow("address and port") << SummaryGrouping::AddressAndPort << cells
+                                      << Counts{{u""_s, 2, 60, 60},
+                                                {u"10.0.0.5"_s, 1, 90, 90},
+                                                {u"10.0.0.5:80"_s, 1, 20, 20},
+                                                {u"10.0.0.5:443"_s, 1, 50, 50},
+                                                {u"10.0.0.77:443"_s, 1, 10, 10},
+                                                {u"10.0.1.1:443"_s, 1, NoTime, NoTime},
+                                                {u"2001:db8::5"_s, 1, 70, 70},
+                                                {u"[2001:db8::5]:443"_s, 1, 30, 30},
+                                                {u"[2001:db8::1:0:0:9]:22"_s, 1, 5, 5},
+                                                {u"host"_s, 1, 40, 40}};
+    QTest::newRow("port: both families together, none for a cell without one") << SummaryGrouping::Port << cells
+                                                                               << Counts{{u""_s, 4, 60, 90},
+                                                                                         {u"443"_s, 4, 10, 50},
+                                                                                         {u"22"_s, 1, 5, 5},
+                                                                                         {u"80"_s, 1, 20, 20},
+                                                                                         {u"host"_s, 1, 40, 40}};
+    QTest::newRow("network: /24 and /64") << SummaryGrouping::Network << cells
+                                          << Counts{{u"10.0.0.0/24"_s, 4, 10, 90},
+                                                    {u"2001:db8::/64"_s, 3, 5, 70},
+                                                    {u""_s, 2, 60, 60},
+                                                    {u"10.0.1.0/24"_s, 1, NoTime, NoTime},
+                                                    {u"host"_s, 1, 40, 40}};
 }
 
 void TestValueTally::countsEachGrouping()
@@ -129,15 +150,13 @@ void TestValueTally::ordersEqualCountsByValue_data()
     QTest::newRow("times by value") << SummaryGrouping::Value
                                     << QStringList{u"14:00:00"_s, u"09:30:00"_s, u"23:59:59"_s}
                                     << QStringList{u"09:30:00"_s, u"14:00:00"_s, u"23:59:59"_s};
-    QTest::newRow("text ignoring case first") << SummaryGrouping::Value
-                                              << QStringList{u"b"_s, u"B"_s, u"a"_s, u"C"_s}
+    QTest::newRow("text ignoring case first") << SummaryGrouping::Value << QStringList{u"b"_s, u"B"_s, u"a"_s, u"C"_s}
                                               << QStringList{u"a"_s, u"B"_s, u"b"_s, u"C"_s};
     QTest::newRow("a column of addresses by address")
         << SummaryGrouping::Value << QStringList{u"10.0.0.10:1"_s, u"10.0.0.9:2"_s, u"[::1]:3"_s, u"10.0.0.9:1"_s}
         << QStringList{u"10.0.0.9:1"_s, u"10.0.0.9:2"_s, u"10.0.0.10:1"_s, u"[::1]:3"_s};
-    QTest::newRow("mixed column as text") << SummaryGrouping::Value
-                                          << QStringList{u"10"_s, u"9"_s, u"x"_s}
-                                          << QStringList{u"10"_s, u"9"_s, u"x"_s};
+    QTest::newRow("mixed column as text")
+        << SummaryGrouping::Value << QStringList{u"10"_s, u"9"_s, u"x"_s} << QStringList{u"10"_s, u"9"_s, u"x"_s};
     QTest::newRow("ports by number") << SummaryGrouping::Port
                                      << QStringList{u"1.1.1.1:1000"_s, u"1.1.1.1:80"_s, u"1.1.1.1:443"_s}
                                      << QStringList{u"80"_s, u"443"_s, u"1000"_s};

@@ -10,9 +10,9 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QScrollBar>
-#include <QTextBlock>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextBlock>
 #include <QToolButton>
 
 using namespace Qt::StringLiterals;
@@ -87,8 +87,9 @@ void TestAnalyzePage::pasteRunsTheAnalysis()
     QCOMPARE(m_fixture.rowCount(), 5);
     for (int row = 0; row < 5; ++row)
         QCOMPARE(m_fixture.row(row), rows.at(row));
-    QCOMPARE(m_fixture.captions(), (QStringList{u"No."_s, u"Date"_s, u"Time"_s, u"Source"_s, u"Destination"_s,
-                                               u"Priority"_s, u"Category"_s, u"Note"_s, u"Message"_s}));
+    QCOMPARE(m_fixture.captions(),
+             (QStringList{u"No."_s, u"Date"_s, u"Time"_s, u"Source"_s, u"Destination"_s, u"Priority"_s, u"Category"_s,
+                          u"Note"_s, u"Message"_s}));
     QVERIFY(m_fixture.action(u"Analyze1"_s)->isEnabled());
     QVERIFY(analyzeButton()->isEnabled());
     QVERIFY(m_fixture.errors().texts.isEmpty());
@@ -276,15 +277,15 @@ void TestAnalyzePage::failingRunIsShown_data()
     QTest::addColumn<bool>("tenLayoutRows");
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("lineWidths");
-    QTest::newRow("skip count no number") << u"abc"_s << u"3"_s << false << u"'abc' is not a valid integer value."_s
-                                          << u"70, 96"_s;
-    QTest::newRow("count with trailing blank") << u"3 "_s << u"3"_s << false << u"'3 ' is not a valid integer value."_s
-                                               << u"70, 96"_s;
+    QTest::newRow("skip count no number")
+        << u"abc"_s << u"3"_s << false << u"'abc' is not a valid integer value."_s << u"70, 96"_s;
+    QTest::newRow("count with trailing blank")
+        << u"3 "_s << u"3"_s << false << u"'3 ' is not a valid integer value."_s << u"70, 96"_s;
     QTest::newRow("data count empty") << u"3"_s << u""_s << false << u"'' is not a valid integer value."_s
                                       << u"70, 96"_s;
     QTest::newRow("layout of ten rows") << u"3"_s << u"3"_s << true << u"Argument out of range."_s << u"70, 96"_s;
-    QTest::newRow("line widths no numbers") << u"3"_s << u"3"_s << false
-                                            << u"Line widths: 'x' is not a valid integer value."_s << u"70, x"_s;
+    QTest::newRow("line widths no numbers")
+        << u"3"_s << u"3"_s << false << u"Line widths: 'x' is not a valid integer value."_s << u"70, x"_s;
 }
 
 void TestAnalyzePage::failingRunIsShown()
@@ -367,7 +368,8 @@ void TestAnalyzePage::lineInterface_data()
     QTest::newRow("empty pane") << QString() << QStringList();
     QTest::newRow("one line without break") << u"abc"_s << QStringList{u"abc"_s};
     QTest::newRow("final break not a line") << u"a\r\nb\r\n"_s << QStringList{u"a"_s, u"b"_s};
-    QTest::newRow("only the last empty line dropped") << u"a\r\n\r\n\r\n"_s << QStringList{u"a"_s, QString(), QString()};
+    QTest::newRow("only the last empty line dropped")
+        << u"a\r\n\r\n\r\n"_s << QStringList{u"a"_s, QString(), QString()};
     QTest::newRow("lone CR and LF break lines") << u"a\rb\nc"_s << QStringList{u"a"_s, u"b"_s, u"c"_s};
     QTest::newRow("blank last line counts") << u"a\r\n "_s << QStringList{u"a"_s, u" "_s};
     QTest::newRow("cut at 4096 characters") << QString(5000, u'x') << QStringList{QString(4096, u'x')};

@@ -177,8 +177,7 @@ void TestAnswersAgree::sameAnswers()
     if (!summaryCaption.isEmpty()) {
         const int column = columnOf(summaryCaption);
         // The summary panel's grouping: by address for a column of addresses.
-        const lornet::SummaryGrouping used =
-            !grouping.isEmpty() ? *lornet::groupingNamed(grouping)
+        const lornet::SummaryGrouping used = !grouping.isEmpty()     ? *lornet::groupingNamed(grouping)
             : model.columnKind(column) == lornet::ValueKind::Address ? lornet::SummaryGrouping::Address
                                                                      : lornet::SummaryGrouping::Value;
         const lornet::ValueSummary values = lornet::summarizeValues(model.shownRows(), column, -1, used);

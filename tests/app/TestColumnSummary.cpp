@@ -1,6 +1,6 @@
 // Distinct values and records over time of a result table, over the rows it shows.
-#include "lornet/answers/ColumnSummary.h"
 #include "ResultTableModel.h"
+#include "lornet/answers/ColumnSummary.h"
 
 #include <QTest>
 
@@ -72,18 +72,17 @@ void TestColumnSummary::values_data()
     QTest::newRow("ties in the order of the values")
         << QStringList{u"y"_s, u"x"_s, u"z"_s, u"x"_s, u"y"_s, u"w"_s} << 20
         << QStringList{u"x=2"_s, u"y=2"_s, u"w=1"_s, u"z=1"_s} << 0ll << 0ll;
-    QTest::newRow("ties of numbers by value") << QStringList{u"10"_s, u"9"_s, u"100"_s} << 20
-                                              << QStringList{u"9=1"_s, u"10=1"_s, u"100=1"_s} << 0ll << 0ll;
+    QTest::newRow("ties of numbers by value")
+        << QStringList{u"10"_s, u"9"_s, u"100"_s} << 20 << QStringList{u"9=1"_s, u"10=1"_s, u"100=1"_s} << 0ll << 0ll;
     QTest::newRow("empty cells and rows without cells are one value")
         << QStringList{u""_s, u"a"_s, u"<short>"_s, u""_s} << 20 << QStringList{u"=3"_s, u"a=1"_s} << 0ll << 0ll;
-    QTest::newRow("letter case makes values distinct")
-        << QStringList{u"Notice"_s, u"notice"_s, u"notice"_s} << 20 << QStringList{u"notice=2"_s, u"Notice=1"_s}
-        << 0ll << 0ll;
+    QTest::newRow("letter case makes values distinct") << QStringList{u"Notice"_s, u"notice"_s, u"notice"_s} << 20
+                                                       << QStringList{u"notice=2"_s, u"Notice=1"_s} << 0ll << 0ll;
     QTest::newRow("the rest beyond the top")
         << QStringList{u"a"_s, u"b"_s, u"c"_s, u"a"_s, u"d"_s, u"b"_s, u"d"_s, u"e"_s} << 2
         << QStringList{u"a=2"_s, u"b=2"_s} << 4ll << 3ll;
-    QTest::newRow("exactly the top, no rest") << QStringList{u"a"_s, u"b"_s} << 2 << QStringList{u"a=1"_s, u"b=1"_s}
-                                              << 0ll << 0ll;
+    QTest::newRow("exactly the top, no rest")
+        << QStringList{u"a"_s, u"b"_s} << 2 << QStringList{u"a=1"_s, u"b=1"_s} << 0ll << 0ll;
     QStringList many;
     for (int i = 0; i < 3000; ++i)
         many.append(u"v"_s + QString::number(i));
@@ -123,7 +122,8 @@ void TestColumnSummary::values()
 void TestColumnSummary::valuesKeepTheirOrderAndOutliveTheRows()
 {
     lornet::ResultTableModel model;
-    fill(model, {{u"3"_s, {}, {}, u"b"_s}, {u"1"_s, {}, {}, u"a"_s}, {u"2"_s, {}, {}, u"c"_s}, {u"4"_s, {}, {}, u"a"_s}});
+    fill(model,
+         {{u"3"_s, {}, {}, u"b"_s}, {u"1"_s, {}, {}, u"a"_s}, {u"2"_s, {}, {}, u"c"_s}, {u"4"_s, {}, {}, u"a"_s}});
     QCOMPARE(described(lornet::summarizeValues(model.shownRows(), 3)), (QStringList{u"a=2"_s, u"b=1"_s, u"c=1"_s}));
 
     // The order in which the rows show changes nothing.
@@ -150,12 +150,13 @@ void TestColumnSummary::times_data()
     QTest::newRow("61 minutes: per hour")
         << QStringList{u"2013-06-11|14:00:00"_s, u"2013-06-11|15:00:01"_s} << TimeBucketSize::Hour << 2ll
         << QStringList{u"2013-06-11 14:00=1"_s, u"2013-06-11 15:00=1"_s} << 0ll;
-    QTest::newRow("60 hours: per hour")
-        << QStringList{u"2013-06-11|00:00:00"_s, u"2013-06-13|11:59:59"_s} << TimeBucketSize::Hour << 60ll
-        << QStringList{u"2013-06-11 00:00=1"_s, u"2013-06-13 11:00=1"_s} << 0ll;
-    QTest::newRow("61 hours: per day")
-        << QStringList{u"2013-06-11|00:00:00"_s, u"2013-06-13|12:00:00"_s, u"2013-06-13|23:59:59"_s}
-        << TimeBucketSize::Day << 3ll << QStringList{u"2013-06-11=1"_s, u"2013-06-13=2"_s} << 0ll;
+    QTest::newRow("60 hours: per hour") << QStringList{u"2013-06-11|00:00:00"_s, u"2013-06-13|11:59:59"_s}
+                                        << TimeBucketSize::Hour << 60ll
+                                        << QStringList{u"2013-06-11 00:00=1"_s, u"2013-06-13 11:00=1"_s} << 0ll;
+    QTest::newRow("61 hours: per day") << QStringList{u"2013-06-11|00:00:00"_s, u"2013-06-13|12:00:00"_s,
+                                                      u"2013-06-13|23:59:59"_s}
+                                       << TimeBucketSize::Day << 3ll
+                                       << QStringList{u"2013-06-11=1"_s, u"2013-06-13=2"_s} << 0ll;
     QTest::newRow("a year: still per day")
         << QStringList{u"2012-12-31|23:00:00"_s, u"2013-12-31|01:00:00"_s} << TimeBucketSize::Day << 366ll
         << QStringList{u"2012-12-31=1"_s, u"2013-12-31=1"_s} << 0ll;
@@ -168,18 +169,27 @@ void TestColumnSummary::times_data()
     QTest::newRow("before 1970") << QStringList{u"1969-12-31|23:59:59"_s, u"1969-12-31|23:00:00"_s}
                                  << TimeBucketSize::Minute << 60ll
                                  << QStringList{u"1969-12-31 23:00=1"_s, u"1969-12-31 23:59=1"_s} << 0ll;
-    QTest::newRow("blanks around, leap day")
-        << QStringList{u" 2012-02-29 | 08:15:00 "_s} << TimeBucketSize::Minute << 1ll
-        << QStringList{u"2012-02-29 08:15=1"_s} << 0ll;
+    QTest::newRow("blanks around, leap day") << QStringList{u" 2012-02-29 | 08:15:00 "_s} << TimeBucketSize::Minute
+                                             << 1ll << QStringList{u"2012-02-29 08:15=1"_s} << 0ll;
     QTest::newRow("what does not parse is counted apart")
-        << QStringList{u"2013-06-11|14:47:48"_s, u"2013-02-29|14:47:48"_s, u"2013-13-01|14:47:48"_s,
-                       u"2013-6-11|14:47:48"_s, u"2013-06-11|24:00:00"_s, u"2013-06-11|14:60:00"_s,
-                       u"2013-06-11|14:47:60"_s, u"2013-06-11|14:47"_s, u"11.06.2013|14:47:48"_s,
-                       u"2013-06-11|14:47:48.5"_s, u"0000-01-01|00:00:00"_s, u"2013-06-1x|14:47:48"_s,
-                       u"|14:47:48"_s, u"2013-06-11|"_s, u"<short>"_s}
+        << QStringList{u"2013-06-11|14:47:48"_s,
+                       u"2013-02-29|14:47:48"_s,
+                       u"2013-13-01|14:47:48"_s,
+                       u"2013-6-11|14:47:48"_s,
+                       u"2013-06-11|24:00:00"_s,
+                       u"2013-06-11|14:60:00"_s,
+                       u"2013-06-11|14:47:60"_s,
+                       u"2013-06-11|14:47"_s,
+                       u"11.06.2013|14:47:48"_s,
+                       u"2013-06-11|14:47:48.5"_s,
+                       u"0000-01-01|00:00:00"_s,
+                       u"2013-06-1x|14:47:48"_s,
+                       u"|14:47:48"_s,
+                       u"2013-06-11|"_s,
+                       u"<short>"_s}
         << TimeBucketSize::Minute << 1ll << QStringList{u"2013-06-11 14:47=1"_s} << 14ll;
-    QTest::newRow("nothing parses: no chart") << QStringList{u"today|now"_s, u"<short>"_s} << TimeBucketSize::Minute
-                                              << 0ll << QStringList{} << 2ll;
+    QTest::newRow("nothing parses: no chart")
+        << QStringList{u"today|now"_s, u"<short>"_s} << TimeBucketSize::Minute << 0ll << QStringList{} << 2ll;
 }
 
 void TestColumnSummary::times()
@@ -235,7 +245,7 @@ void TestColumnSummary::timeColumnsByCaption()
 void TestColumnSummary::bucketTerms_data()
 {
     QTest::addColumn<TimeBucketSize>("size");
-    QTest::addColumn<QString>("time"); // a time in the bucket
+    QTest::addColumn<QString>("time");      // a time in the bucket
     QTest::addColumn<QStringList>("terms"); // "caption=value"
 
     QTest::newRow("minute") << TimeBucketSize::Minute << u"09:05:59"_s

@@ -101,7 +101,8 @@ void TestColumnWidthTracker::notedCellsGiveTheWidestCell()
     // Random fills with rows short of the columns, rows past them, captions
     // written before and after the cells and over other captions.
     QRandomGenerator random(1234);
-    const QString texts[] = {QString(), u"a"_s, u"WWW"_s, u"10.1.2.3:80"_s, u"iii"_s, u"ACCESS BLOCK, TCP"_s, u"Größe"_s};
+    const QString texts[]
+        = {QString(), u"a"_s, u"WWW"_s, u"10.1.2.3:80"_s, u"iii"_s, u"ACCESS BLOCK, TCP"_s, u"Größe"_s};
     const auto someText = [&] { return texts[random.bounded(int(std::size(texts)))]; };
     const QFont font = cellFont();
     ResultTableModel model;

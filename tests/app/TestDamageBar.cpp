@@ -83,9 +83,9 @@ void TestDamageBar::findings_data()
         << false;
     // Pieces of blanks look like blank lines between records, but removing
     // them would not make the rows right: no Repair is offered.
-    QTest::newRow("wrapped at 72")
-        << wrapped(pristine, 72)
-        << u"The text looks wrapped at 72 characters by a mail program; the rows are likely wrong."_s << false;
+    QTest::newRow("wrapped at 72") << wrapped(
+        pristine, 72) << u"The text looks wrapped at 72 characters by a mail program; the rows are likely wrong."_s
+                                   << false;
 }
 
 void TestDamageBar::findings()

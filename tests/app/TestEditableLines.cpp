@@ -26,7 +26,7 @@ void TestEditableLines::linesFromText_data()
     QTest::newRow("CR LF kept") << u"a\r\nb"_s << u"a\r\nb"_s << QStringList{u"a"_s, u"b"_s};
     QTest::newRow("final break ends no line") << u"a\r\n"_s << u"a\r\n"_s << QStringList{u"a"_s};
     QTest::newRow("lone CR and LF") << u"a\rb\nc\n\r"_s << u"a\r\nb\r\nc\r\n\r\n"_s
-                                   << QStringList{u"a"_s, u"b"_s, u"c"_s, QString()};
+                                    << QStringList{u"a"_s, u"b"_s, u"c"_s, QString()};
     QTest::newRow("document separators") << u"a\u2029b\uFDD0c"_s << u"a\r\nb\r\nc"_s
                                          << QStringList{u"a"_s, u"b"_s, u"c"_s};
     QTest::newRow("line separator stays in its line") << u"a\u2028b"_s << u"a\u2028b"_s << QStringList{u"a\u2028b"_s};

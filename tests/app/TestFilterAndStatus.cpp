@@ -154,7 +154,8 @@ void TestFilterAndStatus::typeFilter(const QString &text)
 void TestFilterAndStatus::clickHeader(int column)
 {
     QHeaderView *header = m_fixture.list()->horizontalHeader();
-    const QPoint centre(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, header->height() / 2);
+    const QPoint centre(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
+                        header->height() / 2);
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, centre);
 }
 
@@ -525,40 +526,40 @@ void TestFilterAndStatus::outOfDate()
         QTest::keyClicks(edit, typed);
     };
     switch (cause) {
-    case 0:
-        m_fixture.clickPane(); // selects all
-        QTest::keyClicks(m_fixture.pane(), u"x"_s);
-        break;
-    case 1:
-        m_fixture.showPage(1);
-        retype(skipLines, u"4"_s);
-        break;
-    case 2:
-        m_fixture.showPage(1);
-        retype(dataLines, u"2"_s);
-        break;
-    case 3:
-        m_fixture.showPage(1);
-        retype(m_fixture.child<QLineEdit>(u"edtLineWidths"_s), u"70"_s);
-        break;
-    case 4:
-        m_fixture.showPage(1);
-        m_fixture.clickCell(2, 1);
-        QVERIFY(m_fixture.cellEditor());
-        m_fixture.cellEditor()->selectAll();
-        QTest::keyClicks(m_fixture.cellEditor(), u"7"_s);
-        break;
-    case 5:
-        m_fixture.showPage(1);
-        retype(skipLines, u"4"_s);
-        retype(dataLines, u"2"_s);
-        break;
-    case 6:
-        m_fixture.showPage(1);
-        retype(dataLines, u"0"_s);
-        m_fixture.action(u"Analyze1"_s)->trigger();
-        QCOMPARE(m_fixture.errors().texts.size(), 1);
-        break;
+        case 0:
+            m_fixture.clickPane(); // selects all
+            QTest::keyClicks(m_fixture.pane(), u"x"_s);
+            break;
+        case 1:
+            m_fixture.showPage(1);
+            retype(skipLines, u"4"_s);
+            break;
+        case 2:
+            m_fixture.showPage(1);
+            retype(dataLines, u"2"_s);
+            break;
+        case 3:
+            m_fixture.showPage(1);
+            retype(m_fixture.child<QLineEdit>(u"edtLineWidths"_s), u"70"_s);
+            break;
+        case 4:
+            m_fixture.showPage(1);
+            m_fixture.clickCell(2, 1);
+            QVERIFY(m_fixture.cellEditor());
+            m_fixture.cellEditor()->selectAll();
+            QTest::keyClicks(m_fixture.cellEditor(), u"7"_s);
+            break;
+        case 5:
+            m_fixture.showPage(1);
+            retype(skipLines, u"4"_s);
+            retype(dataLines, u"2"_s);
+            break;
+        case 6:
+            m_fixture.showPage(1);
+            retype(dataLines, u"0"_s);
+            m_fixture.action(u"Analyze1"_s)->trigger();
+            QCOMPARE(m_fixture.errors().texts.size(), 1);
+            break;
     }
     QCOMPARE(outOfDateText(), text);
     // The rows stay as the last run left them.

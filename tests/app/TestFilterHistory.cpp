@@ -29,14 +29,12 @@ void TestFilterHistory::steps_data()
         << QStringList{u"<"_s, u">"_s} << QStringList{} << QString() << false << false;
     QTest::newRow("the same text again is one entry")
         << QStringList{u"+"_s, u"+a"_s, u"+a"_s} << QStringList{u""_s, u"a"_s} << u"a"_s << true << false;
-    QTest::newRow("back, then forward again")
-        << QStringList{u"+"_s, u"+a"_s, u"+b"_s, u"<"_s, u"<"_s, u">"_s} << QStringList{u""_s, u"a"_s, u"b"_s} << u"a"_s
-        << true << true;
-    QTest::newRow("back past the first stays there")
-        << QStringList{u"+a"_s, u"+b"_s, u"<"_s, u"<"_s, u"<"_s} << QStringList{u"a"_s, u"b"_s} << u"a"_s << false
-        << true;
-    QTest::newRow("forward past the last stays there")
-        << QStringList{u"+a"_s, u"+b"_s, u"<"_s, u">"_s, u">"_s} << QStringList{u"a"_s, u"b"_s} << u"b"_s << true << false;
+    QTest::newRow("back, then forward again") << QStringList{u"+"_s, u"+a"_s, u"+b"_s, u"<"_s, u"<"_s, u">"_s}
+                                              << QStringList{u""_s, u"a"_s, u"b"_s} << u"a"_s << true << true;
+    QTest::newRow("back past the first stays there") << QStringList{u"+a"_s, u"+b"_s, u"<"_s, u"<"_s, u"<"_s}
+                                                     << QStringList{u"a"_s, u"b"_s} << u"a"_s << false << true;
+    QTest::newRow("forward past the last stays there") << QStringList{u"+a"_s, u"+b"_s, u"<"_s, u">"_s, u">"_s}
+                                                       << QStringList{u"a"_s, u"b"_s} << u"b"_s << true << false;
     QTest::newRow("a new filter after going back drops the later ones")
         << QStringList{u"+a"_s, u"+b"_s, u"+c"_s, u"<"_s, u"<"_s, u"+d"_s} << QStringList{u"a"_s, u"d"_s} << u"d"_s
         << true << false;

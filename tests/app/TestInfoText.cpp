@@ -47,8 +47,8 @@ void TestInfoText::infoTextLineLengths_data()
     QTest::addColumn<int>("line");
     QTest::addColumn<int>("length");
     QTest::addColumn<int>("leadingSpaces");
-    const int table[][3] = {{1, 99, 0},  {2, 32, 0},   {4, 59, 0},   {5, 52, 5},   {6, 12, 5},   {7, 65, 0},
-                            {8, 62, 5},  {9, 66, 5},   {10, 65, 0},  {19, 62, 5},  {23, 11, 0},  {25, 108, 0},
+    const int table[][3] = {{1, 99, 0},   {2, 32, 0},   {4, 59, 0},  {5, 52, 5},   {6, 12, 5},   {7, 65, 0},
+                            {8, 62, 5},   {9, 66, 5},   {10, 65, 0}, {19, 62, 5},  {23, 11, 0},  {25, 108, 0},
                             {26, 134, 0}, {27, 127, 6}, {28, 84, 6}, {29, 138, 6}, {30, 109, 6}, {31, 127, 0}};
     for (const auto &row : table)
         QTest::addRow("line %d", row[0]) << row[0] << row[1] << row[2];

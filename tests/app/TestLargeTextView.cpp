@@ -13,8 +13,8 @@
 #include <QClipboard>
 #include <QDropEvent>
 #include <QFile>
-#include <QMimeData>
 #include <QGuiApplication>
+#include <QMimeData>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -120,12 +120,12 @@ void TestLargeTextView::press(const QString &token)
     QWidget *focused = QApplication::focusWidget();
     QVERIFY(focused);
     static const QHash<QString, Qt::Key> keys{
-        {u"Left"_s, Qt::Key_Left},         {u"Right"_s, Qt::Key_Right},   {u"Up"_s, Qt::Key_Up},
-        {u"Down"_s, Qt::Key_Down},         {u"Home"_s, Qt::Key_Home},     {u"End"_s, Qt::Key_End},
-        {u"PgUp"_s, Qt::Key_PageUp},       {u"PgDn"_s, Qt::Key_PageDown}, {u"Backspace"_s, Qt::Key_Backspace},
-        {u"Delete"_s, Qt::Key_Delete},     {u"Enter"_s, Qt::Key_Return},  {u"X"_s, Qt::Key_X},
-        {u"C"_s, Qt::Key_C},               {u"V"_s, Qt::Key_V},           {u"Z"_s, Qt::Key_Z},
-        {u"Y"_s, Qt::Key_Y},               {u"A"_s, Qt::Key_A},           {u"Tab"_s, Qt::Key_Tab},
+        {u"Left"_s, Qt::Key_Left},     {u"Right"_s, Qt::Key_Right},   {u"Up"_s, Qt::Key_Up},
+        {u"Down"_s, Qt::Key_Down},     {u"Home"_s, Qt::Key_Home},     {u"End"_s, Qt::Key_End},
+        {u"PgUp"_s, Qt::Key_PageUp},   {u"PgDn"_s, Qt::Key_PageDown}, {u"Backspace"_s, Qt::Key_Backspace},
+        {u"Delete"_s, Qt::Key_Delete}, {u"Enter"_s, Qt::Key_Return},  {u"X"_s, Qt::Key_X},
+        {u"C"_s, Qt::Key_C},           {u"V"_s, Qt::Key_V},           {u"Z"_s, Qt::Key_Z},
+        {u"Y"_s, Qt::Key_Y},           {u"A"_s, Qt::Key_A},           {u"Tab"_s, Qt::Key_Tab},
     };
     if (token.startsWith(u"type:")) {
         QTest::keyClicks(focused, token.mid(5));
@@ -150,14 +150,14 @@ void TestLargeTextView::editsAsTheSmallPane_data()
 
     // The start text is "ab\r\ncd\r\nef".
     QTest::newRow("type") << QString() << QStringList{u"Right"_s, u"type:xy"_s} << u"axyb\r\ncd\r\nef"_s << 2;
-    QTest::newRow("Backspace at line start joins") << QString() << QStringList{u"Down"_s, u"Backspace"_s}
-                                                   << u"abcd\r\nef"_s << 1;
-    QTest::newRow("Delete at line end joins") << QString() << QStringList{u"End"_s, u"Delete"_s}
-                                              << u"abcd\r\nef"_s << 1;
-    QTest::newRow("Backspace at the start changes nothing") << QString() << QStringList{u"Backspace"_s}
-                                                            << u"ab\r\ncd\r\nef"_s << 0;
-    QTest::newRow("Enter breaks the line") << QString() << QStringList{u"Right"_s, u"Enter"_s}
-                                           << u"a\r\nb\r\ncd\r\nef"_s << 1;
+    QTest::newRow("Backspace at line start joins")
+        << QString() << QStringList{u"Down"_s, u"Backspace"_s} << u"abcd\r\nef"_s << 1;
+    QTest::newRow("Delete at line end joins")
+        << QString() << QStringList{u"End"_s, u"Delete"_s} << u"abcd\r\nef"_s << 1;
+    QTest::newRow("Backspace at the start changes nothing")
+        << QString() << QStringList{u"Backspace"_s} << u"ab\r\ncd\r\nef"_s << 0;
+    QTest::newRow("Enter breaks the line")
+        << QString() << QStringList{u"Right"_s, u"Enter"_s} << u"a\r\nb\r\ncd\r\nef"_s << 1;
     QTest::newRow("paste of several lines over a selection")
         << u"1\n2\r\n3"_s << QStringList{u"Right"_s, u"+Right"_s, u"+Right"_s, u"+Right"_s, u"^V"_s}
         << u"a1\r\n2\r\n3d\r\nef"_s << 1;
@@ -166,35 +166,34 @@ void TestLargeTextView::editsAsTheSmallPane_data()
     QTest::newRow("cut across a break") << QString()
                                         << QStringList{u"Right"_s, u"+Right"_s, u"+Right"_s, u"+Right"_s, u"^X"_s}
                                         << u"ad\r\nef"_s << 1;
-    QTest::newRow("undo takes back a typed run") << QString() << QStringList{u"Right"_s, u"type:xy"_s, u"^Z"_s}
-                                                 << u"ab\r\ncd\r\nef"_s << 3;
+    QTest::newRow("undo takes back a typed run")
+        << QString() << QStringList{u"Right"_s, u"type:xy"_s, u"^Z"_s} << u"ab\r\ncd\r\nef"_s << 3;
     QTest::newRow("undo of Enter, then of typing")
         << QString() << QStringList{u"type:x"_s, u"Enter"_s, u"^Z"_s} << u"xab\r\ncd\r\nef"_s << 3;
-    QTest::newRow("undo of a paste") << u"P\nQ"_s << QStringList{u"+End"_s, u"^V"_s, u"^Z"_s}
-                                     << u"ab\r\ncd\r\nef"_s << 2;
+    QTest::newRow("undo of a paste") << u"P\nQ"_s << QStringList{u"+End"_s, u"^V"_s, u"^Z"_s} << u"ab\r\ncd\r\nef"_s
+                                     << 2;
     // Removing a break is an undo step of its own.
-    QTest::newRow("undo of Backspaces") << QString()
-                                        << QStringList{u"Down"_s, u"End"_s, u"Backspace"_s, u"Backspace"_s,
-                                                       u"Backspace"_s, u"^Z"_s}
+    QTest::newRow("undo of Backspaces") << QString() << QStringList{u"Down"_s,      u"End"_s,       u"Backspace"_s,
+                                                                    u"Backspace"_s, u"Backspace"_s, u"^Z"_s}
                                         << u"ab\r\n\r\nef"_s << 4;
-    QTest::newRow("undo of Backspaces twice") << QString()
-                                              << QStringList{u"Down"_s, u"End"_s, u"Backspace"_s, u"Backspace"_s,
-                                                             u"Backspace"_s, u"^Z"_s, u"^Z"_s}
-                                              << u"ab\r\ncd\r\nef"_s << 5;
+    QTest::newRow("undo of Backspaces twice")
+        << QString()
+        << QStringList{u"Down"_s, u"End"_s, u"Backspace"_s, u"Backspace"_s, u"Backspace"_s, u"^Z"_s, u"^Z"_s}
+        << u"ab\r\ncd\r\nef"_s << 5;
     QTest::newRow("undo of Deletes") << QString()
                                      << QStringList{u"End"_s, u"Delete"_s, u"Delete"_s, u"Delete"_s, u"^Z"_s}
                                      << u"abcd\r\nef"_s << 4;
-    QTest::newRow("redo with Ctrl+Y") << QString() << QStringList{u"type:q"_s, u"^Z"_s, u"^Y"_s}
-                                      << u"qab\r\ncd\r\nef"_s << 3;
-    QTest::newRow("redo with Ctrl+Shift+Z") << QString() << QStringList{u"Delete"_s, u"^Z"_s, u"^+Z"_s}
-                                            << u"b\r\ncd\r\nef"_s << 3;
+    QTest::newRow("redo with Ctrl+Y") << QString() << QStringList{u"type:q"_s, u"^Z"_s, u"^Y"_s} << u"qab\r\ncd\r\nef"_s
+                                      << 3;
+    QTest::newRow("redo with Ctrl+Shift+Z")
+        << QString() << QStringList{u"Delete"_s, u"^Z"_s, u"^+Z"_s} << u"b\r\ncd\r\nef"_s << 3;
     QTest::newRow("typing over everything, undone and redone")
         << QString() << QStringList{u"^A"_s, u"type:x"_s, u"^Z"_s, u"^Y"_s} << u"x"_s << 3;
     QTest::newRow("Delete of everything, undone")
         << QString() << QStringList{u"^A"_s, u"Delete"_s, u"^Z"_s} << u"ab\r\ncd\r\nef"_s << 2;
     QTest::newRow("Delete of everything") << QString() << QStringList{u"^A"_s, u"Delete"_s} << QString() << 1;
-    QTest::newRow("Tab moves on and types nothing") << QString() << QStringList{u"Tab"_s, u"type:x"_s}
-                                                    << u"ab\r\ncd\r\nef"_s << 0;
+    QTest::newRow("Tab moves on and types nothing")
+        << QString() << QStringList{u"Tab"_s, u"type:x"_s} << u"ab\r\ncd\r\nef"_s << 0;
     QTest::newRow("an edit drops what could be redone")
         << QString() << QStringList{u"type:q"_s, u"^Z"_s, u"type:r"_s, u"^Y"_s} << u"rab\r\ncd\r\nef"_s << 3;
 }
@@ -258,8 +257,10 @@ void TestLargeTextView::caretKeysAsTheSmallPane()
     for (size_t i = 0; i < size_t(keys.size()); ++i) {
         QVERIFY2(seen[0][i] == seen[1][i],
                  qPrintable(u"after %1: small %2-%3, large %4-%5"_s.arg(keys.at(i))
-                                .arg(seen[0][i].first).arg(seen[0][i].second)
-                                .arg(seen[1][i].first).arg(seen[1][i].second)));
+                                .arg(seen[0][i].first)
+                                .arg(seen[0][i].second)
+                                .arg(seen[1][i].first)
+                                .arg(seen[1][i].second)));
     }
 }
 
@@ -367,7 +368,9 @@ void TestLargeTextView::saveWritesTheLoadedBytes_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::newRow("Windows-1252") << QByteArray("caf\xE9 \x80\r\nx\ty\r\n");
     QTest::newRow("UTF-8 with a mark") << QByteArray("\xEF\xBB\xBF\xCE\xA9 \xE2\x80\xA8 line\r\nnext");
-    QTest::newRow("UTF-16 LE") << QByteArray("\xFF\xFE" "a\0\r\0\n\0\x3A\x04", 10);
+    QTest::newRow("UTF-16 LE") << QByteArray("\xFF\xFE"
+                                             "a\0\r\0\n\0\x3A\x04",
+                                             10);
 }
 
 void TestLargeTextView::saveWritesTheLoadedBytes()

@@ -1,8 +1,8 @@
 // Loading on a worker thread: a slow load shows its progress with Cancel while
 // the window goes on answering, input cannot start another command, and a
 // cancel leaves pane, table, title and status bar as they were.
-#include "WindowFixture.h"
 #include "TestFiles.h"
+#include "WindowFixture.h"
 
 #include "LoadProgressDialog.h"
 #include "LogLoader.h"
@@ -12,8 +12,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QProgressBar>
-#include <QScopeGuard>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -154,8 +154,7 @@ WindowState TestLoadProgress::state()
 {
     const int rows = m_fixture.rowCount();
     return {m_fixture.pane()->text(), rows, rows > 0 ? m_fixture.row(rows - 1) : QStringList(),
-            m_fixture.window().windowTitle(),
-            m_fixture.child<QStatusBar>(u"StatusBar2"_s)->currentMessage()};
+            m_fixture.window().windowTitle(), m_fixture.child<QStatusBar>(u"StatusBar2"_s)->currentMessage()};
 }
 
 void TestLoadProgress::openFirstLog()
@@ -219,7 +218,10 @@ void TestLoadProgress::slowLoadShowsProgressAndTheWindowAnswers()
         struct PaintCounter : QObject
         {
             int *count;
-            explicit PaintCounter(int *c) : count(c) {}
+            explicit PaintCounter(int *c)
+                : count(c)
+            {
+            }
             bool eventFilter(QObject *, QEvent *event) override
             {
                 if (event->type() == QEvent::Paint)
@@ -268,15 +270,15 @@ void TestLoadProgress::cancelKeepsEverything()
     QVERIFY(pipe.isValid());
     loader()->setProgressDelay(0);
 
-    const QMetaObject::Connection cancelling = connect(loader(), &LogLoader::progressShown, this,
-                                                       [&](LoadProgressDialog *dialog) {
-        if (how == u"button")
-            QTest::mouseClick(dialog->findChild<QPushButton *>(u"LoadCancelButton"_s), Qt::LeftButton);
-        else if (how == u"escape")
-            QTest::keyClick(dialog, Qt::Key_Escape);
-        else
-            dialog->close();
-    });
+    const QMetaObject::Connection cancelling
+        = connect(loader(), &LogLoader::progressShown, this, [&](LoadProgressDialog *dialog) {
+              if (how == u"button")
+                  QTest::mouseClick(dialog->findChild<QPushButton *>(u"LoadCancelButton"_s), Qt::LeftButton);
+              else if (how == u"escape")
+                  QTest::keyClick(dialog, Qt::Key_Escape);
+              else
+                  dialog->close();
+          });
     // Should the cancel not end the load, the pipe ends it.
     QTimer::singleShot(30000, this, [&pipe] { pipe.release(); });
     m_fixture.window().openLogFiles({path});

@@ -3,12 +3,12 @@
 
 #include "LogFileDropFilter.h"
 
+#include "TestFiles.h"
 #include <QDropEvent>
 #include <QFile>
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QTextBlock>
-#include "TestFiles.h"
 
 #include <QTest>
 #include <QUrl>
@@ -127,8 +127,8 @@ void TestLogFileDrop::textDropIsInserted()
     pane->replaceText(u"one\r\ntwo"_s);
     QMimeData data;
     data.setText(u"dropped "_s);
-    const QPoint startOfTwo = pane->cursorRect(QTextCursor(pane->document()->findBlockByNumber(1))).center()
-                              - QPoint(1, 0);
+    const QPoint startOfTwo
+        = pane->cursorRect(QTextCursor(pane->document()->findBlockByNumber(1))).center() - QPoint(1, 0);
     QVERIFY(drop(pane->viewport(), data, startOfTwo));
     QCOMPARE(pane->text(), u"one\r\ndropped two"_s);
 }

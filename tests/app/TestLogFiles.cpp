@@ -11,6 +11,7 @@
 #include "lornet/analysis/AnalysisRun.h"
 #include "lornet/logfile/TextLines.h"
 
+#include "TestFiles.h"
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
@@ -27,7 +28,6 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
-#include "TestFiles.h"
 
 #include <QTest>
 #include <QTextBlock>
@@ -231,9 +231,9 @@ void TestLogFiles::roundTrip_data()
     QTest::newRow("UTF-16 little-endian")
         << QByteArray("\xFF\xFE") + QByteArray(QStringEncoder(QStringConverter::Utf16LE).encode(text))
         << TextEncoding::Utf16LittleEndian;
-    QTest::newRow("UTF-16 big-endian")
-        << QByteArray("\xFE\xFF") + QByteArray(QStringEncoder(QStringConverter::Utf16BE).encode(text))
-        << TextEncoding::Utf16BigEndian;
+    QTest::newRow("UTF-16 big-endian") << QByteArray("\xFE\xFF")
+            + QByteArray(QStringEncoder(QStringConverter::Utf16BE).encode(text))
+                                       << TextEncoding::Utf16BigEndian;
     QTest::newRow("no mark: system code page") << text.toLatin1() << TextEncoding::SystemCodePage;
     // Valid UTF-8 with characters beyond ASCII is read as UTF-8 and written back without a mark.
     QTest::newRow("UTF-8 without mark") << text.toUtf8() << TextEncoding::Utf8WithoutMark;
@@ -295,7 +295,8 @@ void TestLogFiles::messagesWithoutTextAreTold()
 {
     const QByteArray html = "From x@example.org Tue Jun 11 14:47:48 2013\n"
                             "From: firewall@example.org\nSubject: log\nContent-Type: text/html\n\n<p>log</p>\n";
-    const QString mbox = writeTestFile(*m_folder, u"logs.mbox"_s, lornet::MailBuilder().mbox({logText(1, 2)}) + '\n' + html);
+    const QString mbox
+        = writeTestFile(*m_folder, u"logs.mbox"_s, lornet::MailBuilder().mbox({logText(1, 2)}) + '\n' + html);
     open(mbox);
     QCOMPARE(rows(), rowsOf({{1, 2}}));
     QCOMPARE(statusText(), u"1 message in logs.mbox holds no text to take a log from."_s);
@@ -305,9 +306,11 @@ void TestLogFiles::messagesWithoutTextAreTold()
     QCOMPARE(statusText(), QString());
 
     // A message whose only text is no log of the layout: its text is taken, and that is told.
-    open(writeTestFile(*m_folder, u"note.eml"_s, lornet::MailBuilder().message(u"Hi, the log follows tomorrow.\r\nRegards\r\n"_s)));
+    open(writeTestFile(*m_folder, u"note.eml"_s,
+                       lornet::MailBuilder().message(u"Hi, the log follows tomorrow.\r\nRegards\r\n"_s)));
     QCOMPARE(m_fixture.pane()->text(), u"Hi, the log follows tomorrow.\r\nRegards\r\n"_s);
-    QCOMPARE(statusText(), u"No part of 1 message in note.eml reads as a log of the layout: its first text was taken."_s);
+    QCOMPARE(statusText(),
+             u"No part of 1 message in note.eml reads as a log of the layout: its first text was taken."_s);
 }
 
 void TestLogFiles::mailFolderOpensAsOneLog()
@@ -367,17 +370,17 @@ void TestLogFiles::saveLosesNoCharacter_data()
     QTest::addColumn<TextEncoding>("encoding");
     QTest::addColumn<QString>("status");
 
-    const QString toUtf8 =
-        u"Saved as UTF-8 with a byte-order mark: the text holds characters that Windows-1252 cannot store."_s;
+    const QString toUtf8
+        = u"Saved as UTF-8 with a byte-order mark: the text holds characters that Windows-1252 cannot store."_s;
     QTest::newRow("pasted at start") << QByteArray() << u"Ω"_s << QByteArray("\xEF\xBB\xBF\xCE\xA9")
                                      << TextEncoding::Utf8 << toUtf8;
     QTest::newRow("pasted into a Windows-1252 file")
         << QByteArray("a") << u"中"_s << QByteArray("\xEF\xBB\xBF\xE4\xB8\xAD") << TextEncoding::Utf8 << toUtf8;
-    QTest::newRow("Windows-1252 holds it") << QByteArray() << u"€"_s << QByteArray("\x80")
-                                           << TextEncoding::None << QString();
+    QTest::newRow("Windows-1252 holds it")
+        << QByteArray() << u"€"_s << QByteArray("\x80") << TextEncoding::None << QString();
     QTest::newRow("a UTF-16 file holds everything")
-        << utf16LittleEndianFile(u"a"_s) << u"Ω"_s << utf16LittleEndianFile(u"Ω"_s)
-        << TextEncoding::Utf16LittleEndian << QString();
+        << utf16LittleEndianFile(u"a"_s) << u"Ω"_s << utf16LittleEndianFile(u"Ω"_s) << TextEncoding::Utf16LittleEndian
+        << QString();
 }
 
 void TestLogFiles::saveLosesNoCharacter()
@@ -513,7 +516,9 @@ void TestLogFiles::textTooLongForThePane()
 {
     open(writeTestFile(*m_folder, u"small.txt"_s, utf16LittleEndianFile(u"a"_s)));
     m_fixture.pane()->setCapacity(10);
-    open(writeTestFile(*m_folder, u"big.txt"_s, "\xEF\xBB\xBF" "more than ten characters"));
+    open(writeTestFile(*m_folder, u"big.txt"_s,
+                       "\xEF\xBB\xBF"
+                       "more than ten characters"));
     QCOMPARE(m_fixture.errors().texts, QStringList{u"Text exceeds memo capacity."_s});
     QCOMPARE(m_fixture.pane()->text(), u"a"_s);
     QCOMPARE(m_fixture.pane()->fileEncoding(), TextEncoding::Utf16LittleEndian);

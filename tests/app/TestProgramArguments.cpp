@@ -37,14 +37,14 @@ void TestProgramArguments::parse_data()
     QTest::newRow("-- ends the options") << QStringList{u"a.log"_s, u"--"_s, u"--help"_s, u"-x.log"_s}
                                          << Action::OpenWindow << QStringList{u"a.log"_s, u"--help"_s, u"-x.log"_s}
                                          << QString();
-    QTest::newRow("help after a file") << QStringList{u"a.log"_s, u"--help"_s} << Action::Help << QStringList{u"a.log"_s}
-                                       << QString();
+    QTest::newRow("help after a file") << QStringList{u"a.log"_s, u"--help"_s} << Action::Help
+                                       << QStringList{u"a.log"_s} << QString();
     QTest::newRow("-h") << QStringList{u"-h"_s} << Action::Help << QStringList{} << QString();
     QTest::newRow("version") << QStringList{u"--version"_s} << Action::Version << QStringList{} << QString();
     QTest::newRow("unknown option") << QStringList{u"--verbose"_s, u"--help"_s} << Action::UsageError << QStringList{}
                                     << u"unknown option '--verbose'"_s;
-    QTest::newRow("help before an unknown option") << QStringList{u"--help"_s, u"--verbose"_s} << Action::Help
-                                                   << QStringList{} << QString();
+    QTest::newRow("help before an unknown option")
+        << QStringList{u"--help"_s, u"--verbose"_s} << Action::Help << QStringList{} << QString();
     QTest::newRow("one dash and a word") << QStringList{u"-help"_s} << Action::UsageError << QStringList{}
                                          << u"unknown option '-help'"_s;
     QTest::newRow("a value for version") << QStringList{u"--version=3"_s} << Action::UsageError << QStringList{}
@@ -77,10 +77,10 @@ void TestProgramArguments::answersWithoutWindow_data()
     const QByteArray usage = lornet::programUsageText().toUtf8();
     // Without a display the xcb platform cannot start: help and version must come before it.
     QTest::newRow("help without a display") << QStringList{u"--help"_s} << u"xcb"_s << 0 << help << QByteArray();
-    QTest::newRow("version without a display") << QStringList{u"--version"_s} << u"xcb"_s << 0
-                                               << QByteArray("lornet " LORNET_VERSION "\n") << QByteArray();
-    QTest::newRow("help after a Qt option") << QStringList{u"-platform"_s, u"offscreen"_s, u"--help"_s} << u"xcb"_s
-                                            << 0 << help << QByteArray();
+    QTest::newRow("version without a display")
+        << QStringList{u"--version"_s} << u"xcb"_s << 0 << QByteArray("lornet " LORNET_VERSION "\n") << QByteArray();
+    QTest::newRow("help after a Qt option")
+        << QStringList{u"-platform"_s, u"offscreen"_s, u"--help"_s} << u"xcb"_s << 0 << help << QByteArray();
     QTest::newRow("usage error") << QStringList{u"--verbose"_s, u"a.log"_s} << u"offscreen"_s << 2 << QByteArray()
                                  << "lornet: unknown option '--verbose'\n" + usage;
 }

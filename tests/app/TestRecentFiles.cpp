@@ -5,6 +5,7 @@
 #include "RecentFiles.h"
 #include "TextFileDialog.h"
 
+#include "TestFiles.h"
 #include <QAbstractButton>
 #include <QDir>
 #include <QFile>
@@ -12,7 +13,6 @@
 #include <QMenu>
 #include <QSettings>
 #include <QTemporaryDir>
-#include "TestFiles.h"
 
 #include <QTest>
 
@@ -90,8 +90,9 @@ void TestRecentFiles::menusStandBeforeExit()
     QStringList names;
     for (const QAction *item : items)
         names.append(item->menu() ? item->menu()->objectName() : item->objectName());
-    QCOMPARE(names, (QStringList{u"Open1"_s, u"OpenMailFolder1"_s, u"Save1"_s, u"RecentLogs"_s, u"RecentSettings"_s,
-                                 u"N1"_s, u"Quit1"_s}));
+    QCOMPARE(names,
+             (QStringList{u"Open1"_s, u"OpenMailFolder1"_s, u"Save1"_s, u"RecentLogs"_s, u"RecentSettings"_s, u"N1"_s,
+                          u"Quit1"_s}));
     QCOMPARE(items.at(3)->text(), u"Recent &Logs"_s);
     QCOMPARE(items.at(4)->text(), u"Recent Se&ttings"_s);
     // Nothing yet: greyed.

@@ -6,6 +6,7 @@
 #include "ResultTableExport.h"
 #include "TextFileDialog.h"
 
+#include "TestFiles.h"
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -17,7 +18,6 @@
 #include <QProcess>
 #include <QStatusBar>
 #include <QTemporaryDir>
-#include "TestFiles.h"
 
 #include <QTest>
 
@@ -143,7 +143,8 @@ void TestResultList::openSortingLog()
 void TestResultList::clickHeader(int column)
 {
     QHeaderView *header = m_fixture.list()->horizontalHeader();
-    const QPoint centre(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, header->height() / 2);
+    const QPoint centre(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
+                        header->height() / 2);
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, centre);
 }
 
@@ -232,9 +233,9 @@ void TestResultList::menuIsGreyedWithoutRows()
 
 void TestResultList::copyRows_data()
 {
-    QTest::addColumn<int>("headerClicks"); // on the "#" column first
+    QTest::addColumn<int>("headerClicks");    // on the "#" column first
     QTest::addColumn<QList<int>>("selected"); // shown rows, in the order clicked
-    QTest::addColumn<QList<int>>("copied"); // log rows
+    QTest::addColumn<QList<int>>("copied");   // log rows
 
     QTest::newRow("nothing selected: every row") << 0 << QList<int>{} << QList<int>{0, 1, 2, 3, 4, 5};
     QTest::newRow("selected rows, top to bottom") << 0 << QList<int>{4, 1} << QList<int>{1, 4};
@@ -405,9 +406,8 @@ void TestResultList::headerClicksCycleTheOrder_data()
     QTest::addColumn<QStringList>("ascending"); // the "#" cells shown
     QTest::addColumn<QStringList>("descending");
 
-    QTest::newRow("numbers by value, then texts")
-        << 0 << QStringList{u"2"_s, u"9"_s, u"9"_s, u"10"_s, u"11"_s, u"x"_s}
-        << QStringList{u"x"_s, u"11"_s, u"10"_s, u"9"_s, u"9"_s, u"2"_s};
+    QTest::newRow("numbers by value, then texts") << 0 << QStringList{u"2"_s, u"9"_s, u"9"_s, u"10"_s, u"11"_s, u"x"_s}
+                                                  << QStringList{u"x"_s, u"11"_s, u"10"_s, u"9"_s, u"9"_s, u"2"_s};
     // Sources: 10 b, 9 A, x a, 2 C, 11 b, 9 a.
     QTest::newRow("text ignoring case, then by case")
         << 3 << QStringList{u"9"_s, u"x"_s, u"9"_s, u"10"_s, u"11"_s, u"2"_s}
@@ -494,7 +494,8 @@ void TestResultList::editShortcutsStayOnTheLogPane()
 
     QTest::keyClick(list, Qt::Key_C, Qt::ControlModifier);
     // The log's own header line, not the list's captions.
-    QVERIFY2(QApplication::clipboard()->text().startsWith(u"No.  Date/Time"_s), qPrintable(QApplication::clipboard()->text().left(40)));
+    QVERIFY2(QApplication::clipboard()->text().startsWith(u"No.  Date/Time"_s),
+             qPrintable(QApplication::clipboard()->text().left(40)));
 }
 
 QTEST_MAIN(TestResultList)

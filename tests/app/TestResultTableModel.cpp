@@ -50,18 +50,18 @@ void TestResultTableModel::sortsByKind_data()
     QTest::addColumn<QStringList>("ascending"); // the "No." cells shown
     QTest::addColumn<QStringList>("descending");
 
-    QTest::newRow("record numbers by value")
-        << 0 << QStringList{u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"10"_s} << QStringList{u"10"_s, u"4"_s, u"3"_s, u"2"_s, u"1"_s};
-    QTest::newRow("date, with the time")
-        << 1 << QStringList{u"4"_s, u"2"_s, u"3"_s, u"1"_s, u"10"_s} << QStringList{u"1"_s, u"10"_s, u"3"_s, u"2"_s, u"4"_s};
-    QTest::newRow("time, after the date")
-        << 2 << QStringList{u"4"_s, u"2"_s, u"3"_s, u"1"_s, u"10"_s} << QStringList{u"1"_s, u"10"_s, u"3"_s, u"2"_s, u"4"_s};
-    QTest::newRow("sources by address, then port")
-        << 3 << QStringList{u"4"_s, u"2"_s, u"3"_s, u"10"_s, u"1"_s} << QStringList{u"1"_s, u"10"_s, u"3"_s, u"2"_s, u"4"_s};
-    QTest::newRow("destinations, IPv4 before IPv6")
-        << 4 << QStringList{u"2"_s, u"4"_s, u"10"_s, u"3"_s, u"1"_s} << QStringList{u"1"_s, u"3"_s, u"10"_s, u"4"_s, u"2"_s};
-    QTest::newRow("text ignoring case first")
-        << 5 << QStringList{u"4"_s, u"10"_s, u"1"_s, u"3"_s, u"2"_s} << QStringList{u"2"_s, u"1"_s, u"3"_s, u"10"_s, u"4"_s};
+    QTest::newRow("record numbers by value") << 0 << QStringList{u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"10"_s}
+                                             << QStringList{u"10"_s, u"4"_s, u"3"_s, u"2"_s, u"1"_s};
+    QTest::newRow("date, with the time") << 1 << QStringList{u"4"_s, u"2"_s, u"3"_s, u"1"_s, u"10"_s}
+                                         << QStringList{u"1"_s, u"10"_s, u"3"_s, u"2"_s, u"4"_s};
+    QTest::newRow("time, after the date") << 2 << QStringList{u"4"_s, u"2"_s, u"3"_s, u"1"_s, u"10"_s}
+                                          << QStringList{u"1"_s, u"10"_s, u"3"_s, u"2"_s, u"4"_s};
+    QTest::newRow("sources by address, then port") << 3 << QStringList{u"4"_s, u"2"_s, u"3"_s, u"10"_s, u"1"_s}
+                                                   << QStringList{u"1"_s, u"10"_s, u"3"_s, u"2"_s, u"4"_s};
+    QTest::newRow("destinations, IPv4 before IPv6") << 4 << QStringList{u"2"_s, u"4"_s, u"10"_s, u"3"_s, u"1"_s}
+                                                    << QStringList{u"1"_s, u"3"_s, u"10"_s, u"4"_s, u"2"_s};
+    QTest::newRow("text ignoring case first") << 5 << QStringList{u"4"_s, u"10"_s, u"1"_s, u"3"_s, u"2"_s}
+                                              << QStringList{u"2"_s, u"1"_s, u"3"_s, u"10"_s, u"4"_s};
 }
 
 void TestResultTableModel::sortsByKind()

@@ -164,10 +164,8 @@ void TestRowFilter::narrowing_data()
     QTest::newRow("prefix to column word") << u"Category=fire*"_s << u"Category:firewall"_s << false;
     QTest::newRow("whole cell, other column") << u"Category=firewall"_s << u"Message=firewall"_s << false;
     QTest::newRow("whole cell to another") << u"Category=firewall"_s << u"Category=firewal"_s << false;
-    QTest::newRow("excluded whole cell to excluded part") << u"-Category=firewall"_s << u"-Category:fire"_s
-                                                            << true;
-    QTest::newRow("excluded part to excluded whole cell") << u"-Category:fire"_s << u"-Category=firewall"_s
-                                                            << false;
+    QTest::newRow("excluded whole cell to excluded part") << u"-Category=firewall"_s << u"-Category:fire"_s << true;
+    QTest::newRow("excluded part to excluded whole cell") << u"-Category:fire"_s << u"-Category=firewall"_s << false;
     QTest::newRow("excluded prefix shortened") << u"-Time=14:4*"_s << u"-Time=14:*"_s << true;
     QTest::newRow("excluded prefix to excluded whole cell") << u"-Time=14:*"_s << u"-Time=14:47:48"_s << false;
 }
@@ -231,11 +229,11 @@ void TestRowFilter::exactWordForFindsItsCells_data()
     QTest::newRow("prefix") << u"Time"_s << u"14:"_s << true << u"Time=14:*"_s << QList<int>{1, 2};
     QTest::newRow("prefix with blank") << u"Message"_s << u"TCP "_s << true << u"Message=\"TCP \"*"_s
                                        << QList<int>{1, 4};
-    QTest::newRow("prefix ending in star") << u"Message"_s << u"tcp fin*"_s << true
-                                           << u"Message=\"tcp fin*\"*"_s << QList<int>{4};
+    QTest::newRow("prefix ending in star")
+        << u"Message"_s << u"tcp fin*"_s << true << u"Message=\"tcp fin*\"*"_s << QList<int>{4};
     QTest::newRow("empty prefix") << u"Time"_s << QString() << true << u"Time=\"\"*"_s << QList<int>{1, 2, 3, 4};
-    QTest::newRow("caption that is no column") << u"Date Time"_s << u"x"_s << false << u"\"Date Time\"=x"_s
-                                                << QList<int>{};
+    QTest::newRow("caption that is no column")
+        << u"Date Time"_s << u"x"_s << false << u"\"Date Time\"=x"_s << QList<int>{};
 }
 
 void TestRowFilter::exactWordForFindsItsCells()
@@ -277,8 +275,8 @@ void TestRowFilter::quotedCaptionWithSeparators()
 
 void TestRowFilter::findsTheNeedleAtEveryPlace_data()
 {
-    QTest::addColumn<QString>("written");  // as it stands in the text
-    QTest::addColumn<QString>("needle");   // case-folded
+    QTest::addColumn<QString>("written"); // as it stands in the text
+    QTest::addColumn<QString>("needle");  // case-folded
     QTest::addColumn<QChar>("filler");
     QTest::newRow("letters in any case") << u"TcP"_s << u"tcp"_s << QChar(u'x');
     QTest::newRow("one letter") << u"Q"_s << u"q"_s << QChar(u'x');
@@ -313,9 +311,8 @@ void TestRowFilter::wordStaysInsideOneCell()
     // Cells "ab", "cd", "", "abcd" one after the other.
     const QString row = u"abcdabcd"_s;
     const quint32 ends[] = {2, 4, 4, 8};
-    const auto passes = [&](const QString &text, int cells) {
-        return RowFilter::parse(text, Captions).matchesRow(row, ends, cells);
-    };
+    const auto passes
+        = [&](const QString &text, int cells) { return RowFilter::parse(text, Captions).matchesRow(row, ends, cells); };
     QVERIFY(passes(u"bc"_s, 4));  // in the last cell
     QVERIFY(!passes(u"bc"_s, 3)); // only across the first two
     QVERIFY(passes(u"cd"_s, 2));

@@ -7,11 +7,11 @@
 
 #include "lornet/settings/SettingsFile.h"
 
+#include "TestFiles.h"
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QTemporaryDir>
-#include "TestFiles.h"
 
 #include <QTest>
 #include <QToolButton>
@@ -26,13 +26,14 @@ QByteArray settingsXml(const QByteArray &rows)
     return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<LornetSettings>\n"
            "  <Header>\n    <ProgrammVersion>1.0</ProgrammVersion>\n"
            "    <SkipLines>1</SkipLines>\n    <DataLines>2</DataLines>\n  </Header>\n"
-           "  <Data>\n" + rows + "  </Data>\n</LornetSettings>\n";
+           "  <Data>\n"
+        + rows + "  </Data>\n</LornetSettings>\n";
 }
 
 QByteArray dataRow(const QByteArray &caption, const QByteArray &start)
 {
     return "    <DataRow>\n      <Caption>" + caption + "</Caption>\n      <Startposition>" + start
-           + "</Startposition>\n    </DataRow>\n";
+        + "</Startposition>\n    </DataRow>\n";
 }
 
 } // namespace
@@ -118,7 +119,8 @@ void TestSettingsFiles::dialogsProposeTheSettingsFile()
     const QStringList filters{u"Settingsfile (*.xml)"_s, u"All Files (*)"_s};
     for (const QString &button : {u"ToolButton3"_s, u"ToolButton4"_s}) {
         const bool opens = button == u"ToolButton3";
-        TextFileDialog *textDialog = m_fixture.child<TextFileDialog>(opens ? u"OpenTextFileDialog1"_s : u"SaveTextFileDialog1"_s);
+        TextFileDialog *textDialog
+            = m_fixture.child<TextFileDialog>(opens ? u"OpenTextFileDialog1"_s : u"SaveTextFileDialog1"_s);
         bool asked = false;
         textDialog->setAnswerer([&](const QFileDialog &shown) {
             asked = true;
@@ -158,7 +160,7 @@ void TestSettingsFiles::roundTrip()
         editThePage();
     const QStringList saved = pageState();
     const lornet::SettingsValues values{m_fixture.grid()->layout(), saved.at(saved.size() - 3),
-                                       saved.at(saved.size() - 2), saved.last()};
+                                        saved.at(saved.size() - 2), saved.last()};
 
     const QString path = m_folder->filePath(u"Settings.xml"_s);
     answer(u"SaveTextFileDialog1"_s, path);
@@ -199,11 +201,13 @@ void TestSettingsFiles::failedLoadChangesNothing_data()
     const QStringList parseError{u"There was an Error when parsing the XML-File"_s};
     QTest::newRow("repeated caption in row 3")
         << settingsXml(dataRow("No.", "1") + dataRow("Date", "5") + dataRow("no.", "9")) << parseError << QString();
-    QTest::newRow("comment inside Data")
-        << settingsXml(dataRow("No.", "1") + dataRow("Date", "5") + "    <!-- more -->\n") << parseError << QString();
+    QTest::newRow("comment inside Data") << settingsXml(dataRow("No.", "1") + dataRow("Date", "5")
+                                                        + "    <!-- more -->\n")
+                                         << parseError << QString();
     QTest::newRow("element inside a caption")
         << settingsXml(dataRow("No.", "1") + dataRow("<b>Date</b>", "5")) << parseError << QString();
-    QTest::newRow("not well-formed") << QByteArray("<?xml version=\"1.0\"?>\n<LornetSettings>\n  <Header>\n</LornetSettings>\n")
+    QTest::newRow("not well-formed") << QByteArray(
+        "<?xml version=\"1.0\"?>\n<LornetSettings>\n  <Header>\n</LornetSettings>\n")
                                      << QStringList() << u"\nLine: 4\n"_s;
     QTest::newRow("no such file") << QByteArray() << QStringList() << u"Cannot open file \""_s;
 }
@@ -215,7 +219,8 @@ void TestSettingsFiles::failedLoadChangesNothing()
     QFETCH(QString, error);
     editThePage();
     const QStringList before = pageState();
-    const QString path = bytes.isEmpty() ? m_folder->filePath(u"missing.xml"_s) : writeTestFile(*m_folder, u"bad.xml"_s, bytes);
+    const QString path
+        = bytes.isEmpty() ? m_folder->filePath(u"missing.xml"_s) : writeTestFile(*m_folder, u"bad.xml"_s, bytes);
     answer(u"OpenTextFileDialog1"_s, path);
     click(u"ToolButton3"_s);
 
@@ -236,7 +241,8 @@ void TestSettingsFiles::saveFailureIsShown()
     answer(u"SaveTextFileDialog1"_s, path);
     click(u"ToolButton4"_s);
     QCOMPARE(m_fixture.errors().texts.size(), 1);
-    QVERIFY2(m_fixture.errors().texts.first().startsWith(u"Cannot create file \""_s), qPrintable(m_fixture.errors().texts.first()));
+    QVERIFY2(m_fixture.errors().texts.first().startsWith(u"Cannot create file \""_s),
+             qPrintable(m_fixture.errors().texts.first()));
     QVERIFY(!QFile::exists(path));
     QCOMPARE(m_fixture.entries().size(), 9);
 }

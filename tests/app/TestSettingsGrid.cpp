@@ -3,8 +3,8 @@
 // the "Add Row" menu and the splitter beside the grid.
 #include "WindowFixture.h"
 
-#include "CollapsingSplitter.h"
 #include "AnchoredMenu.h"
+#include "CollapsingSplitter.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -19,9 +19,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QStringList DefaultEntries{u"No.=1"_s,          u"Date=5"_s,     u"Time=17"_s,
-                                 u"Source=26"_s,      u"Destination=49"_s, u"Priority=76"_s,
-                                 u"Category=96"_s,    u"Note=119"_s,   u"Message=172"_s};
+const QStringList DefaultEntries{u"No.=1"_s,       u"Date=5"_s,         u"Time=17"_s,
+                                 u"Source=26"_s,   u"Destination=49"_s, u"Priority=76"_s,
+                                 u"Category=96"_s, u"Note=119"_s,       u"Message=172"_s};
 
 QStringList withEntry(int row, const QString &entry)
 {
@@ -122,10 +122,11 @@ void TestSettingsGrid::play(const QStringList &steps)
 
 void TestSettingsGrid::answerMenu(QAction *choice)
 {
-    m_fixture.child<lornet::AnchoredMenu>(u"PopupMenu1"_s)->setAnswerer([this, choice](const lornet::AnchoredMenu &, QPoint point) {
-        m_menuPoints.append(point);
-        return choice;
-    });
+    m_fixture.child<lornet::AnchoredMenu>(u"PopupMenu1"_s)
+        ->setAnswerer([this, choice](const lornet::AnchoredMenu &, QPoint point) {
+            m_menuPoints.append(point);
+            return choice;
+        });
 }
 
 void TestSettingsGrid::typingWritesThrough_data()
@@ -137,8 +138,8 @@ void TestSettingsGrid::typingWritesThrough_data()
 
     QTest::newRow("unique caption") << 0 << u"Day"_s << QStringList{u"D"_s, u"Da"_s, u"Day"_s} << QStringList();
     // "Time" is row 3's caption (letter case ignored): its last letter is not written, silently.
-    QTest::newRow("caption of another row") << 0 << u"tIME"_s
-                                            << QStringList{u"t"_s, u"tI"_s, u"tIM"_s, u"tIM"_s} << QStringList();
+    QTest::newRow("caption of another row")
+        << 0 << u"tIME"_s << QStringList{u"t"_s, u"tI"_s, u"tIM"_s, u"tIM"_s} << QStringList();
     QTest::newRow("equals sign in a caption")
         << 0 << u"a=b"_s << QStringList{u"a"_s, u"a"_s, u"a"_s} << QStringList{EqualsSignMessage, EqualsSignMessage};
     QTest::newRow("start text takes anything")
@@ -219,13 +220,16 @@ void TestSettingsGrid::rowKeys_data()
     // The empty row goes; the cursor lands on the row it was going to, one index lower.
     QTest::newRow("leaving the inserted row down") << 3 << 1 << QStringList{u"Ins"_s, u"Down"_s} << DefaultEntries << 3;
     QTest::newRow("Down on the last row") << 9 << 1 << QStringList{u"Down"_s} << withEntry(10, u"="_s) << 10;
-    QTest::newRow("Down on an empty last row") << 9 << 1 << QStringList{u"Down"_s, u"Down"_s} << withEntry(10, u"="_s) << 10;
-    QTest::newRow("Insert on an empty caption") << 9 << 1 << QStringList{u"Down"_s, u"Ins"_s} << withEntry(10, u"="_s) << 10;
+    QTest::newRow("Down on an empty last row")
+        << 9 << 1 << QStringList{u"Down"_s, u"Down"_s} << withEntry(10, u"="_s) << 10;
+    QTest::newRow("Insert on an empty caption")
+        << 9 << 1 << QStringList{u"Down"_s, u"Ins"_s} << withEntry(10, u"="_s) << 10;
     QTest::newRow("Down on a last row with start text only")
         << 9 << 1 << QStringList{u"Down"_s, u"'7"_s, u"Down"_s} << withEntry(10, u"=7"_s) << 10;
     QTest::newRow("Ctrl+Down, Ctrl+Up") << 5 << 1 << QStringList{u"Ctrl+Down"_s} << DefaultEntries << 9;
     QTest::newRow("Ctrl+Up") << 5 << 1 << QStringList{u"Ctrl+Up"_s} << DefaultEntries << 1;
-    QTest::newRow("Ctrl+Up from an empty last row") << 9 << 1 << QStringList{u"Down"_s, u"Ctrl+Up"_s} << DefaultEntries << 1;
+    QTest::newRow("Ctrl+Up from an empty last row")
+        << 9 << 1 << QStringList{u"Down"_s, u"Ctrl+Up"_s} << DefaultEntries << 1;
     QTest::newRow("Escape restores the text") << 2 << 0 << QStringList{u"'Zeit"_s, u"Esc"_s} << DefaultEntries << 2;
     QTest::newRow("Escape deletes an empty row") << 9 << 1 << QStringList{u"Down"_s, u"Esc"_s} << DefaultEntries << 9;
     QTest::newRow("Escape restores, then deletes")
@@ -233,11 +237,11 @@ void TestSettingsGrid::rowKeys_data()
     QTest::newRow("Escape on a filled row") << 2 << 1 << QStringList{u"Esc"_s} << DefaultEntries << 2;
     QTest::newRow("leaving an emptied row")
         << 2 << 0 << QStringList{u"Backspace"_s, u"Right"_s, u"Backspace"_s, u"Down"_s} << withoutEntry(2) << 2;
-    QTest::newRow("clearing only the caption") << 2 << 0 << QStringList{u"Backspace"_s, u"Down"_s}
-                                               << replacedEntry(2, u"=5"_s) << 3;
+    QTest::newRow("clearing only the caption")
+        << 2 << 0 << QStringList{u"Backspace"_s, u"Down"_s} << replacedEntry(2, u"=5"_s) << 3;
     QTest::newRow("Left and Right stay in the row")
-        << 2 << 1 << QStringList{u"Left"_s, u"'Day"_s, u"Right"_s, u"Right"_s, u"'0"_s}
-        << replacedEntry(2, u"Day=50"_s) << 2;
+        << 2 << 1 << QStringList{u"Left"_s, u"'Day"_s, u"Right"_s, u"Right"_s, u"'0"_s} << replacedEntry(2, u"Day=50"_s)
+        << 2;
 }
 
 void TestSettingsGrid::rowKeys()
@@ -399,7 +403,8 @@ void TestSettingsGrid::menuIsCentredUnderThePoint()
     const QPoint point = m_fixture.window().frameGeometry().topLeft() + client + QPoint(10, 100);
     QCOMPARE(menu->geometry().top(), point.y());
     QVERIFY2(qAbs(menu->geometry().center().x() - point.x()) <= 1,
-             qPrintable(u"menu %1..%2, point %3"_s.arg(menu->geometry().left()).arg(menu->geometry().right()).arg(point.x())));
+             qPrintable(
+                 u"menu %1..%2, point %3"_s.arg(menu->geometry().left()).arg(menu->geometry().right()).arg(point.x())));
 
     // Choosing the item adds the row.
     QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(menu->actions().first()).center());

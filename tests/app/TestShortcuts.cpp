@@ -3,8 +3,8 @@
 // disabled item's shortcut does nothing; other windows keep their own keys.
 #include "WindowFixture.h"
 
-#include "TextFileDialog.h"
 #include "ColumnLayoutGrid.h"
+#include "TextFileDialog.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -91,7 +91,8 @@ void TestShortcuts::editKeysActOnTheLogPane_data()
     QTest::addColumn<int>("key");
     QTest::addColumn<bool>("enabled");
     for (const QString &target : {u"log pane"_s, u"line edit"_s, u"cell editor"_s}) {
-        for (const auto &[key, name] : {std::pair{Qt::Key_V, "V"}, std::pair{Qt::Key_C, "C"}, std::pair{Qt::Key_X, "X"}}) {
+        for (const auto &[key, name] :
+             {std::pair{Qt::Key_V, "V"}, std::pair{Qt::Key_C, "C"}, std::pair{Qt::Key_X, "X"}}) {
             QTest::addRow("%s, Ctrl+%s enabled", qPrintable(target), name) << target << int(key) << true;
             QTest::addRow("%s, Ctrl+%s disabled", qPrintable(target), name) << target << int(key) << false;
         }
@@ -242,8 +243,7 @@ void TestShortcuts::otherTextBoxesKeepTheirEditKeys_data()
         {"Ctrl+C copies, typing replaces the selection", QKeySequence(Qt::CTRL | Qt::Key_C, typeQ), u"alpha q"_s,
          u"beta"_s},
         {"Ctrl+Z undoes a cut", QKeySequence(cut, undo), u"alpha beta"_s, u"beta"_s},
-        {"Ctrl+Shift+Z redoes it", QKeySequence(cut, undo, Qt::CTRL | Qt::SHIFT | Qt::Key_Z), u"alpha "_s,
-         u"beta"_s},
+        {"Ctrl+Shift+Z redoes it", QKeySequence(cut, undo, Qt::CTRL | Qt::SHIFT | Qt::Key_Z), u"alpha "_s, u"beta"_s},
     };
     // Ctrl+Y redoes where the platform makes it a redo key, as the offscreen platform does.
     const QKeyCombination redoY(Qt::CTRL | Qt::Key_Y);
@@ -251,8 +251,8 @@ void TestShortcuts::otherTextBoxesKeepTheirEditKeys_data()
     for (const QString &target :
          {u"filter box"_s, u"line widths box"_s, u"line edit added later"_s, u"plain text edit added later"_s}) {
         for (const auto &each : cases)
-            QTest::addRow("%s, %s", qPrintable(target), each.name) << target << each.keys << each.boxText
-                                                                  << each.clipboard;
+            QTest::addRow("%s, %s", qPrintable(target), each.name)
+                << target << each.keys << each.boxText << each.clipboard;
         if (redoesWithY)
             QTest::addRow("%s, Ctrl+Y redoes it", qPrintable(target))
                 << target << QKeySequence(cut, undo, redoY) << u"alpha "_s << u"beta"_s;

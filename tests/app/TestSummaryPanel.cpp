@@ -67,10 +67,9 @@ QByteArray crafted(int records = Records)
 QByteArray acrossHours()
 {
     const std::pair<const char *, const char *> times[] = {
-        {"2013-06-11", "10:14:22"}, {"2013-06-11", "10:14:23"}, {"2013-06-11", "10:14:24"},
-        {"2013-06-11", "14:05:00"}, {"2013-06-11", "14:05:01"}, {"2013-06-11", "14:05:02"},
-        {"2013-06-11", "14:05:03"}, {"2013-06-11", "15:30:00"}, {"2013-06-11", "15:30:01"},
-        {"2013-06-12", "14:10:00"},
+        {"2013-06-11", "10:14:22"}, {"2013-06-11", "10:14:23"}, {"2013-06-11", "10:14:24"}, {"2013-06-11", "14:05:00"},
+        {"2013-06-11", "14:05:01"}, {"2013-06-11", "14:05:02"}, {"2013-06-11", "14:05:03"}, {"2013-06-11", "15:30:00"},
+        {"2013-06-11", "15:30:01"}, {"2013-06-12", "14:10:00"},
     };
     lornet::LogGeneratorOptions options;
     options.records = int(std::size(times));
@@ -94,7 +93,7 @@ QByteArray acrossHours()
 // without a port.
 QByteArray addresses()
 {
-    const char *const sources[] = {"10.0.0.5:443", "10.0.0.5:80", "10.0.0.5:443",     "10.0.0.9:443",
+    const char *const sources[] = {"10.0.0.5:443", "10.0.0.5:80", "10.0.0.5:443",      "10.0.0.9:443",
                                    "10.0.0.5:443", "10.0.0.5:80", "[2001:db8::5]:443", "10.0.1.7"};
     lornet::LogGeneratorOptions options;
     options.records = int(std::size(sources));
@@ -192,7 +191,8 @@ QMenu *TestSummaryPanel::openHeaderMenu(int column)
 {
     QHeaderView *header = m_fixture.list()->horizontalHeader();
     QWidget *viewport = header->viewport();
-    const QPoint centre(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, header->height() / 2);
+    const QPoint centre(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
+                        header->height() / 2);
     QTest::mousePress(viewport, Qt::RightButton, {}, centre);
     QContextMenuEvent request(QContextMenuEvent::Mouse, centre, viewport->mapToGlobal(centre));
     QApplication::sendEvent(viewport, &request);
@@ -279,7 +279,8 @@ void TestSummaryPanel::valueBars_data()
     QList<double> sourceShares(21, 0.5);
     sourceShares.first() = sourceShares.last() = 1;
     QTest::newRow("addresses, port left out: the top 20 and the rest")
-        << SourceColumn << u"Address"_s << sources << sourceShares << u"8.0%"_s << u"2013-06-11 14:47:10 \u2013 14:47:11"_s;
+        << SourceColumn << u"Address"_s << sources << sourceShares << u"8.0%"_s
+        << u"2013-06-11 14:47:10 \u2013 14:47:11"_s;
 }
 
 void TestSummaryPanel::valueBars()
@@ -325,13 +326,11 @@ void TestSummaryPanel::groupings_data()
     QTest::addColumn<QString>("grouping");
     QTest::addColumn<QStringList>("bars");
 
-    QTest::newRow("address")
-        << u"Address"_s
-        << QStringList{u"10.0.0.5=5"_s, u"10.0.0.9=1"_s, u"10.0.1.7=1"_s, u"2001:db8::5=1"_s};
-    QTest::newRow("address and port")
-        << u"Address and port"_s
-        << QStringList{u"10.0.0.5:443=3"_s, u"10.0.0.5:80=2"_s, u"10.0.0.9:443=1"_s, u"10.0.1.7=1"_s,
-                       u"[2001:db8::5]:443=1"_s};
+    QTest::newRow("address") << u"Address"_s
+                             << QStringList{u"10.0.0.5=5"_s, u"10.0.0.9=1"_s, u"10.0.1.7=1"_s, u"2001:db8::5=1"_s};
+    QTest::newRow("address and port") << u"Address and port"_s
+                                      << QStringList{u"10.0.0.5:443=3"_s, u"10.0.0.5:80=2"_s, u"10.0.0.9:443=1"_s,
+                                                     u"10.0.1.7=1"_s, u"[2001:db8::5]:443=1"_s};
     QTest::newRow("port") << u"Port"_s << QStringList{u"443=5"_s, u"80=2"_s, u"(none)=1"_s};
     QTest::newRow("network") << u"Network"_s
                              << QStringList{u"10.0.0.0/24=6"_s, u"10.0.1.0/24=1"_s, u"2001:db8::/64=1"_s};
@@ -370,7 +369,7 @@ void TestSummaryPanel::addressesAmongTextGroupByValue()
 void TestSummaryPanel::copySummaryTakesEveryValue_data()
 {
     QTest::addColumn<int>("column");
-    QTest::addColumn<QString>("grouping"); // empty: as the panel opens
+    QTest::addColumn<QString>("grouping");  // empty: as the panel opens
     QTest::addColumn<QStringList>("lines"); // the header, the first value's line and the last one's
     QTest::addColumn<int>("lineCount");
 
@@ -381,12 +380,11 @@ void TestSummaryPanel::copySummaryTakesEveryValue_data()
                        // The record whose date does not parse.
                        u"10.0.0.23\t1\t4.0%\t\t"_s}
         << 1 + 24;
-    QTest::newRow("by port, as chosen")
-        << SourceColumn << u"Port"_s
-        << QStringList{u"Source\tRecords\tShare\tFirst\tLast"_s,
-                       u"1\t25\t100.0%\t2013-06-11 14:47:10\t2013-06-11 14:49:00"_s,
-                       u"1\t25\t100.0%\t2013-06-11 14:47:10\t2013-06-11 14:49:00"_s}
-        << 2;
+    QTest::newRow("by port, as chosen") << SourceColumn << u"Port"_s
+                                        << QStringList{u"Source\tRecords\tShare\tFirst\tLast"_s,
+                                                       u"1\t25\t100.0%\t2013-06-11 14:47:10\t2013-06-11 14:49:00"_s,
+                                                       u"1\t25\t100.0%\t2013-06-11 14:47:10\t2013-06-11 14:49:00"_s}
+                                        << 2;
     QTest::newRow("values, the empty one among them")
         << PriorityColumn << QString()
         << QStringList{u"Priority\tRecords\tShare\tFirst\tLast"_s,
@@ -469,13 +467,16 @@ void TestSummaryPanel::clickingATimeBarAsksForItsBucket()
     // The fuller bar is the taller; the empty minute between them leaves a gap.
     QVERIFY(chart->barRect(0).height() > chart->barRect(1).height());
     QVERIFY(chart->barRect(1).left() - chart->barRect(0).right() > chart->barRect(0).width());
-    QCOMPARE(chart->bucketAt(QPoint((chart->barRect(0).right() + chart->barRect(1).left()) / 2, chart->barRect(0).center().y())), -1);
+    QCOMPARE(chart->bucketAt(
+                 QPoint((chart->barRect(0).right() + chart->barRect(1).left()) / 2, chart->barRect(0).center().y())),
+             -1);
 
     QSignalSpy requests(panel(), &lornet::SummaryPanel::filterRequested);
     QTest::mouseClick(chart, Qt::LeftButton, {}, chart->barRect(1).center());
     QCOMPARE(requests.size(), 1);
-    QCOMPARE(requests.first(), (QVariantList{QVariant::fromValue(QList<int>{DateColumn, TimeColumn}),
-                                             u"Date=2013-06-11 Time=14:49*"_s, qint64(4)}));
+    QCOMPARE(requests.first(),
+             (QVariantList{QVariant::fromValue(QList<int>{DateColumn, TimeColumn}), u"Date=2013-06-11 Time=14:49*"_s,
+                           qint64(4)}));
 }
 
 void TestSummaryPanel::clickingAValueBarShowsExactlyItsRows_data()
@@ -489,9 +490,8 @@ void TestSummaryPanel::clickingAValueBarShowsExactlyItsRows_data()
     QTest::addColumn<int>("rows");
 
     const QByteArray log = crafted();
-    QTest::newRow("a priority, after the words typed")
-        << log << PriorityColumn << QString() << u"-nothing-like-this"_s << 1
-        << u"-nothing-like-this Priority=info"_s << 10;
+    QTest::newRow("a priority, after the words typed") << log << PriorityColumn << QString() << u"-nothing-like-this"_s
+                                                       << 1 << u"-nothing-like-this Priority=info"_s << 10;
     QTest::newRow("a word on the same column gives way")
         << log << PriorityColumn << QString() << u"-Priority=alert -nothing-like-this"_s << 0
         << u"-nothing-like-this Priority=info"_s << 10;
@@ -505,11 +505,11 @@ void TestSummaryPanel::clickingAValueBarShowsExactlyItsRows_data()
                                          << u"Source=10.0.0.5:80"_s << 2;
     QTest::newRow("an address without a port, beside its ports")
         << sources << SourceColumn << u"Address and port"_s << QString() << 3 << u"Source=\"10.0.1.7\""_s << 1;
-    QTest::newRow("an IPv6 address and port") << sources << SourceColumn << u"Address and port"_s << QString() << 4
-                                              << u"Source=[2001:db8::5]:443"_s << 1;
+    QTest::newRow("an IPv6 address and port")
+        << sources << SourceColumn << u"Address and port"_s << QString() << 4 << u"Source=[2001:db8::5]:443"_s << 1;
     QTest::newRow("a port") << sources << SourceColumn << u"Port"_s << QString() << 0 << u"Source=:443"_s << 5;
-    QTest::newRow("a network") << sources << SourceColumn << u"Network"_s << QString() << 0
-                               << u"Source=10.0.0.0/24"_s << 6;
+    QTest::newRow("a network") << sources << SourceColumn << u"Network"_s << QString() << 0 << u"Source=10.0.0.0/24"_s
+                               << 6;
     QTest::newRow("a network typed gives way to an address in it")
         << sources << SourceColumn << QString() << u"Source=10.0.0.0/24"_s << 0 << u"Source=10.0.0.5"_s << 5;
     // Without the port word, all five of 10.0.0.5 would show, not the bar's three.

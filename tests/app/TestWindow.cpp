@@ -2,24 +2,24 @@
 #include "WindowFixture.h"
 
 #include "ApplicationTitle.h"
+#include "ColumnLayoutGrid.h"
 #include "ErrorDisplay.h"
 #include "FramedGroupBox.h"
 #include "InfoText.h"
 #include "StepButtons.h"
-#include "ColumnLayoutGrid.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QClipboard>
-#include <QGuiApplication>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
-#include <QStandardPaths>
 #include <QSplitter>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTest>
@@ -103,8 +103,9 @@ void TestWindow::startState()
     QCOMPARE(m_fixture.pane()->toPlainText(), u"(Paste Log here)"_s);
     QCOMPARE(m_fixture.pane()->height(), 143);
     QCOMPARE(m_fixture.rowCount(), 0);
-    QCOMPARE(m_fixture.captions(), (QStringList{u"#"_s, u"Date"_s, u"Time"_s, u"Source"_s, u"Destination"_s,
-                                               u"Priority"_s, u"Category"_s, u"Note"_s, u"Message"_s}));
+    QCOMPARE(m_fixture.captions(),
+             (QStringList{u"#"_s, u"Date"_s, u"Time"_s, u"Source"_s, u"Destination"_s, u"Priority"_s, u"Category"_s,
+                          u"Note"_s, u"Message"_s}));
     const int startWidths[] = {35, 45, 45, 45, 70, 50, 60, 40, 55};
     for (int column = 0; column < 9; ++column)
         QCOMPARE(m_fixture.list()->horizontalHeader()->sectionSize(column), startWidths[column]);
@@ -275,7 +276,7 @@ void TestWindow::settingsPageShowsTheLayout()
     QCOMPARE(model->headerData(0, Qt::Horizontal).toString(), u"Column Header"_s);
     QCOMPARE(model->headerData(1, Qt::Horizontal).toString(), u"Startposition of Item"_s);
     QCOMPARE(model->rowCount(), 9);
-    const QStringList captions{u"No."_s, u"Date"_s, u"Time"_s, u"Source"_s, u"Destination"_s,
+    const QStringList captions{u"No."_s,      u"Date"_s,     u"Time"_s, u"Source"_s, u"Destination"_s,
                                u"Priority"_s, u"Category"_s, u"Note"_s, u"Message"_s};
     const QStringList starts{u"1"_s, u"5"_s, u"17"_s, u"26"_s, u"49"_s, u"76"_s, u"96"_s, u"119"_s, u"172"_s};
     for (int row = 0; row < 9; ++row) {
@@ -407,7 +408,8 @@ void TestWindow::everyControlHasAName()
             m_fixture.grid()->setFocus(); // opens the cell editor
         const auto controls = m_fixture.window().findChildren<QWidget *>();
         for (QWidget *control : controls) {
-            if (!control->isVisible() || (control->focusPolicy() == Qt::NoFocus && !qobject_cast<QAbstractButton *>(control)))
+            if (!control->isVisible()
+                || (control->focusPolicy() == Qt::NoFocus && !qobject_cast<QAbstractButton *>(control)))
                 continue;
             QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(control);
             if (!accessible || accessible->text(QAccessible::Name).trimmed().isEmpty()) {

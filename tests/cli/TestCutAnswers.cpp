@@ -161,53 +161,58 @@ void TestCutAnswers::summarizesAColumn_data()
                        u"unknown,1,2013-06-11 11:00:00,2013-06-11 11:00:00"_s};
     QTest::newRow("first non-empty cell of the rows passed an address: by address")
         << QStringList{u"--filter"_s, u"-unknown"_s, u"--summarize"_s, u"source"_s}
-        << QStringList{u"Source,Records,First,Last"_s,
-                       u"10.0.0.5,2,2013-06-11 13:00:00,2013-06-11 14:00:00"_s,
+        << QStringList{u"Source,Records,First,Last"_s, u"10.0.0.5,2,2013-06-11 13:00:00,2013-06-11 14:00:00"_s,
                        u",1,2013-06-11 10:00:00,2013-06-11 10:00:00"_s,
-                       u"10.0.1.7,1,2013-06-12 09:00:00,2013-06-12 09:00:00"_s,
-                       u"2001:db8::9,1,,"_s};
-    QTest::newRow("by value, given")
-        << QStringList{u"--filter"_s, u"BLOCK"_s, u"--summarize"_s, u"Destination"_s, u"--by"_s, u"value"_s}
-        << QStringList{u"Destination,Records,First,Last"_s,
-                       u"192.168.1.1:443,2,2013-06-11 10:00:00,2013-06-11 14:00:00"_s,
-                       u"192.168.1.2:53,1,,"_s,
-                       u"[2001:db8::5]:443,1,2013-06-12 09:00:00,2013-06-12 09:00:00"_s};
+                       u"10.0.1.7,1,2013-06-12 09:00:00,2013-06-12 09:00:00"_s, u"2001:db8::9,1,,"_s};
+    QTest::newRow("by value, given") << QStringList{u"--filter"_s,    u"BLOCK"_s, u"--summarize"_s,
+                                                    u"Destination"_s, u"--by"_s,  u"value"_s}
+                                     << QStringList{u"Destination,Records,First,Last"_s,
+                                                    u"192.168.1.1:443,2,2013-06-11 10:00:00,2013-06-11 14:00:00"_s,
+                                                    u"192.168.1.2:53,1,,"_s,
+                                                    u"[2001:db8::5]:443,1,2013-06-12 09:00:00,2013-06-12 09:00:00"_s};
     QTest::newRow("by address, the default for addresses")
         << QStringList{u"--summarize"_s, u"Destination"_s}
-        << QStringList{u"Destination,Records,First,Last"_s,
-                       u"192.168.1.1,3,2013-06-11 10:00:00,2013-06-11 14:00:00"_s,
+        << QStringList{u"Destination,Records,First,Last"_s, u"192.168.1.1,3,2013-06-11 10:00:00,2013-06-11 14:00:00"_s,
                        u"192.168.1.2,2,2013-06-11 11:00:00,2013-06-11 11:00:00"_s,
                        u"2001:db8::5,1,2013-06-12 09:00:00,2013-06-12 09:00:00"_s};
-    QTest::newRow("by address and port")
-        << QStringList{u"--summarize"_s, u"Destination"_s, u"--by=address-port"_s}
-        << QStringList{u"Destination,Records,First,Last"_s,
-                       u"192.168.1.1:443,2,2013-06-11 10:00:00,2013-06-11 14:00:00"_s,
-                       u"192.168.1.1:80,1,2013-06-11 13:00:00,2013-06-11 13:00:00"_s,
-                       u"192.168.1.2,1,2013-06-11 11:00:00,2013-06-11 11:00:00"_s,
-                       u"192.168.1.2:53,1,,"_s,
-                       u"[2001:db8::5]:443,1,2013-06-12 09:00:00,2013-06-12 09:00:00"_s};
-    QTest::newRow("by port")
-        << QStringList{u"--filter"_s, u"Note:BLOCK"_s, u"--summarize"_s, u"Source"_s, u"--by"_s, u"port"_s}
-        << QStringList{u"Source,Records,First,Last"_s,
-                       u"1000,2,2013-06-11 14:00:00,2013-06-12 09:00:00"_s,
-                       u",1,2013-06-11 10:00:00,2013-06-11 10:00:00"_s,
-                       u"5000,1,,"_s};
-    QTest::newRow("by network")
-        << QStringList{u"--summarize"_s, u"Destination"_s, u"--by"_s, u"network"_s}
-        << QStringList{u"Destination,Records,First,Last"_s,
-                       u"192.168.1.0/24,5,2013-06-11 10:00:00,2013-06-11 14:00:00"_s,
-                       u"2001:db8::/64,1,2013-06-12 09:00:00,2013-06-12 09:00:00"_s};
+    QTest::newRow("by address and port") << QStringList{u"--summarize"_s, u"Destination"_s, u"--by=address-port"_s}
+                                         << QStringList{
+                                                u"Destination,Records,First,Last"_s,
+                                                u"192.168.1.1:443,2,2013-06-11 10:00:00,2013-06-11 14:00:00"_s,
+                                                u"192.168.1.1:80,1,2013-06-11 13:00:00,2013-06-11 13:00:00"_s,
+                                                u"192.168.1.2,1,2013-06-11 11:00:00,2013-06-11 11:00:00"_s,
+                                                u"192.168.1.2:53,1,,"_s,
+                                                u"[2001:db8::5]:443,1,2013-06-12 09:00:00,2013-06-12 09:00:00"_s};
+    QTest::newRow("by port") << QStringList{u"--filter"_s, u"Note:BLOCK"_s, u"--summarize"_s,
+                                            u"Source"_s,   u"--by"_s,       u"port"_s}
+                             << QStringList{u"Source,Records,First,Last"_s,
+                                            u"1000,2,2013-06-11 14:00:00,2013-06-12 09:00:00"_s,
+                                            u",1,2013-06-11 10:00:00,2013-06-11 10:00:00"_s, u"5000,1,,"_s};
+    QTest::newRow("by network") << QStringList{u"--summarize"_s, u"Destination"_s, u"--by"_s, u"network"_s}
+                                << QStringList{u"Destination,Records,First,Last"_s,
+                                               u"192.168.1.0/24,5,2013-06-11 10:00:00,2013-06-11 14:00:00"_s,
+                                               u"2001:db8::/64,1,2013-06-12 09:00:00,2013-06-12 09:00:00"_s};
     QTest::newRow("text column, caption named as the layout names it")
         << QStringList{u"--summarize"_s, u"NOTE"_s}
-        << QStringList{u"Note,Records,First,Last"_s,
-                       u"ACCESS BLOCK,4,2013-06-11 10:00:00,2013-06-12 09:00:00"_s,
+        << QStringList{u"Note,Records,First,Last"_s, u"ACCESS BLOCK,4,2013-06-11 10:00:00,2013-06-12 09:00:00"_s,
                        u"ACCESS ALLOW,1,2013-06-11 13:00:00,2013-06-11 13:00:00"_s,
                        u"ACCESS DENY,1,2013-06-11 11:00:00,2013-06-11 11:00:00"_s};
     QTest::newRow("no row passes") << QStringList{u"--filter"_s, u"nothing"_s, u"--summarize"_s, u"Source"_s}
                                    << QStringList{u"Source,Records,First,Last"_s};
     QTest::newRow("layout without Date and Time: no times")
-        << QStringList{u"--column"_s, u"No.=1"_s, u"--column"_s, u"When=5"_s, u"--column"_s, u"Source=26"_s,
-                       u"--column"_s, u"Destination=49"_s, u"--column"_s, u"Rest=76"_s, u"--line-widths=70, 96"_s, u"--summarize"_s, u"Destination"_s}
+        << QStringList{u"--column"_s,
+                       u"No.=1"_s,
+                       u"--column"_s,
+                       u"When=5"_s,
+                       u"--column"_s,
+                       u"Source=26"_s,
+                       u"--column"_s,
+                       u"Destination=49"_s,
+                       u"--column"_s,
+                       u"Rest=76"_s,
+                       u"--line-widths=70, 96"_s,
+                       u"--summarize"_s,
+                       u"Destination"_s}
         << QStringList{u"Destination,Records,First,Last"_s, u"192.168.1.1,3,,"_s, u"192.168.1.2,2,,"_s,
                        u"2001:db8::5,1,,"_s};
 }
@@ -300,9 +305,9 @@ void TestCutAnswers::summarizesInEachFormat()
     QFETCH(QByteArray, expected);
 
     const QString output = m_folder.filePath(u"summary."_s + format);
-    const CutOutcome outcome = runCut({u"--format"_s, format, u"--filter"_s, u"Time<12:00:00 Date=2013-06-11"_s,
-                                       u"--summarize"_s, u"Destination"_s, u"--by"_s, u"network"_s, u"-o"_s, output,
-                                       m_log});
+    const CutOutcome outcome
+        = runCut({u"--format"_s, format, u"--filter"_s, u"Time<12:00:00 Date=2013-06-11"_s, u"--summarize"_s,
+                  u"Destination"_s, u"--by"_s, u"network"_s, u"-o"_s, output, m_log});
     QCOMPARE(outcome.err, QByteArray());
     QCOMPARE(outcome.exitCode, 0);
     QCOMPARE(contentOf(output), expected);
@@ -330,9 +335,9 @@ void TestCutAnswers::writesNothingWhenTheCutFails()
 {
     QFETCH(QStringList, answer);
 
-    const CutOutcome outcome =
-        runCut(QStringList{u"--column"_s, u"A=1"_s, u"--column"_s, u"B=x"_s, u"--column"_s, u"C=9"_s} + answer
-               + QStringList{m_log});
+    const CutOutcome outcome
+        = runCut(QStringList{u"--column"_s, u"A=1"_s, u"--column"_s, u"B=x"_s, u"--column"_s, u"C=9"_s} + answer
+                 + QStringList{m_log});
     QCOMPARE(outcome.exitCode, 1);
     QCOMPARE(outcome.out, QByteArray());
     QVERIFY(outcome.err.contains("'x' is not a valid integer"));

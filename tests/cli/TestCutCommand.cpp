@@ -38,7 +38,7 @@ QByteArray withHeaderAndTrailer(const QByteArray &records)
     return "No.  Date/Time           Source                 Destination\r\n"
            "     Priority            Category               Note\r\n"
            "     Message\r\n"
-           + records + "End of Logs\r\n";
+        + records + "End of Logs\r\n";
 }
 
 const QByteArray csvCaptions = "No.,Date,Time,Source,Destination,Priority,Category,Note,Message\r\n";
@@ -153,8 +153,8 @@ void TestCutCommand::cutsAGeneratedLog()
     const QString path = m_dir.filePath(u"generated.log"_s);
     QVERIFY(writeContent(path, log));
 
-    const Outcome outcome = fromStandardInput ? runCut({u"--format"_s, u"tsv"_s}, log)
-                                              : runCut({u"--format"_s, u"tsv"_s, path});
+    const Outcome outcome
+        = fromStandardInput ? runCut({u"--format"_s, u"tsv"_s}, log) : runCut({u"--format"_s, u"tsv"_s, path});
     QCOMPARE(outcome.err, QByteArray());
     QCOMPARE(outcome.exitCode, 0);
     const std::vector<QStringList> rows = lornet::expectedRows(options);
@@ -206,11 +206,11 @@ void TestCutCommand::writesEachFormat_data()
     QTest::addColumn<QByteArray>("expected");
 
     // One record per line; the layout cuts "say ..." into A and the rest (from position 40) into B.
-    QTest::newRow("csv") << u"csv"_s
-                         << QByteArray("A,B\r\n\"say \"\"hi\"\", x\ty\\z\",\r\nplain,\"tail,\"\r\n");
+    QTest::newRow("csv") << u"csv"_s << QByteArray("A,B\r\n\"say \"\"hi\"\", x\ty\\z\",\r\nplain,\"tail,\"\r\n");
     QTest::newRow("tsv") << u"tsv"_s << QByteArray("A\tB\nsay \"hi\", x\\ty\\\\z\t\nplain\ttail,\n");
     QTest::newRow("json") << u"json"_s
-                          << QByteArray("[\"A\",\"B\"]\n[\"say \\\"hi\\\", x\\ty\\\\z\",\"\"]\n[\"plain\",\"tail,\"]\n");
+                          << QByteArray(
+                                 "[\"A\",\"B\"]\n[\"say \\\"hi\\\", x\\ty\\\\z\",\"\"]\n[\"plain\",\"tail,\"]\n");
 }
 
 void TestCutCommand::writesEachFormat()
@@ -219,11 +219,10 @@ void TestCutCommand::writesEachFormat()
     QFETCH(QByteArray, expected);
 
     // Column 1 takes S(2) = 40 characters, so "tail," begins one blank after it.
-    const QByteArray log = "say \"hi\", x\ty\\z\n" + QByteArray("plain") + QByteArray(35, ' ') + "tail,\n"
-                           + "End of Logs\n";
-    const Outcome outcome = runCut({u"--skip=0"_s, u"--lines=1"_s, u"--column=A=1"_s, u"--column=B=40"_s,
-                                    u"--format"_s, format},
-                                   log);
+    const QByteArray log
+        = "say \"hi\", x\ty\\z\n" + QByteArray("plain") + QByteArray(35, ' ') + "tail,\n" + "End of Logs\n";
+    const Outcome outcome
+        = runCut({u"--skip=0"_s, u"--lines=1"_s, u"--column=A=1"_s, u"--column=B=40"_s, u"--format"_s, format}, log);
     QCOMPARE(outcome.err, QByteArray());
     QCOMPARE(outcome.exitCode, 0);
     QCOMPARE(outcome.out, expected);
@@ -238,10 +237,20 @@ void TestCutCommand::decodesTheInput_data()
     QTest::addColumn<QByteArray>("input");
     QTest::addColumn<QByteArray>("expected"); // the cells of the one row, as CSV
 
-    QTest::newRow("no mark: Windows-1252") << QByteArray("caf\xE9 \x80 5\nEnd") << QByteArray("caf\xC3\xA9 \xE2\x82\xAC 5");
-    QTest::newRow("UTF-8 mark") << QByteArray("\xEF\xBB\xBF" "caf\xC3\xA9\nEnd") << QByteArray("caf\xC3\xA9");
-    QTest::newRow("invalid UTF-8") << QByteArray("\xEF\xBB\xBF" "a\xFF" "b\nEnd") << QByteArray("a\xEF\xBF\xBD" "b");
-    QTest::newRow("UTF-16 LE mark") << QByteArray("\xFF\xFE" "c\0\xE9\0\r\0\n\0E\0", 12) << QByteArray("c\xC3\xA9");
+    QTest::newRow("no mark: Windows-1252")
+        << QByteArray("caf\xE9 \x80 5\nEnd") << QByteArray("caf\xC3\xA9 \xE2\x82\xAC 5");
+    QTest::newRow("UTF-8 mark") << QByteArray("\xEF\xBB\xBF"
+                                              "caf\xC3\xA9\nEnd")
+                                << QByteArray("caf\xC3\xA9");
+    QTest::newRow("invalid UTF-8") << QByteArray("\xEF\xBB\xBF"
+                                                 "a\xFF"
+                                                 "b\nEnd")
+                                   << QByteArray("a\xEF\xBF\xBD"
+                                                 "b");
+    QTest::newRow("UTF-16 LE mark") << QByteArray("\xFF\xFE"
+                                                  "c\0\xE9\0\r\0\n\0E\0",
+                                                  12)
+                                    << QByteArray("c\xC3\xA9");
     QTest::newRow("UTF-16 BE mark") << QByteArray("\xFE\xFF\0c\0\xE9\0\r\0E", 10) << QByteArray("c\xC3\xA9");
     QTest::newRow("lone CR breaks") << QByteArray("abc\rEnd\r") << QByteArray("abc");
 }
@@ -281,7 +290,7 @@ void TestCutCommand::takesAsManyColumnsAsTheLayoutHas()
 {
     // Twelve columns, more than the window's list shows: the message is cut into four.
     QStringList arguments{u"--format=tsv"_s};
-    const QStringList starts{u"1"_s,  u"5"_s,  u"17"_s,  u"26"_s,  u"49"_s,  u"76"_s,
+    const QStringList starts{u"1"_s,  u"5"_s,   u"17"_s,  u"26"_s,  u"49"_s,  u"76"_s,
                              u"96"_s, u"119"_s, u"172"_s, u"184"_s, u"195"_s, u"200"_s};
     for (qsizetype i = 0; i < starts.size(); ++i)
         arguments << u"--column"_s << u"C%1=%2"_s.arg(i + 1).arg(starts[i]);
@@ -290,9 +299,10 @@ void TestCutCommand::takesAsManyColumnsAsTheLayoutHas()
     const Outcome outcome = runCut(arguments);
     QCOMPARE(outcome.err, QByteArray());
     QCOMPARE(outcome.exitCode, 0);
-    QCOMPARE(outcome.out, QByteArray("C1\tC2\tC3\tC4\tC5\tC6\tC7\tC8\tC9\tC10\tC11\tC12\n"
-                                     "7\t2013-07-02\t09:15:30\t10.1.2.3:4567\t10.1.2.254:53\tnotice\tfirewall\t"
-                                     "ACCESS BLOCK\tpriority:3,\tfrom WAN to\tLAN,\tTCP, service others, BLOCK\n"));
+    QCOMPARE(outcome.out,
+             QByteArray("C1\tC2\tC3\tC4\tC5\tC6\tC7\tC8\tC9\tC10\tC11\tC12\n"
+                        "7\t2013-07-02\t09:15:30\t10.1.2.3:4567\t10.1.2.254:53\tnotice\tfirewall\t"
+                        "ACCESS BLOCK\tpriority:3,\tfrom WAN to\tLAN,\tTCP, service others, BLOCK\n"));
 }
 
 void TestCutCommand::failsWithTheWindowsMessageAndNoRows_data()
@@ -306,10 +316,9 @@ void TestCutCommand::failsWithTheWindowsMessageAndNoRows_data()
     QTest::newRow("empty lines text") << QStringList{u"--lines="_s, m_example} << u"'' is not a valid integer value."_s;
     QTest::newRow("no line per record") << QStringList{u"--lines"_s, u"0"_s, m_example}
                                         << u"Data Record must be at least 1 Line."_s;
-    QTest::newRow("one column") << QStringList{u"--column"_s, u"A=1"_s, m_example}
-                                << u"List index out of bounds (1)"_s;
-    QTest::newRow("start text") << QStringList{u"--column"_s, u"A=1"_s, u"--column"_s, u"B=5"_s, u"--column"_s,
-                                               u"C=$G"_s, m_example}
+    QTest::newRow("one column") << QStringList{u"--column"_s, u"A=1"_s, m_example} << u"List index out of bounds (1)"_s;
+    QTest::newRow("start text") << QStringList{u"--column"_s, u"A=1"_s,  u"--column"_s, u"B=5"_s,
+                                               u"--column"_s, u"C=$G"_s, m_example}
                                 << u"'$G' is not a valid integer value."_s;
     QTest::newRow("repeated caption") << QStringList{u"--column=Date=1"_s, u"--column=date=5"_s, m_example}
                                       << u"A key with the name of \"date\" already exists."_s;
@@ -319,15 +328,15 @@ void TestCutCommand::failsWithTheWindowsMessageAndNoRows_data()
                                      << u"Cannot open file \"%1\". Is a directory."_s.arg(m_dir.path());
 
     const QString repeated = m_dir.filePath(u"repeated.xml"_s);
-    QVERIFY(writeContent(repeated, "<S><Data><R><Caption>A</Caption><Startposition>1</Startposition></R>"
-                                "<R><Caption>a</Caption><Startposition>2</Startposition></R></Data></S>"));
+    QVERIFY(writeContent(repeated,
+                         "<S><Data><R><Caption>A</Caption><Startposition>1</Startposition></R>"
+                         "<R><Caption>a</Caption><Startposition>2</Startposition></R></Data></S>"));
     QTest::newRow("settings file with a repeated caption")
         << QStringList{u"--settings"_s, repeated, m_example} << u"There was an Error when parsing the XML-File."_s;
     const QString broken = m_dir.filePath(u"broken.xml"_s);
     QVERIFY(writeContent(broken, "<S>\n<Data></S>\n"));
-    QTest::newRow("settings file not well-formed")
-        << QStringList{u"--settings"_s, broken, m_example}
-        << u"Opening and ending tag mismatch.\nLine: 2\n<Data></S>."_s;
+    QTest::newRow("settings file not well-formed") << QStringList{u"--settings"_s, broken, m_example}
+                                                   << u"Opening and ending tag mismatch.\nLine: 2\n<Data></S>."_s;
     const QString missingSettings = m_dir.filePath(u"missing.xml"_s);
     QTest::newRow("missing settings file")
         << QStringList{u"--settings"_s, missingSettings, m_example}
@@ -351,16 +360,18 @@ void TestCutCommand::takesTheLayoutFromASettingsFile()
     QFETCH(QStringList, options);
     QFETCH(QByteArray, tsv);
     const QString settings = m_dir.filePath(u"two-columns.xml"_s);
-    QVERIFY(writeContent(settings, "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<LornetSettings>\n  <Header>\n"
-                                "    <ProgrammVersion>1.0</ProgrammVersion>\n    <SkipLines>1</SkipLines>\n"
-                                "    <DataLines>1</DataLines>\n  </Header>\n  <Data>\n    <DataRow>\n"
-                                "      <Caption>Key</Caption>\n      <Startposition>1</Startposition>\n"
-                                "    </DataRow>\n    <DataRow>\n      <Caption>Value</Caption>\n"
-                                "      <Startposition>7</Startposition>\n    </DataRow>\n  </Data>\n"
-                                "</LornetSettings>\n"));
+    QVERIFY(writeContent(settings,
+                         "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<LornetSettings>\n  <Header>\n"
+                         "    <ProgrammVersion>1.0</ProgrammVersion>\n    <SkipLines>1</SkipLines>\n"
+                         "    <DataLines>1</DataLines>\n  </Header>\n  <Data>\n    <DataRow>\n"
+                         "      <Caption>Key</Caption>\n      <Startposition>1</Startposition>\n"
+                         "    </DataRow>\n    <DataRow>\n      <Caption>Value</Caption>\n"
+                         "      <Startposition>7</Startposition>\n    </DataRow>\n  </Data>\n"
+                         "</LornetSettings>\n"));
     const QString log = m_dir.filePath(u"pairs.log"_s);
     QVERIFY(writeContent(log, "header\nalpha  1\nbeta   2\nEnd of Logs\n"));
-    const Outcome outcome = runCut(QStringList{u"--settings"_s, settings, u"--format=tsv"_s} + options + QStringList{log});
+    const Outcome outcome
+        = runCut(QStringList{u"--settings"_s, settings, u"--format=tsv"_s} + options + QStringList{log});
     QCOMPARE(QString::fromUtf8(outcome.err), QString());
     QCOMPARE(outcome.exitCode, 0);
     QCOMPARE(outcome.out, tsv);
@@ -385,17 +396,17 @@ void TestCutCommand::rejectsBadUsage_data()
     QTest::newRow("unknown option") << QStringList{u"--frob"_s} << QByteArray("unknown option \"--frob\"");
     QTest::newRow("unknown format") << QStringList{u"--format"_s, u"xml"_s, m_example}
                                     << QByteArray("unknown format \"xml\" (csv, tsv or json)");
-    QTest::newRow("column without equals sign") << QStringList{u"--column"_s, u"Date"_s, m_example}
-                                                << QByteArray("--column needs CAPTION=START, not \"Date\"");
-    QTest::newRow("standard input twice") << QStringList{u"-"_s, m_example, u"-"_s}
-                                          << QByteArray("standard input (\"-\") may be given only once.");
-    QTest::newRow("grouping without a summary") << QStringList{u"--by"_s, u"port"_s, m_example}
-                                                << QByteArray("--by needs --summarize.");
-    QTest::newRow("unknown grouping")
-        << QStringList{u"--summarize"_s, u"Source"_s, u"--by=host"_s, m_example}
-        << QByteArray("unknown grouping \"host\" (address, address-port, port, network or value)");
-    QTest::newRow("summary without a caption") << QStringList{u"--summarize="_s, m_example}
-                                               << QByteArray("option \"--summarize\" needs a caption.");
+    QTest::newRow("column without equals sign")
+        << QStringList{u"--column"_s, u"Date"_s, m_example} << QByteArray("--column needs CAPTION=START, not \"Date\"");
+    QTest::newRow("standard input twice")
+        << QStringList{u"-"_s, m_example, u"-"_s} << QByteArray("standard input (\"-\") may be given only once.");
+    QTest::newRow("grouping without a summary")
+        << QStringList{u"--by"_s, u"port"_s, m_example} << QByteArray("--by needs --summarize.");
+    QTest::newRow("unknown grouping") << QStringList{
+        u"--summarize"_s, u"Source"_s, u"--by=host"_s,
+        m_example} << QByteArray("unknown grouping \"host\" (address, address-port, port, network or value)");
+    QTest::newRow("summary without a caption")
+        << QStringList{u"--summarize="_s, m_example} << QByteArray("option \"--summarize\" needs a caption.");
     QTest::newRow("summary of a column that does not exist")
         << QStringList{u"--summarize"_s, u"Sorce"_s, m_example}
         << QByteArray("--summarize: no column is captioned \"Sorce\" (the columns are \"No.\", \"Date\", \"Time\", "
@@ -412,9 +423,11 @@ void TestCutCommand::rejectsBadUsage()
 
     const Outcome outcome = runCut(arguments);
     QCOMPARE(outcome.exitCode, 2);
-    QCOMPARE(outcome.err, "lornet-cut: " + problem + "\nUsage: lornet-cut [--settings FILE] [--skip TEXT] [--lines TEXT] "
-                          "[--line-widths TEXT] [--repair] [--column CAPTION=START]... [--filter TEXT] "
-                          "[--summarize CAPTION [--by GROUPING]] [--format csv|tsv|json] [--output FILE] [FILE|-]...\n");
+    QCOMPARE(outcome.err,
+             "lornet-cut: " + problem
+                 + "\nUsage: lornet-cut [--settings FILE] [--skip TEXT] [--lines TEXT] "
+                   "[--line-widths TEXT] [--repair] [--column CAPTION=START]... [--filter TEXT] "
+                   "[--summarize CAPTION [--by GROUPING]] [--format csv|tsv|json] [--output FILE] [FILE|-]...\n");
     QCOMPARE(outcome.out, QByteArray());
 }
 
@@ -483,8 +496,8 @@ void TestCutCommand::writesIntoAFifo()
         QProcess reader;
         reader.start(u"cat"_s, {fifo});
         QVERIFY(reader.waitForStarted());
-        const Outcome outcome = failing ? runCut({u"-o"_s, fifo, u"--lines=x"_s, m_example})
-                                        : runCut({u"-o"_s, fifo, m_example});
+        const Outcome outcome
+            = failing ? runCut({u"-o"_s, fifo, u"--lines=x"_s, m_example}) : runCut({u"-o"_s, fifo, m_example});
         QVERIFY(reader.waitForFinished(30000));
         QCOMPARE(outcome.exitCode, failing ? 1 : 0);
         QCOMPARE(reader.readAllStandardOutput(), failing ? QByteArray() : workedExampleCsv);

@@ -182,17 +182,16 @@ void TestCutManyLogs::strippedTrailingBlanks_data()
     QTest::addColumn<QStringList>("options");
     QTest::addColumn<bool>("asPristine");
     QTest::addColumn<QByteArray>("warning");
-    const QStringList columns{u"--column=No.=1"_s,       u"--column=Date=5"_s,     u"--column=Time=17"_s,
+    const QStringList columns{u"--column=No.=1"_s,       u"--column=Date=5"_s,         u"--column=Time=17"_s,
                               u"--column=Source=26"_s,   u"--column=Destination=49"_s, u"--column=Priority=76"_s,
-                              u"--column=Category=96"_s, u"--column=Note=119"_s,  u"--column=Message=172"_s};
+                              u"--column=Category=96"_s, u"--column=Note=119"_s,       u"--column=Message=172"_s};
     QTest::newRow("default layout: default widths") << QStringList{} << true << QByteArray();
     QTest::newRow("given columns: no widths")
-        << columns << false
-        << QByteArray("lornet-cut: warning: Record lines differ in length");
-    QTest::newRow("given columns and widths") << columns + QStringList{u"--line-widths=70,96"_s} << true
-                                              << QByteArray();
-    QTest::newRow("default layout, widths taken away") << QStringList{u"--line-widths="_s} << false
-                                                       << QByteArray("lornet-cut: warning: Record lines differ");
+        << columns << false << QByteArray("lornet-cut: warning: Record lines differ in length");
+    QTest::newRow("given columns and widths")
+        << columns + QStringList{u"--line-widths=70,96"_s} << true << QByteArray();
+    QTest::newRow("default layout, widths taken away")
+        << QStringList{u"--line-widths="_s} << false << QByteArray("lornet-cut: warning: Record lines differ");
 }
 
 void TestCutManyLogs::strippedTrailingBlanks()
@@ -216,8 +215,8 @@ void TestCutManyLogs::mailDamageIsReportedAndRepaired_data()
     QTest::addColumn<QByteArray>("warning");
     QTest::newRow("quoted reply") << quoted(pristineLog(), u"> "_s)
                                   << QByteArray("Every line starts with \"> \", as in a quoted reply.");
-    QTest::newRow("blank line before the log") << u"\n"_s + pristineLog()
-                                               << QByteArray("1 blank line stands before the header.");
+    QTest::newRow("blank line before the log")
+        << u"\n"_s + pristineLog() << QByteArray("1 blank line stands before the header.");
     QTest::newRow("blank lines between records") << withLinesBefore(pristineLog(), {recordStart(2), recordStart(5)})
                                                  << QByteArray("2 blank lines stand between records.");
 }
@@ -226,8 +225,8 @@ void TestCutManyLogs::wrappedTextIsNeverCalledRepaired()
 {
     // Wrapped at 72, the 96-character lines leave pieces of blanks alone, which
     // look like blank lines between records: no repair makes the rows right.
-    const QByteArray warning =
-        "lornet-cut: warning: The text looks wrapped at 72 characters by a mail program; the rows are likely wrong.\n";
+    const QByteArray warning = "lornet-cut: warning: The text looks wrapped at 72 characters by a mail program; the "
+                               "rows are likely wrong.\n";
     const QString path = write(u"wrapped.log"_s, wrapped(pristineLog(), 72).toUtf8());
     for (const QStringList &options : {QStringList{}, QStringList{u"--repair"_s}}) {
         const Outcome cut = runCut(options + QStringList{path});

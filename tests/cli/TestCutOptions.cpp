@@ -39,28 +39,30 @@ void TestCutOptions::readsOptions_data()
 
     QTest::newRow("defaults") << QStringList{} << u"3"_s << u"3"_s << QStringList{} << int(OutputFormat::Csv)
                               << QString() << QString();
-    QTest::newRow("separate values")
-        << QStringList{u"--skip"_s, u"4"_s, u"--lines"_s, u"2"_s, u"--format"_s, u"tsv"_s, u"-o"_s, u"out.tsv"_s, u"in.log"_s}
-        << u"4"_s << u"2"_s << QStringList{} << int(OutputFormat::Tsv) << u"in.log"_s << u"out.tsv"_s;
-    QTest::newRow("joined values")
-        << QStringList{u"--skip= 7"_s, u"--lines=$3"_s, u"--format=json"_s, u"--output=a=b"_s, u"-"_s}
-        << u" 7"_s << u"$3"_s << QStringList{} << int(OutputFormat::Json) << u"-"_s << u"a=b"_s;
-    QTest::newRow("value that begins with a minus") << QStringList{u"--skip"_s, u"-1"_s, u"--lines"_s, u"--x"_s}
-                                                    << u"-1"_s << u"--x"_s << QStringList{} << int(OutputFormat::Csv)
-                                                    << QString() << QString();
-    QTest::newRow("texts kept as typed, converted later") << QStringList{u"--skip"_s, u"abc "_s, u"--lines="_s}
-                                                          << u"abc "_s << QString() << QStringList{}
-                                                          << int(OutputFormat::Csv) << QString() << QString();
+    QTest::newRow("separate values") << QStringList{u"--skip"_s, u"4"_s,  u"--lines"_s, u"2"_s,     u"--format"_s,
+                                                    u"tsv"_s,    u"-o"_s, u"out.tsv"_s, u"in.log"_s}
+                                     << u"4"_s << u"2"_s << QStringList{} << int(OutputFormat::Tsv) << u"in.log"_s
+                                     << u"out.tsv"_s;
+    QTest::newRow("joined values") << QStringList{u"--skip= 7"_s, u"--lines=$3"_s, u"--format=json"_s,
+                                                  u"--output=a=b"_s, u"-"_s}
+                                   << u" 7"_s << u"$3"_s << QStringList{} << int(OutputFormat::Json) << u"-"_s
+                                   << u"a=b"_s;
+    QTest::newRow("value that begins with a minus")
+        << QStringList{u"--skip"_s, u"-1"_s, u"--lines"_s, u"--x"_s} << u"-1"_s << u"--x"_s << QStringList{}
+        << int(OutputFormat::Csv) << QString() << QString();
+    QTest::newRow("texts kept as typed, converted later")
+        << QStringList{u"--skip"_s, u"abc "_s, u"--lines="_s} << u"abc "_s << QString() << QStringList{}
+        << int(OutputFormat::Csv) << QString() << QString();
     QTest::newRow("columns in order, split at the first equals sign")
         << QStringList{u"--column"_s, u"B=5"_s, u"--column=A=1"_s, u"--column"_s, u"C==x"_s, u"--column"_s, u"="_s}
         << u"3"_s << u"3"_s << QStringList{u"B"_s, u"5"_s, u"A"_s, u"1"_s, u"C"_s, u"=x"_s, QString(), QString()}
         << int(OutputFormat::Csv) << QString() << QString();
-    QTest::newRow("double dash ends the options") << QStringList{u"--"_s, u"-odd name"_s} << u"3"_s << u"3"_s
-                                                  << QStringList{} << int(OutputFormat::Csv) << u"-odd name"_s
-                                                  << QString();
-    QTest::newRow("the last of a repeated option wins") << QStringList{u"--skip"_s, u"1"_s, u"--skip"_s, u"2"_s}
-                                                        << u"2"_s << u"3"_s << QStringList{} << int(OutputFormat::Csv)
-                                                        << QString() << QString();
+    QTest::newRow("double dash ends the options")
+        << QStringList{u"--"_s, u"-odd name"_s} << u"3"_s << u"3"_s << QStringList{} << int(OutputFormat::Csv)
+        << u"-odd name"_s << QString();
+    QTest::newRow("the last of a repeated option wins")
+        << QStringList{u"--skip"_s, u"1"_s, u"--skip"_s, u"2"_s} << u"2"_s << u"3"_s << QStringList{}
+        << int(OutputFormat::Csv) << QString() << QString();
 }
 
 void TestCutOptions::readsOptions()
@@ -97,13 +99,13 @@ void TestCutOptions::rejectsBadUsage_data()
     QTest::newRow("missing value") << QStringList{u"in.log"_s, u"--skip"_s} << u"option \"--skip\" needs a value"_s;
     QTest::newRow("unknown format") << QStringList{u"--format"_s, u"xml"_s}
                                     << u"unknown format \"xml\" (csv, tsv or json)"_s;
-    QTest::newRow("format is case-sensitive") << QStringList{u"--format=CSV"_s}
-                                              << u"unknown format \"CSV\" (csv, tsv or json)"_s;
-    QTest::newRow("column without equals sign") << QStringList{u"--column"_s, u"Date"_s}
-                                                << u"--column needs CAPTION=START, not \"Date\""_s;
+    QTest::newRow("format is case-sensitive")
+        << QStringList{u"--format=CSV"_s} << u"unknown format \"CSV\" (csv, tsv or json)"_s;
+    QTest::newRow("column without equals sign")
+        << QStringList{u"--column"_s, u"Date"_s} << u"--column needs CAPTION=START, not \"Date\""_s;
     QTest::newRow("empty output name") << QStringList{u"--output="_s} << u"option \"--output\" needs a file name"_s;
-    QTest::newRow("standard input twice") << QStringList{u"-"_s, u"a.log"_s, u"-"_s}
-                                          << u"standard input (\"-\") may be given only once"_s;
+    QTest::newRow("standard input twice")
+        << QStringList{u"-"_s, u"a.log"_s, u"-"_s} << u"standard input (\"-\") may be given only once"_s;
     QTest::newRow("help with a value") << QStringList{u"--help=1"_s} << u"option \"--help\" takes no value"_s;
     QTest::newRow("version with a value") << QStringList{u"--version=2"_s} << u"option \"--version\" takes no value"_s;
 }
@@ -134,8 +136,8 @@ void TestCutOptions::buildsTheLayout()
     lornet::CutOptions options;
     QCOMPARE(options.layout(), lornet::TColumnLayout::withDefaultRows());
     QCOMPARE(lornet::captionsOf(options.layout()),
-             (QStringList{u"No."_s, u"Date"_s, u"Time"_s, u"Source"_s, u"Destination"_s, u"Priority"_s,
-                          u"Category"_s, u"Note"_s, u"Message"_s}));
+             (QStringList{u"No."_s, u"Date"_s, u"Time"_s, u"Source"_s, u"Destination"_s, u"Priority"_s, u"Category"_s,
+                          u"Note"_s, u"Message"_s}));
 
     options.columns = {{u"B"_s, u"5"_s}, {u"A"_s, u" x"_s}, {QString(), u"9"_s}, {QString(), u"7"_s}};
     const lornet::TColumnLayout layout = options.layout();
@@ -151,14 +153,14 @@ void TestCutOptions::takesColumnsAsGiven_data()
     const QString column = u"--column"_s;
     QTest::newRow("empty column first") << QStringList{column, u"="_s, column, u"B=3"_s}
                                         << QStringList{u"="_s, u"B=3"_s};
-    QTest::newRow("empty columns in a row") << QStringList{column, u"="_s, u"--column=="_s, column, u"C=1"_s}
-                                            << QStringList{u"="_s, u"="_s, u"C=1"_s};
-    QTest::newRow("empty column between") << QStringList{column, u"A=1"_s, column, u"="_s, column, u"B=3"_s}
-                                          << QStringList{u"A=1"_s, u"="_s, u"B=3"_s};
+    QTest::newRow("empty columns in a row")
+        << QStringList{column, u"="_s, u"--column=="_s, column, u"C=1"_s} << QStringList{u"="_s, u"="_s, u"C=1"_s};
+    QTest::newRow("empty column between")
+        << QStringList{column, u"A=1"_s, column, u"="_s, column, u"B=3"_s} << QStringList{u"A=1"_s, u"="_s, u"B=3"_s};
     QTest::newRow("empty column last") << QStringList{column, u"A=1"_s, column, u"="_s}
                                        << QStringList{u"A=1"_s, u"="_s};
-    QTest::newRow("start without caption first") << QStringList{column, u"=5"_s, column, u"B=3"_s}
-                                                 << QStringList{u"=5"_s, u"B=3"_s};
+    QTest::newRow("start without caption first")
+        << QStringList{column, u"=5"_s, column, u"B=3"_s} << QStringList{u"=5"_s, u"B=3"_s};
 }
 
 // Every --column is a row of its own, in order, also an empty one.

@@ -224,10 +224,9 @@ void TestCutRepair::sameAsWholeText_data()
     const QString crlf = pristineLog(lornet::LogLineBreak::CrLf);
     const QString noTrailer = logOf(1, false);
     const QString widths = lornet::DefaultLineWidthsText.toString();
-    const auto row = [](const char *name, const QStringList &logs, bool twice, int skip = 3, int data = 3,
-                        const QString &widths = QString()) {
-        QTest::newRow(name) << logs << skip << data << widths << twice;
-    };
+    const auto row
+        = [](const char *name, const QStringList &logs, bool twice, int skip = 3, int data = 3,
+             const QString &widths = QString()) { QTest::newRow(name) << logs << skip << data << widths << twice; };
 
     row("sound", {log}, false);
     row("sound, widths set", {log}, false, 3, 3, widths);
@@ -236,8 +235,7 @@ void TestCutRepair::sameAsWholeText_data()
     row("quoted", {quoted(log, u"> "_s)}, true);
     row("quoted, CR LF", {quoted(crlf, u"> "_s)}, true);
     row("quoted twice, blank lines", {quoted(withLinesBefore(log, {0, 3, recordStart(6)}), u"> > "_s)}, true);
-    row("as mailed", {stripped(quoted(withLinesBefore(log, {0, 0, 3, recordStart(7)}), u"> "_s))}, true, 3, 3,
-        widths);
+    row("as mailed", {stripped(quoted(withLinesBefore(log, {0, 0, 3, recordStart(7)}), u"> "_s))}, true, 3, 3, widths);
     row("quoted but for a later line",
         {withLine(quoted(log, u"> "_s), recordStart(8) + 1, [](const QString &line) { return line.mid(2); })}, true);
     // Without a final line break a last line that the repair empties is no line,
@@ -251,8 +249,8 @@ void TestCutRepair::sameAsWholeText_data()
     row("blank lines before the header", {withLinesBefore(log, {0, 0})}, false);
     row("blank line of blanks and tabs before the header", {withLinesBefore(log, {0}, u" \t"_s)}, false);
     row("blank line after the header", {withLinesBefore(log, {3})}, false);
-    row("blank lines between records",
-        {withLinesBefore(log, {recordStart(1), recordStart(4), recordStart(4)}, u" "_s)}, false);
+    row("blank lines between records", {withLinesBefore(log, {recordStart(1), recordStart(4), recordStart(4)}, u" "_s)},
+        false);
     row("blank lines between records, CR LF", {withLinesBefore(crlf, {recordStart(2), recordStart(9)})}, false);
     row("blank line before the trailer", {withLinesBefore(log, {recordStart(12)})}, false);
     row("blank line inside a record: kept", {withLinesBefore(log, {recordStart(5) + 1})}, false);
@@ -283,19 +281,18 @@ void TestCutRepair::sameAsWholeText_data()
         return eachLine(text, [](QString line) { return line.replace(u"        "_s, u"\t"_s); });
     };
     const auto wrapped = [](const QString &text) {
-        return eachLine(text, [](const QString &line) {
-            return line.size() > 72 ? line.first(72) + u'\n' + line.mid(72) : line;
-        });
+        return eachLine(
+            text, [](const QString &line) { return line.size() > 72 ? line.first(72) + u'\n' + line.mid(72) : line; });
     };
     const QList<int> blankLinesNearAndFar{0, recordStart(3), recordStart(1500), recordStart(1500)};
     row("long, blank lines near the start and far on", {withLinesBefore(longLog, blankLinesNearAndFar)}, false);
     row("long, blank lines far on only", {withLinesBefore(longLog, {recordStart(1800)})}, false);
-    row("long, tabs, blank lines near the start and far on",
-        {tabbed(withLinesBefore(longLog, blankLinesNearAndFar))}, false);
+    row("long, tabs, blank lines near the start and far on", {tabbed(withLinesBefore(longLog, blankLinesNearAndFar))},
+        false);
     row("tabs, blank lines between records", {tabbed(withLinesBefore(log, {recordStart(2), recordStart(6)}))}, false);
     row("wrapped, blank lines between records", {wrapped(withLinesBefore(log, {0, recordStart(4)}))}, false);
-    row("quoted, tabs, blank lines between records",
-        {quoted(tabbed(withLinesBefore(log, {recordStart(2)})), u"> "_s)}, true);
+    row("quoted, tabs, blank lines between records", {quoted(tabbed(withLinesBefore(log, {recordStart(2)})), u"> "_s)},
+        true);
 
     row("several logs", {log, other, log}, false);
     row("several logs, blank lines between records",
@@ -326,9 +323,8 @@ void TestCutRepair::sameAsWholeText()
 
     // As the cut reads: a text that may be quoted is read twice, else once.
     QStringList lines;
-    const Streamed streamed = repairStreamed(logs, shape, true, [&lines](lornet::LineSource &source) {
-        lines = linesOf(source);
-    });
+    const Streamed streamed
+        = repairStreamed(logs, shape, true, [&lines](lornet::LineSource &source) { lines = linesOf(source); });
     QCOMPARE(streamed.faults, QStringList());
     QVERIFY(streamed.readToEnd);
     QCOMPARE(streamed.passes, twice ? 2 : 1);
@@ -337,9 +333,8 @@ void TestCutRepair::sameAsWholeText()
 
     // The run reads as it does, from the first record on.
     QList<QStringList> rows;
-    const Streamed cut = repairStreamed(logs, shape, true, [&](lornet::LineSource &source) {
-        rows = rowsOf(source, shape, widths);
-    });
+    const Streamed cut
+        = repairStreamed(logs, shape, true, [&](lornet::LineSource &source) { rows = rowsOf(source, shape, widths); });
     QCOMPARE(cut.faults, QStringList());
     QCOMPARE(rows, expectedRows);
     QCOMPARE(cut.findings, whole.findings);
@@ -390,9 +385,8 @@ void TestCutRepair::randomTexts()
         const QList<QStringList> expectedRows = rowsOf(repaired, shape, widths);
         for (const bool askFirst : {true, false}) {
             QList<QStringList> rows;
-            const Streamed streamed = repairStreamed(logs, shape, askFirst, [&](lornet::LineSource &source) {
-                rows = rowsOf(source, shape, widths);
-            });
+            const Streamed streamed = repairStreamed(
+                logs, shape, askFirst, [&](lornet::LineSource &source) { rows = rowsOf(source, shape, widths); });
             const QString where = u"in\n%1\nskip %2, %3 lines a record%4"_s.arg(logs.join(u"\n----\n"))
                                       .arg(shape.skipLines)
                                       .arg(data)

@@ -14,7 +14,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -104,8 +103,8 @@ void TestHugeInputs::hugeLineInMemory()
         longest = measured.longest;
     }
     const qint64 peakAfter = peakKilobytesOfThisProcess();
-    qInfo("100 MB line in memory: %lld ms, peak %lld MB (before %lld MB)", qint64(timer.elapsed()),
-          peakAfter / 1024, peakBefore / 1024);
+    qInfo("100 MB line in memory: %lld ms, peak %lld MB (before %lld MB)", qint64(timer.elapsed()), peakAfter / 1024,
+          peakBefore / 1024);
 
     QCOMPARE(longest, lornet::MaxLineLength);
     VectorLineSource reference({expectedLine, u"short"_s, u"End"_s});
@@ -143,7 +142,9 @@ void TestHugeInputs::hugeLineThroughTheCutter()
         process.setStandardInputFile(path);
         const QStringList arguments{u"--skip=0"_s, u"--lines=1"_s};
         if (measured)
-            process.start(timeProgram, QStringList{u"-f"_s, u"%M"_s, u"-o"_s, peakFile, QStringLiteral(LORNET_CUT_PATH)} + arguments);
+            process.start(timeProgram,
+                          QStringList{u"-f"_s, u"%M"_s, u"-o"_s, peakFile, QStringLiteral(LORNET_CUT_PATH)}
+                              + arguments);
         else
             process.start(QStringLiteral(LORNET_CUT_PATH), arguments);
         if (!process.waitForFinished(240000) || process.exitStatus() != QProcess::NormalExit)

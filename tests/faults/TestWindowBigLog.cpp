@@ -2,8 +2,8 @@
 // window stays usable; a second big load can be cancelled without a trace;
 // a small log opened afterwards gives the memory back. Prints the time and
 // the memory it took.
-#include "WindowFixture.h"
 #include "TestFiles.h"
+#include "WindowFixture.h"
 
 #include "LoadProgressDialog.h"
 #include "LogGenerator.h"
@@ -109,10 +109,10 @@ void TestWindowBigLog::millionRecords()
         auto *loader = fixture.child<lornet::LogLoader>(u"LogLoader"_s);
         loader->setProgressDelay(0);
         QSignalSpy shown(loader, &lornet::LogLoader::progressShown);
-        const QMetaObject::Connection cancelling = connect(loader, &lornet::LogLoader::progressShown, this,
-                                                           [](lornet::LoadProgressDialog *progress) {
-            QTest::mouseClick(progress->findChild<QPushButton *>(u"LoadCancelButton"_s), Qt::LeftButton);
-        });
+        const QMetaObject::Connection cancelling
+            = connect(loader, &lornet::LogLoader::progressShown, this, [](lornet::LoadProgressDialog *progress) {
+                  QTest::mouseClick(progress->findChild<QPushButton *>(u"LoadCancelButton"_s), Qt::LeftButton);
+              });
         answerOpenWith(secondPath);
         timer.restart();
         fixture.action(u"Open1"_s)->trigger();

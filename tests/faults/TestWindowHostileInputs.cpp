@@ -7,12 +7,12 @@
 #include "lornet/logfile/LogText.h"
 #include "lornet/settings/SettingsFile.h"
 
+#include "TestFiles.h"
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QStringEncoder>
 #include <QTemporaryDir>
-#include "TestFiles.h"
 
 #include <QTest>
 #include <QToolButton>
@@ -39,7 +39,7 @@ QByteArray settingsWithRows(int rows)
                      "<SkipLines>3</SkipLines><DataLines>3</DataLines></Header>\n<Data>\n";
     for (int row = 0; row < rows; ++row)
         xml += "<DataRow><Caption>C" + QByteArray::number(row) + "</Caption><Startposition>"
-               + QByteArray::number(row + 1) + "</Startposition></DataRow>\n";
+            + QByteArray::number(row + 1) + "</Startposition></DataRow>\n";
     return xml + "</Data>\n</LornetSettings>\n";
 }
 
@@ -150,11 +150,11 @@ void TestWindowHostileInputs::strangeLogFiles_data()
     const QString header = sampleLog(1).section(u"\r\n"_s, 0, 2) + u"\r\n"_s;
     // A NUL inside the message, where trimming cannot hide it.
     const QString message = sampleRows(1).front().last();
-    const QString withNul = header + QString(record).replace(record.indexOf(message) + 2, 1, QChar(0)) + u"End of Logs\r\n"_s;
+    const QString withNul
+        = header + QString(record).replace(record.indexOf(message) + 2, 1, QChar(0)) + u"End of Logs\r\n"_s;
     QTest::newRow("NUL bytes") << withNul.toLatin1() << TextEncoding::SystemCodePage << withNul;
-    QTest::newRow("UTF-16 with an odd byte count")
-        << QByteArray("\xFF\xFE") + utf16le(header + record) + 'x' << TextEncoding::Utf16LittleEndian
-        << header + record + u"\uFFFD"_s;
+    QTest::newRow("UTF-16 with an odd byte count") << QByteArray("\xFF\xFE") + utf16le(header + record) + 'x'
+                                                   << TextEncoding::Utf16LittleEndian << header + record + u"\uFFFD"_s;
     QString lone = header + record;
     lone[1] = QChar(0xDC00);
     QTest::newRow("UTF-16 with a lone surrogate")
@@ -245,7 +245,8 @@ void TestWindowHostileInputs::deeplyNestedSettings()
     qInfo("refused in %lld ms", qint64(timer.elapsed()));
     QCOMPARE(m_fixture.errors().texts.size(), 1);
     const QString message = m_fixture.errors().texts.first();
-    QVERIFY2(message.startsWith(u"Elements are nested more than 256 levels deep.\nLine: 1\n<LornetSettings><Data><DataRow><n><n>"_s),
+    QVERIFY2(message.startsWith(
+                 u"Elements are nested more than 256 levels deep.\nLine: 1\n<LornetSettings><Data><DataRow><n><n>"_s),
              qPrintable(message.left(200)));
     QVERIFY(m_fixture.errors().messages.isEmpty());
     QCOMPARE(m_fixture.entries(), before);

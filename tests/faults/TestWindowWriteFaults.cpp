@@ -1,8 +1,8 @@
 // Saving from the window when the write fails part-way, or when the chosen
 // path is no regular file: what the user is told and what stands afterwards.
-#include "WindowFixture.h"
 #include "FileSizeLimit.h"
 #include "TestFiles.h"
+#include "WindowFixture.h"
 
 #include "TextFileDialog.h"
 

@@ -96,9 +96,10 @@ void TestLineSources::streamAgreesWithTheWholeText_data()
         big += "line " + QByteArray::number(i) + (i % 3 ? "\r\n" : "\n");
     QTest::newRow("several pieces, mixed breaks") << big << false;
     QTest::newRow("cr lf across a piece boundary") << QByteArray((1 << 20) - 1, 'x') + "\r\nnext" << false;
-    QTest::newRow("utf-8 sequence across a piece boundary")
-        << "\xEF\xBB\xBF" + QByteArray((1 << 20) - 4, 'x') + "\xE2\x82\xAC\nend\n" << false;
-    QTest::newRow("long line across pieces") << QByteArray(600000, 'y') + "\nshort\n" + QByteArray(300000, 'z') << false;
+    QTest::newRow("utf-8 sequence across a piece boundary") << "\xEF\xBB\xBF" + QByteArray((1 << 20) - 4, 'x')
+            + "\xE2\x82\xAC\nend\n" << false;
+    QTest::newRow("long line across pieces")
+        << QByteArray(600000, 'y') + "\nshort\n" + QByteArray(300000, 'z') << false;
     QTest::newRow("utf-16 with odd piece boundary") << "\xFF\xFE" + QByteArray("a\0\n\0", 4).repeated(300000) << false;
     QTest::newRow("no final break") << QByteArray("a\nb") << false;
     QTest::newRow("final lone cr") << QByteArray("a\nb\r") << false;
@@ -118,8 +119,8 @@ void TestLineSources::streamAgreesWithTheWholeText_data()
     QTest::newRow("windows-1252 beyond the first reads") << big + "\xE8\n" + big << false;
     QTest::newRow("invalid far beyond the first valid sequence") << "\xC3\xA8\n" + big + big + "\xE8\n" << true;
     QTest::newRow("sequence split between reads") << QByteArray((1 << 18) - 1, 'x') + "\xC3\xA8\n" + big << false;
-    QTest::newRow("sequence split between reads of the pipe")
-        << QByteArray(PipeDevice::PieceSize - 2, 'x') + "\xF0\x9F\x98\x80\n" << false;
+    QTest::newRow("sequence split between reads of the pipe") << QByteArray(PipeDevice::PieceSize - 2, 'x')
+            + "\xF0\x9F\x98\x80\n" << false;
 }
 
 // The streaming readers, plain and reading ahead on a thread, give the same
@@ -137,9 +138,8 @@ void TestLineSources::streamAgreesWithTheWholeText()
         QCOMPARE(index, expected.lineCount());
     };
     // Whether the last line ends with a break, as the streams tell once their lines have ended.
-    const auto endsWithBreak = [](const QString &text) {
-        return text.isEmpty() || text.endsWith(u'\n') || text.endsWith(u'\r');
-    };
+    const auto endsWithBreak
+        = [](const QString &text) { return text.isEmpty() || text.endsWith(u'\n') || text.endsWith(u'\r'); };
 
     QBuffer buffer(&bytes);
     QVERIFY(buffer.open(QIODevice::ReadOnly));

@@ -123,13 +123,19 @@ void TestLogCombination::combines_data()
 
     QTest::newRow("headers and trailers between logs go")
         << QList<QList<int>>{{2, 1, 1}, {2, 1, 1}} << 2
-        << QStringList{u"a header 0"_s, u"a header 1"_s, u"a record 0 line 0"_s, u"a record 0 line 1"_s,
+        << QStringList{u"a header 0"_s,        u"a header 1"_s,        u"a record 0 line 0"_s, u"a record 0 line 1"_s,
                        u"b record 0 line 0"_s, u"b record 0 line 1"_s, u"b trailer 0"_s};
-    QTest::newRow("an incomplete record is filled up")
-        << QList<QList<int>>{{1, 1, 2}, {1, 1, 0}} << 3
-        << QStringList{u"a header 0"_s, u"a record 0 line 0"_s, u"a record 0 line 1"_s, u"a record 0 line 2"_s,
-                       u"a trailer 0"_s, u"a trailer 1"_s, QString(),
-                       u"b record 0 line 0"_s, u"b record 0 line 1"_s, u"b record 0 line 2"_s};
+    QTest::newRow("an incomplete record is filled up") << QList<QList<int>>{{1, 1, 2}, {1, 1, 0}} << 3
+                                                       << QStringList{u"a header 0"_s,
+                                                                      u"a record 0 line 0"_s,
+                                                                      u"a record 0 line 1"_s,
+                                                                      u"a record 0 line 2"_s,
+                                                                      u"a trailer 0"_s,
+                                                                      u"a trailer 1"_s,
+                                                                      QString(),
+                                                                      u"b record 0 line 0"_s,
+                                                                      u"b record 0 line 1"_s,
+                                                                      u"b record 0 line 2"_s};
     QTest::newRow("a log shorter than its header gives nothing")
         << QList<QList<int>>{{1, 1, 0}, {1, 0, 0}, {1, 1, 0}} << 1
         << QStringList{u"a header 0"_s, u"a record 0 line 0"_s, u"c record 0 line 0"_s};

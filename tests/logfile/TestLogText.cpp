@@ -40,13 +40,17 @@ void TestLogText::decodesByMark_data()
     QTest::addColumn<TextEncoding>("encoding");
 
     QTest::newRow("utf-8 mark") << QByteArray("\xEF\xBB\xBFgr\xC3\xBC\xC3\x9F") << u"grüß"_s << TextEncoding::Utf8;
-    QTest::newRow("utf-16le mark") << QByteArray("\xFF\xFE\x41\x00\xAC\x20", 6) << u"A€"_s << TextEncoding::Utf16LittleEndian;
-    QTest::newRow("utf-16be mark") << QByteArray("\xFE\xFF\x00\x41\x20\xAC", 6) << u"A€"_s << TextEncoding::Utf16BigEndian;
-    QTest::newRow("no mark is windows-1252") << QByteArray("\x80\x9F\xE4\x81") << u"€Ÿä\u0081"_s << TextEncoding::SystemCodePage;
+    QTest::newRow("utf-16le mark") << QByteArray("\xFF\xFE\x41\x00\xAC\x20", 6) << u"A€"_s
+                                   << TextEncoding::Utf16LittleEndian;
+    QTest::newRow("utf-16be mark") << QByteArray("\xFE\xFF\x00\x41\x20\xAC", 6) << u"A€"_s
+                                   << TextEncoding::Utf16BigEndian;
+    QTest::newRow("no mark is windows-1252")
+        << QByteArray("\x80\x9F\xE4\x81") << u"€Ÿä\u0081"_s << TextEncoding::SystemCodePage;
     QTest::newRow("empty file") << QByteArray() << QString() << TextEncoding::SystemCodePage;
     QTest::newRow("mark only") << QByteArray("\xEF\xBB\xBF") << QString() << TextEncoding::Utf8;
     QTest::newRow("two bytes, no mark") << QByteArray("\xEF\xBB") << u"ï»"_s << TextEncoding::SystemCodePage;
-    QTest::newRow("utf-8 mark wins over utf-16") << QByteArray("\xEF\xBB\xBF\xFF\xFE") << u"\uFFFD\uFFFD"_s << TextEncoding::Utf8;
+    QTest::newRow("utf-8 mark wins over utf-16")
+        << QByteArray("\xEF\xBB\xBF\xFF\xFE") << u"\uFFFD\uFFFD"_s << TextEncoding::Utf8;
     QTest::newRow("NUL bytes stay") << QByteArray("a\0b", 3) << QString(u"a\0b"_s) << TextEncoding::SystemCodePage;
 }
 
@@ -83,8 +87,8 @@ void TestLogText::decidesTextWithoutMark_data()
     QTest::newRow("overlong three bytes") << QByteArray("\xE0\x80\xAF") << u"à€¯"_s << cp1252;
     QTest::newRow("overlong four bytes") << QByteArray("\xF0\x80\x80\xAF") << u"ð€€¯"_s << cp1252;
     QTest::newRow("encoded surrogate") << QByteArray("\xED\xA0\x80") << u"í\u00A0€"_s << cp1252;
-    QTest::newRow("encoded surrogate after a valid sequence") << QByteArray("\xC3\xA8\xED\xBF\xBF")
-                                                              << u"Ã¨í¿¿"_s << cp1252;
+    QTest::newRow("encoded surrogate after a valid sequence")
+        << QByteArray("\xC3\xA8\xED\xBF\xBF") << u"Ã¨í¿¿"_s << cp1252;
     QTest::newRow("above U+10FFFF") << QByteArray("\xF4\x90\x80\x80") << u"ô\u0090€€"_s << cp1252;
     QTest::newRow("sequence cut off at the end") << QByteArray("ok\xC3") << u"okÃ"_s << cp1252;
     QTest::newRow("valid, then one cut off at the end") << QByteArray("\xC3\xA8\xE2\x82") << u"Ã¨â\u201A"_s << cp1252;
@@ -93,10 +97,10 @@ void TestLogText::decidesTextWithoutMark_data()
     const QByteArray ascii((1 << 20) + 100, 'x');
     const QString asciiText = QString::fromLatin1(ascii);
     QTest::newRow("first non-ascii beyond the first piece") << ascii + "\xC3\xA8" << asciiText + u"è"_s << utf8;
-    QTest::newRow("sequence split between pieces") << ascii.left((1 << 20) - 1) + "\xC3\xA8"
-                                                   << asciiText.left((1 << 20) - 1) + u"è"_s << utf8;
-    QTest::newRow("invalid in a later piece") << "\xC3\xA8" + ascii + "\xE8x" << u"Ã¨"_s + asciiText + u"èx"_s
-                                              << cp1252;
+    QTest::newRow("sequence split between pieces")
+        << ascii.left((1 << 20) - 1) + "\xC3\xA8" << asciiText.left((1 << 20) - 1) + u"è"_s << utf8;
+    QTest::newRow("invalid in a later piece")
+        << "\xC3\xA8" + ascii + "\xE8x" << u"Ã¨"_s + asciiText + u"èx"_s << cp1252;
 }
 
 void TestLogText::decidesTextWithoutMark()
@@ -124,9 +128,12 @@ void TestLogText::lineBreaksBecomeCrLf_data()
     // Long enough to be read sixteen bytes at a time, with pairs and lone
     // breaks on both sides of the sixteen-byte edges.
     const QByteArray mixed = QByteArray(15, 'a') + "\r\n" + QByteArray(14, 'b') + "\n\rc\r\r\nd\n\ne"
-                             + QByteArray(7, 'f') + "\r" + QByteArray(15, 'g') + "\n\x80\r\n" + QByteArray(20, 'h');
+        + QByteArray(7, 'f') + "\r" + QByteArray(15, 'g') + "\n\x80\r\n" + QByteArray(20, 'h');
     QString expected = QString::fromLatin1(mixed);
-    expected.replace(u"\r\n"_s, u"\n"_s).replace(u'\r', u'\n').replace(u"\n"_s, u"\r\n"_s).replace(QChar(0x80), QChar(0x20AC));
+    expected.replace(u"\r\n"_s, u"\n"_s)
+        .replace(u'\r', u'\n')
+        .replace(u"\n"_s, u"\r\n"_s)
+        .replace(QChar(0x80), QChar(0x20AC));
     QTest::newRow("breaks at sixteen-byte edges") << mixed << expected;
 }
 
@@ -150,10 +157,22 @@ void TestLogText::invalidBytesBecomeReplacementCharacters_data()
     QTest::newRow("utf-8 encoded surrogate") << utf8 + "\xED\xA0\x80" << u"\uFFFD\uFFFD\uFFFD"_s;
     QTest::newRow("utf-8 four bytes") << utf8 + "\xF0\x9F\x98\x80" << u"\U0001F600"_s;
     QTest::newRow("utf-8 broken sequence before cr") << utf8 + "\xE2\rx" << u"\uFFFD\r\nx"_s;
-    QTest::newRow("utf-16 odd byte count") << QByteArray("\xFF\xFE" "a\0b", 5) << u"a\uFFFD"_s;
-    QTest::newRow("utf-16 lone low surrogate") << QByteArray("\xFF\xFE\x00\xDC" "a\0", 6) << u"\uFFFDa"_s;
-    QTest::newRow("utf-16 lone high surrogate at the end") << QByteArray("\xFF\xFE" "a\0\x3D\xD8", 6) << u"a\uFFFD"_s;
-    QTest::newRow("utf-16 high surrogate before a letter") << QByteArray("\xFE\xFF\xD8\x3D\x00" "a", 6) << u"\uFFFDa"_s;
+    QTest::newRow("utf-16 odd byte count") << QByteArray("\xFF\xFE"
+                                                         "a\0b",
+                                                         5)
+                                           << u"a\uFFFD"_s;
+    QTest::newRow("utf-16 lone low surrogate") << QByteArray("\xFF\xFE\x00\xDC"
+                                                             "a\0",
+                                                             6)
+                                               << u"\uFFFDa"_s;
+    QTest::newRow("utf-16 lone high surrogate at the end") << QByteArray("\xFF\xFE"
+                                                                         "a\0\x3D\xD8",
+                                                                         6)
+                                                           << u"a\uFFFD"_s;
+    QTest::newRow("utf-16 high surrogate before a letter") << QByteArray("\xFE\xFF\xD8\x3D\x00"
+                                                                         "a",
+                                                                         6)
+                                                           << u"\uFFFDa"_s;
     QTest::newRow("utf-16 pair") << QByteArray("\xFE\xFF\xD8\x3D\xDE\x00", 6) << u"\U0001F600"_s;
 }
 
@@ -170,16 +189,20 @@ void TestLogText::encodes_data()
     QTest::addColumn<TextEncoding>("encoding");
     QTest::addColumn<QByteArray>("bytes");
 
-    QTest::newRow("none is windows-1252 without mark") << u"ä€\r\n"_s << TextEncoding::None << QByteArray("\xE4\x80\r\n");
-    QTest::newRow("unrepresentable becomes ?") << u"a\u0100b\U0001F600c\u0080"_s << TextEncoding::SystemCodePage
-                                               << QByteArray("a?b?c?");
-    QTest::newRow("C1 controls of windows-1252 map back") << u"\u0081\u008D"_s << TextEncoding::SystemCodePage
-                                                          << QByteArray("\x81\x8D");
-    QTest::newRow("utf-8 with mark, no break added") << u"ü"_s << TextEncoding::Utf8 << QByteArray("\xEF\xBB\xBF\xC3\xBC");
+    QTest::newRow("none is windows-1252 without mark")
+        << u"ä€\r\n"_s << TextEncoding::None << QByteArray("\xE4\x80\r\n");
+    QTest::newRow("unrepresentable becomes ?")
+        << u"a\u0100b\U0001F600c\u0080"_s << TextEncoding::SystemCodePage << QByteArray("a?b?c?");
+    QTest::newRow("C1 controls of windows-1252 map back")
+        << u"\u0081\u008D"_s << TextEncoding::SystemCodePage << QByteArray("\x81\x8D");
+    QTest::newRow("utf-8 with mark, no break added")
+        << u"ü"_s << TextEncoding::Utf8 << QByteArray("\xEF\xBB\xBF\xC3\xBC");
     QTest::newRow("utf-8 lone surrogate") << u"a"_s + QChar(0xD800) << TextEncoding::Utf8
-                                          << QByteArray("\xEF\xBB\xBF" "a\xEF\xBF\xBD");
+                                          << QByteArray("\xEF\xBB\xBF"
+                                                        "a\xEF\xBF\xBD");
     QTest::newRow("utf-8 without mark") << u"ü\r\n"_s << TextEncoding::Utf8WithoutMark << QByteArray("\xC3\xBC\r\n");
-    QTest::newRow("utf-16le") << u"A€"_s << TextEncoding::Utf16LittleEndian << QByteArray("\xFF\xFE\x41\x00\xAC\x20", 6);
+    QTest::newRow("utf-16le") << u"A€"_s << TextEncoding::Utf16LittleEndian
+                              << QByteArray("\xFF\xFE\x41\x00\xAC\x20", 6);
     QTest::newRow("utf-16be") << u"A€"_s << TextEncoding::Utf16BigEndian << QByteArray("\xFE\xFF\x00\x41\x20\xAC", 6);
 }
 
@@ -200,8 +223,8 @@ void TestLogText::roundTripsThroughFiles_data()
     QTest::newRow("utf-16le") << QByteArray("\xFF\xFEx\0\r\0\n\0", 8) << TextEncoding::Utf16LittleEndian;
     QTest::newRow("utf-16be") << QByteArray("\xFE\xFF\0x\0\r\0\n", 8) << TextEncoding::Utf16BigEndian;
     QTest::newRow("windows-1252") << QByteArray("caf\xE9\r\n\x80") << TextEncoding::SystemCodePage;
-    QTest::newRow("utf-8 without mark, saved without") << QByteArray("acc\xC3\xA8s \xE2\x82\xAC\r\n")
-                                                       << TextEncoding::Utf8WithoutMark;
+    QTest::newRow("utf-8 without mark, saved without")
+        << QByteArray("acc\xC3\xA8s \xE2\x82\xAC\r\n") << TextEncoding::Utf8WithoutMark;
 }
 
 // Load, save, load again: the same text, the same encoding, the same bytes.
@@ -237,20 +260,20 @@ void TestLogText::savesWithoutLoss_data()
 
     const QByteArray mark("\xEF\xBB\xBF");
     QTest::newRow("Ω in windows-1252 becomes utf-8 with mark")
-        << u"Ω\r\n"_s << TextEncoding::SystemCodePage << mark + "\xCE\xA9\r\n" << TextEncoding::Utf8;
+        << u"Ω\r\n"_s << TextEncoding::SystemCodePage << mark + "\xCE\xA9\r\n"
+        << TextEncoding::Utf8;
     QTest::newRow("no file loaded yet, text beyond the code page")
         << u"a中"_s << TextEncoding::None << mark + "a\xE4\xB8\xAD" << TextEncoding::Utf8;
     QTest::newRow("one character beyond the plane")
         << u"é\U0001F600"_s << TextEncoding::SystemCodePage << mark + "\xC3\xA9\xF0\x9F\x98\x80" << TextEncoding::Utf8;
-    QTest::newRow("a text that fits is unchanged")
-        << u"é€\r\n\u0081"_s << TextEncoding::SystemCodePage << QByteArray("\xE9\x80\r\n\x81")
-        << TextEncoding::SystemCodePage;
-    QTest::newRow("no file loaded yet, text that fits") << u"abc"_s << TextEncoding::None << QByteArray("abc")
-                                                          << TextEncoding::None;
+    QTest::newRow("a text that fits is unchanged") << u"é€\r\n\u0081"_s << TextEncoding::SystemCodePage
+                                                   << QByteArray("\xE9\x80\r\n\x81") << TextEncoding::SystemCodePage;
+    QTest::newRow("no file loaded yet, text that fits")
+        << u"abc"_s << TextEncoding::None << QByteArray("abc") << TextEncoding::None;
     QTest::newRow("utf-8 without mark holds everything")
         << u"Ω"_s << TextEncoding::Utf8WithoutMark << QByteArray("\xCE\xA9") << TextEncoding::Utf8WithoutMark;
-    QTest::newRow("utf-16 holds everything")
-        << u"Ω"_s << TextEncoding::Utf16LittleEndian << QByteArray("\xFF\xFE\xA9\x03") << TextEncoding::Utf16LittleEndian;
+    QTest::newRow("utf-16 holds everything") << u"Ω"_s << TextEncoding::Utf16LittleEndian
+                                             << QByteArray("\xFF\xFE\xA9\x03") << TextEncoding::Utf16LittleEndian;
     QTest::newRow("lone surrogate in utf-8 is written as before")
         << u"a"_s + QChar(0xDC00) << TextEncoding::Utf8 << mark + "a\xEF\xBF\xBD" << TextEncoding::Utf8;
 }
@@ -305,7 +328,10 @@ void TestLogText::windows1252AgreesWithAPlainDecoder()
         seed = seed * 1103515245u + 12345u;
         const int pick = int((seed >> 16) % 40);
         // Mostly plain text, with breaks and high bytes scattered through it.
-        bytes.append(pick == 0 ? '\r' : pick == 1 ? '\n' : pick < 6 ? char(0x80 + (seed >> 8) % 0x80) : char(0x20 + pick));
+        bytes.append(pick == 0       ? '\r'
+                         : pick == 1 ? '\n'
+                         : pick < 6  ? char(0x80 + (seed >> 8) % 0x80)
+                                     : char(0x20 + pick));
     }
     QString expected;
     bool afterCr = false;

@@ -1,7 +1,7 @@
-#include "lornet/analysis/Error.h"
-#include "lornet/logfile/OutputFile.h"
 #include "FileSizeLimit.h"
 #include "TestFiles.h"
+#include "lornet/analysis/Error.h"
+#include "lornet/logfile/OutputFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -146,7 +146,9 @@ void TestOutputFile::fifoIsWrittenDirectlyAndStaysAFifo()
     lornet::writeFileSafely(fifo, "through the pipe");
     reader.join();
     QCOMPARE(received, QByteArray("through the pipe"));
-    struct stat info {};
+    struct stat info
+    {
+    };
     QCOMPARE(stat(QFile::encodeName(fifo).constData(), &info), 0);
     QVERIFY(S_ISFIFO(info.st_mode));
 }

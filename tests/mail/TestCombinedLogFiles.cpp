@@ -6,10 +6,10 @@
 #include "lornet/analysis/Error.h"
 #include "lornet/mail/CombinedLogFiles.h"
 
-#include <QStringEncoder>
-#include <QFile>
-#include <QTemporaryDir>
 #include "TestFiles.h"
+#include <QFile>
+#include <QStringEncoder>
+#include <QTemporaryDir>
 
 #include <QTest>
 
@@ -51,7 +51,6 @@ private slots:
     void displayNames();
 
 private:
-
     std::unique_ptr<QTemporaryDir> m_folder;
 };
 
@@ -68,13 +67,13 @@ void TestCombinedLogFiles::oneTextFileLoadsAsItself_data()
     const QString text = u"Gr\u00FC\u00DFe\n"_s + logText(1, 2) + u"tail without break"_s;
     QTest::newRow("Windows-1252") << text.toLatin1() << TextEncoding::SystemCodePage;
     QTest::newRow("UTF-8 without mark") << text.toUtf8() << TextEncoding::Utf8WithoutMark;
-    QTest::newRow("UTF-16 big-endian")
-        << QByteArray("\xFE\xFF") + QByteArray(QStringEncoder(QStringConverter::Utf16BE).encode(text))
-        << TextEncoding::Utf16BigEndian;
+    QTest::newRow("UTF-16 big-endian") << QByteArray("\xFE\xFF")
+            + QByteArray(QStringEncoder(QStringConverter::Utf16BE).encode(text))
+                                       << TextEncoding::Utf16BigEndian;
     QTest::newRow("empty") << QByteArray() << TextEncoding::SystemCodePage;
     // A log that holds a header-like line is still a log.
-    QTest::newRow("log with a Subject line") << QByteArray("Subject: firewall\r\n1 2 3\r\n")
-                                             << TextEncoding::SystemCodePage;
+    QTest::newRow("log with a Subject line")
+        << QByteArray("Subject: firewall\r\n1 2 3\r\n") << TextEncoding::SystemCodePage;
 }
 
 void TestCombinedLogFiles::oneTextFileLoadsAsItself()
@@ -105,10 +104,12 @@ void TestCombinedLogFiles::filesBecomeOneLog_data()
     QTest::newRow("an mbox: one log per message")
         << QList<QByteArray>{mail.mbox({a, b, c})} << QStringList{a, b, c} << TextEncoding::Utf8WithoutMark << 0;
     QTest::newRow("a message, then a text file: the text file's encoding")
-        << QList<QByteArray>{mail.message(a), "\xFF\xFE" + QByteArray(QStringEncoder(QStringConverter::Utf16LE).encode(b))}
+        << QList<QByteArray>{mail.message(a),
+                             "\xFF\xFE" + QByteArray(QStringEncoder(QStringConverter::Utf16LE).encode(b))}
         << QStringList{a, b} << TextEncoding::Utf16LittleEndian << 0;
     QTest::newRow("messages without text are counted")
-        << QList<QByteArray>{HtmlMessage, mail.message(a), "From x@example.org Tue Jun 11 14:47:48 2013\n" + HtmlMessage}
+        << QList<QByteArray>{HtmlMessage, mail.message(a),
+                             "From x@example.org Tue Jun 11 14:47:48 2013\n" + HtmlMessage}
         << QStringList{a} << TextEncoding::Utf8WithoutMark << 2;
     QTest::newRow("nothing but a message without text")
         << QList<QByteArray>{HtmlMessage} << QStringList{} << TextEncoding::Utf8WithoutMark << 1;
@@ -125,7 +126,8 @@ void TestCombinedLogFiles::filesBecomeOneLog()
         paths << writeTestFile(*m_folder, u"file%1"_s.arg(i), files[i]);
 
     const lornet::CombinedLogFiles loaded = lornet::loadLogFiles(paths, DefaultShape);
-    QCOMPARE(loaded.text, lornet::combineLogTexts(std::vector<QString>(logs.begin(), logs.end()), lornet::countsOf(DefaultShape)));
+    QCOMPARE(loaded.text,
+             lornet::combineLogTexts(std::vector<QString>(logs.begin(), logs.end()), lornet::countsOf(DefaultShape)));
     QCOMPARE(loaded.encoding, encoding);
     QCOMPARE(loaded.messagesWithoutLog, messagesWithoutLog);
 }
@@ -151,9 +153,9 @@ void TestCombinedLogFiles::displayNames_data()
                          << u"1 message in a.mbox holds no text to take a log from."_s;
     QTest::newRow("two") << QStringList{u"a.mbox"_s, u"b.eml"_s} << u"a.mbox and b.eml"_s
                          << u"1 message in a.mbox and b.eml holds no text to take a log from."_s;
-    QTest::newRow("three, one with a percent sign") << QStringList{u"a%2.mbox"_s, u"b.eml"_s, u"c.txt"_s}
-                                                    << u"a%2.mbox and 2 more files"_s
-                                                    << u"1 message in a%2.mbox and 2 more files holds no text to take a log from."_s;
+    QTest::newRow("three, one with a percent sign")
+        << QStringList{u"a%2.mbox"_s, u"b.eml"_s, u"c.txt"_s} << u"a%2.mbox and 2 more files"_s
+        << u"1 message in a%2.mbox and 2 more files holds no text to take a log from."_s;
 }
 
 void TestCombinedLogFiles::displayNames()

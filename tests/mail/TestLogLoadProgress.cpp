@@ -91,9 +91,11 @@ void TestLogLoadProgress::sameLogWithEveryByteCounted_data()
     QTest::newRow("big file, UTF-8 from its second piece") << utf8AfterFirstPiece << false;
     QTest::newRow("big file, invalid UTF-8 pieces after the first") << invalidLater << false;
     QTest::newRow("big file, a UTF-8 sequence across two pieces") << sequenceAcrossPieces << false;
-    QTest::newRow("UTF-16 file")
-        << "\xFF\xFE" + QByteArray(QStringEncoder(QStringConverter::Utf16LE).encode(small)) << false;
-    QTest::newRow("UTF-8 file with a mark and a lone CR") << QByteArray("\xEF\xBB\xBF" "a\rb\n") << false;
+    QTest::newRow("UTF-16 file") << "\xFF\xFE" + QByteArray(QStringEncoder(QStringConverter::Utf16LE).encode(small))
+                                 << false;
+    QTest::newRow("UTF-8 file with a mark and a lone CR") << QByteArray("\xEF\xBB\xBF"
+                                                                        "a\rb\n")
+                                                          << false;
     QTest::newRow("mbox") << mail.mbox({small, logText(3, 2)}) << true;
 }
 

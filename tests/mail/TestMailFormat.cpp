@@ -50,25 +50,23 @@ void TestMailFormat::detectsByContent_data()
     QTest::newRow("log holding Subject and From lines")
         << LogHeader + "Subject: a\r\nFrom: b\r\n\r\n" + LogRecord << plain;
     QTest::newRow("fields none of them typical of mail") << QByteArray("X-Run: 1\nX-Host: fw\n\nbody\n") << plain;
-    QTest::newRow("field name with a blank") << QByteArray("Log Type: firewall\nDate: today\n\n") + LogRecord
-                                             << plain;
+    QTest::newRow("field name with a blank") << QByteArray("Log Type: firewall\nDate: today\n\n") + LogRecord << plain;
     QTest::newRow("folded line first") << QByteArray(" Subject: a\nFrom: b\n\n") << plain;
     QTest::newRow("utf-16 log") << QByteArray("\xFF\xFEI\0n\0d\0e\0x\0", 12) << plain;
-    QTest::newRow("From line without headers") << QByteArray("From the firewall, the log:\n\n") + LogRecord
-                                               << plain;
+    QTest::newRow("From line without headers") << QByteArray("From the firewall, the log:\n\n") + LogRecord << plain;
 
     QTest::newRow("message, LF") << Headers + "\n" + LogHeader << std::optional(MailFormat::Message);
-    QTest::newRow("message, CR LF")
-        << QByteArray(Headers).replace("\n", "\r\n") + "\r\n" + LogHeader << std::optional(MailFormat::Message);
+    QTest::newRow("message, CR LF") << QByteArray(Headers).replace("\n", "\r\n") + "\r\n" + LogHeader
+                                    << std::optional(MailFormat::Message);
     QTest::newRow("message with folded field and no body")
         << QByteArray("Subject: a long\n\tsubject\nX-Mailer: fw\n\n") << std::optional(MailFormat::Message);
-    QTest::newRow("MIME part fields")
-        << QByteArray("MIME-Version: 1.0\nContent-Type: text/plain\n\nlog\n") << std::optional(MailFormat::Message);
+    QTest::newRow("MIME part fields") << QByteArray("MIME-Version: 1.0\nContent-Type: text/plain\n\nlog\n")
+                                      << std::optional(MailFormat::Message);
     QTest::newRow("mbox") << "From firewall@example.net Tue Jun 11 14:47:48 2013\n" + Headers + "\n" + LogHeader
                           << std::optional(MailFormat::Mbox);
-    QTest::newRow("mbox, CR LF")
-        << QByteArray("From - Tue Jun 11 14:47:48 2013\r\n") + QByteArray(Headers).replace("\n", "\r\n") + "\r\nx"
-        << std::optional(MailFormat::Mbox);
+    QTest::newRow("mbox, CR LF") << QByteArray("From - Tue Jun 11 14:47:48 2013\r\n")
+            + QByteArray(Headers).replace("\n", "\r\n")
+            + "\r\nx" << std::optional(MailFormat::Mbox);
 }
 
 void TestMailFormat::detectsByContent()

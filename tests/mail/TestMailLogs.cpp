@@ -176,9 +176,8 @@ void TestMailLogs::builtMessagesReadBack_data()
         << builder("koi8-r", QuotedPrintable)
         << sampleLog(u"\u0434\u043E\u0441\u0442\u0443\u043F \u0437\u0430\u043F\u0440\u0435\u0449\u0451\u043D"_s)
         << QByteArrayList{"charset=koi8-r", "=C4=CF=D3=D4=D5=D0"};
-    QTest::newRow("multipart/alternative")
-        << builder("utf-8", QuotedPrintable, MailLogPlacement::Alternative) << sampleLog(french)
-        << QByteArrayList{"multipart/alternative", "text/html"};
+    QTest::newRow("multipart/alternative") << builder("utf-8", QuotedPrintable, MailLogPlacement::Alternative)
+                                           << sampleLog(french) << QByteArrayList{"multipart/alternative", "text/html"};
     QTest::newRow("text/html body, base64 log attachment")
         << builder("utf-8", Base64, MailLogPlacement::AttachmentBesideHtml) << sampleLog(french)
         << QByteArrayList{"multipart/mixed", "Content-Type: text/html", "Content-Disposition: attachment",
@@ -228,8 +227,10 @@ void TestMailLogs::messages_data()
     QTest::newRow("us-ascii holding 8-bit bytes")
         << textMessage("Content-Type: text/plain; charset=us-ascii\n", "acc\xE8s\n")
         << QStringList{u"acc\u00E8s\r\n"_s};
-    QTest::newRow("utf-8 holding an invalid byte")
-        << textMessage("Content-Type: text/plain; charset=utf-8\n", "a\xFF" "b\n") << QStringList{u"a\uFFFDb\r\n"_s};
+    QTest::newRow("utf-8 holding an invalid byte") << textMessage("Content-Type: text/plain; charset=utf-8\n",
+                                                                  "a\xFF"
+                                                                  "b\n")
+                                                   << QStringList{u"a\uFFFDb\r\n"_s};
     QTest::newRow("byte-order mark dropped")
         << textMessage("Content-Type: text/plain; charset=utf-8\n", "\xEF\xBB\xBFlog\n") << QStringList{u"log\r\n"_s};
     QTest::newRow("one of two byte-order marks dropped, no charset")
@@ -248,23 +249,27 @@ void TestMailLogs::messages_data()
 
     const QByteArray mixed = "Content-Type: multipart/mixed; boundary=\"b\"\n";
     QTest::newRow("text/plain body before a text attachment")
-        << textMessage(mixed, "--b\nContent-Type: text/plain\n\nsee attached\n"
-                              "--b\nContent-Type: text/plain\nContent-Disposition: attachment; filename=log.txt\n\n"
-                              "log\n--b--\n")
+        << textMessage(mixed,
+                       "--b\nContent-Type: text/plain\n\nsee attached\n"
+                       "--b\nContent-Type: text/plain\nContent-Disposition: attachment; filename=log.txt\n\n"
+                       "log\n--b--\n")
         << QStringList{u"see attached"_s};
     QTest::newRow("text attachment known by its name")
-        << textMessage(mixed, "--b\nContent-Type: text/html\n\n<p>log</p>\n"
-                              "--b\nContent-Type: text/x-log; name=\"fw.log\"\n\nlog\n--b--\n")
+        << textMessage(mixed,
+                       "--b\nContent-Type: text/html\n\n<p>log</p>\n"
+                       "--b\nContent-Type: text/x-log; name=\"fw.log\"\n\nlog\n--b--\n")
         << QStringList{u"log"_s};
     QTest::newRow("first of two text attachments")
-        << textMessage(mixed, "--b\nContent-Type: application/pdf\nContent-Disposition: attachment\n\n%PDF\n"
-                              "--b\nContent-Type: text/csv\nContent-Disposition: attachment\n\nfirst\n"
-                              "--b\nContent-Type: text/plain\nContent-Disposition: attachment\n\nsecond\n--b--\n")
+        << textMessage(mixed,
+                       "--b\nContent-Type: application/pdf\nContent-Disposition: attachment\n\n%PDF\n"
+                       "--b\nContent-Type: text/csv\nContent-Disposition: attachment\n\nfirst\n"
+                       "--b\nContent-Type: text/plain\nContent-Disposition: attachment\n\nsecond\n--b--\n")
         << QStringList{u"first"_s};
     QTest::newRow("only HTML") << textMessage("Content-Type: text/html\n", "<p>log</p>\n") << QStringList{};
     QTest::newRow("HTML and a PDF attachment")
-        << textMessage(mixed, "--b\nContent-Type: text/html\n\n<p>log</p>\n"
-                              "--b\nContent-Type: application/pdf\nContent-Disposition: attachment\n\n%PDF\n--b--\n")
+        << textMessage(mixed,
+                       "--b\nContent-Type: text/html\n\n<p>log</p>\n"
+                       "--b\nContent-Type: application/pdf\nContent-Disposition: attachment\n\n%PDF\n--b--\n")
         << QStringList{};
 }
 
@@ -300,17 +305,15 @@ void TestMailLogs::mbox_data()
     QTest::newRow("quoted-printable line beginning with From")
         << builder("utf-8", QuotedPrintable).mbox({fromLine}) << QStringList{fromLine} << 0;
     // Encoded by the writer, the line needs no escape and comes back whole.
-    QTest::newRow("quoted-printable From line encoded as =46rom")
-        << "From a@example.net Tue Jun 11 14:47:48 2013\n"
-               + textMessage("Content-Transfer-Encoding: quoted-printable\n", "=46rom LAN1 to WAN, 3 records\nnext\n")
-        << QStringList{fromLine} << 0;
+    QTest::newRow("quoted-printable From line encoded as =46rom") << "From a@example.net Tue Jun 11 14:47:48 2013\n"
+            + textMessage("Content-Transfer-Encoding: quoted-printable\n", "=46rom LAN1 to WAN, 3 records\nnext\n")
+                                                                  << QStringList{fromLine} << 0;
 
-    QTest::newRow("a message without a text part")
-        << "From a@example.net Tue Jun 11 14:47:48 2013\n" + textMessage("", "one\n")
-               + "\nFrom a@example.net Tue Jun 11 14:47:48 2013\n"
-               + textMessage("Content-Type: text/html\n", "<p>two</p>\n")
-               + "\nFrom a@example.net Tue Jun 11 14:47:48 2013\n" + textMessage("", "three\n")
-        << QStringList{u"one\r\n"_s, u"three\r\n"_s} << 1;
+    QTest::newRow("a message without a text part") << "From a@example.net Tue Jun 11 14:47:48 2013\n"
+            + textMessage("", "one\n") + "\nFrom a@example.net Tue Jun 11 14:47:48 2013\n"
+            + textMessage("Content-Type: text/html\n", "<p>two</p>\n")
+            + "\nFrom a@example.net Tue Jun 11 14:47:48 2013\n" + textMessage("", "three\n")
+                                                   << QStringList{u"one\r\n"_s, u"three\r\n"_s} << 1;
 }
 
 void TestMailLogs::mbox()
@@ -338,8 +341,7 @@ void TestMailLogs::streamingMatchesWholeBytes_data()
     using enum MailTransferEncoding;
     QTest::newRow("mbox, quoted-printable") << builder("utf-8", QuotedPrintable).mbox(logs) << MailFormat::Mbox << 12;
     QTest::newRow("mbox, base64 attachments")
-        << builder("iso-8859-1", Base64, MailLogPlacement::AttachmentBesideHtml).mbox(logs) << MailFormat::Mbox
-        << 12;
+        << builder("iso-8859-1", Base64, MailLogPlacement::AttachmentBesideHtml).mbox(logs) << MailFormat::Mbox << 12;
     QTest::newRow("one message") << builder("koi8-r", QuotedPrintable).message(logs[0]) << MailFormat::Message << 1;
     QTest::newRow("empty mbox") << QByteArray() << MailFormat::Mbox << 0;
 }

@@ -198,8 +198,7 @@ void TestRealMail::folderGivesEachLogInDeliveryOrder()
     const QString path = realMail(folder);
     const QStringList files = lornet::mailFolderFiles(path);
     QCOMPARE(files.size(), 3); // no dot file taken for a message
-    const std::vector<QString> logs{sourceLog(u"log-a.log"_s), sourceLog(u"log-from.log"_s),
-                                    sourceLog(u"log-b.log"_s)};
+    const std::vector<QString> logs{sourceLog(u"log-a.log"_s), sourceLog(u"log-from.log"_s), sourceLog(u"log-b.log"_s)};
     const lornet::CombinedLogFiles loaded = lornet::loadLogFiles({path}, DefaultShape);
     QCOMPARE(loaded.text, lornet::combineLogTexts(logs, lornet::countsOf(DefaultShape)));
     QCOMPARE(loaded.displayName, folder);
@@ -211,8 +210,8 @@ void TestRealMail::handMadeMessages_data()
     QTest::addColumn<QByteArray>("message");
     QTest::addColumn<QString>("log");
 
-    const QString longMessage =
-        u"priority:12, from LAN1 to ZyWALL, UDP, service others, ACCEPT, rule 3 of 12 (default)"_s;
+    const QString longMessage
+        = u"priority:12, from LAN1 to ZyWALL, UDP, service others, ACCEPT, rule 3 of 12 (default)"_s;
     // A flowed writer trims the blanks before hard breaks: the log arrives
     // stripped, which its line widths make up for.
     QString log = logOf({longMessage, u"priority:3, from WAN to LAN, TCP, BLOCK"_s});
@@ -279,19 +278,18 @@ void TestRealMail::mailboxSeparators_data()
     QTest::addColumn<QStringList>("bodies");
 
     const QByteArray head = "From a@example.org Tue Jun 11 14:47:48 2013\nFrom: a@example.org\nSubject: log\n";
-    QTest::newRow("From line inside a paragraph")
-        << head + "\nline one\nFrom WAN to LAN\nline three\n\n" << QStringList{u"line one\r\nFrom WAN to LAN\r\nline three\r\n"_s};
+    QTest::newRow("From line inside a paragraph") << head + "\nline one\nFrom WAN to LAN\nline three\n\n"
+                                                  << QStringList{u"line one\r\nFrom WAN to LAN\r\nline three\r\n"_s};
     QTest::newRow("From line after an empty line, no header after it")
         << head + "\nline one\n\nFrom WAN to LAN\nline three\n\n"
         << QStringList{u"line one\r\n\r\nFrom WAN to LAN\r\nline three\r\n"_s};
-    QTest::newRow("two messages, the mbox's empty lines dropped")
-        << head + "\nfirst\n\n" + head + "\nsecond\n\n" << QStringList{u"first\r\n"_s, u"second\r\n"_s};
+    QTest::newRow("two messages, the mbox's empty lines dropped") << head + "\nfirst\n\n" + head + "\nsecond\n\n"
+                                                                  << QStringList{u"first\r\n"_s, u"second\r\n"_s};
     QTest::newRow("Content-Length across a separator-like line")
         << head + "Content-Length: 30\n\nfirst\n\nFrom x Tue\nSubject: no\n\n" + head + "\nsecond\n"
         << QStringList{u"first\r\n\r\nFrom x Tue\r\nSubject: no\r\n"_s, u"second\r\n"_s};
-    QTest::newRow("Content-Length too long: the separators decide")
-        << head + "Content-Length: 500\n\nfirst\n\n" + head + "\nsecond\n"
-        << QStringList{u"first\r\n"_s, u"second\r\n"_s};
+    QTest::newRow("Content-Length too long: the separators decide") << head + "Content-Length: 500\n\nfirst\n\n" + head
+            + "\nsecond\n" << QStringList{u"first\r\n"_s, u"second\r\n"_s};
     QTest::newRow("escaped From line") << head + "\nfirst\n>From WAN\n>>From LAN\n\n"
                                        << QStringList{u"first\r\nFrom WAN\r\n>From LAN\r\n"_s};
     QTest::newRow("Content-Length: a >From line is text") << head + "Content-Length: 11\n\n>From here\n\n"
@@ -300,8 +298,8 @@ void TestRealMail::mailboxSeparators_data()
     QTest::newRow("escape after a soft break")
         << head + "Content-Transfer-Encoding: quoted-printable\n\none=\n>From two\n\n"
         << QStringList{u"oneFrom two\r\n"_s};
-    QTest::newRow("=3EFrom is no escape")
-        << head + "Content-Transfer-Encoding: quoted-printable\n\n=3EFrom two\n\n" << QStringList{u">From two\r\n"_s};
+    QTest::newRow("=3EFrom is no escape") << head + "Content-Transfer-Encoding: quoted-printable\n\n=3EFrom two\n\n"
+                                          << QStringList{u">From two\r\n"_s};
     QTest::newRow("CR LF mbox") << QByteArray(head + "\nfirst\n\n" + head + "\nsecond\n\n").replace("\n", "\r\n")
                                 << QStringList{u"first\r\n"_s, u"second\r\n"_s};
 }

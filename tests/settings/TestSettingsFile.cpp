@@ -34,15 +34,14 @@ TColumnLayout layoutOf(const QStringList &entries)
 QString describe(const SettingsValues &values)
 {
     return u"rows [%1] current %2 skip [%3] data [%4] widths [%5]"_s.arg(
-        values.layout.Strings().join(u'|'), QString::number(values.layout.currentRow()),
-        values.skipLinesText, values.dataLinesText, values.lineWidthsText);
+        values.layout.Strings().join(u'|'), QString::number(values.layout.currentRow()), values.skipLinesText,
+        values.dataLinesText, values.lineWidthsText);
 }
 
 QString describe(const QStringList &entries, const QString &skip, const QString &data,
                  const QString &widths = QString())
 {
-    return describe(
-        SettingsValues{layoutOf(entries.isEmpty() ? QStringList{u"="_s} : entries), skip, data, widths});
+    return describe(SettingsValues{layoutOf(entries.isEmpty() ? QStringList{u"="_s} : entries), skip, data, widths});
 }
 
 // A state that no test file holds, so that any change by a load shows.
@@ -55,8 +54,8 @@ SettingsValues stateBeforeLoad()
 
 QByteArray document(const QByteArray &header, const QByteArray &data)
 {
-    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<LornetSettings>\n" + header + "\n<Data>"
-           + data + "</Data>\n</LornetSettings>\n";
+    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<LornetSettings>\n" + header + "\n<Data>" + data
+        + "</Data>\n</LornetSettings>\n";
 }
 
 QByteArray rows(std::initializer_list<const char *> captionsAndStarts)
@@ -64,12 +63,12 @@ QByteArray rows(std::initializer_list<const char *> captionsAndStarts)
     QByteArray out;
     for (auto it = captionsAndStarts.begin(); it != captionsAndStarts.end(); it += 2)
         out += QByteArray("<DataRow><Caption>") + *it + "</Caption><Startposition>" + *(it + 1)
-               + "</Startposition></DataRow>\n";
+            + "</Startposition></DataRow>\n";
     return out;
 }
 
-const QByteArray standardHeader =
-    "<Header><ProgrammVersion>1.0</ProgrammVersion><SkipLines>5</SkipLines><DataLines>4</DataLines></Header>";
+const QByteArray standardHeader
+    = "<Header><ProgrammVersion>1.0</ProgrammVersion><SkipLines>5</SkipLines><DataLines>4</DataLines></Header>";
 
 } // namespace
 
@@ -160,22 +159,25 @@ void TestSettingsFile::saveThenLoad_data()
     const QStringList defaults = TColumnLayout::withDefaultRows().Strings();
     QTest::newRow("default rows, counts 5 and 4") << defaults << u"5"_s << u"4"_s << defaults << u"5"_s << u"4"_s;
     const QStringList markup{u"a<b&c>d=x&y"_s, u"Größe=]]>"_s, u"cr\rlf\ntab\t=1"_s, u"<![CDATA[=&amp;"_s};
-    QTest::newRow("markup characters, line breaks, non-ASCII") << markup << u"<3"_s << u"a&b"_s << markup << u"<3"_s << u"a&b"_s;
+    QTest::newRow("markup characters, line breaks, non-ASCII")
+        << markup << u"<3"_s << u"a&b"_s << markup << u"<3"_s << u"a&b"_s;
     QTest::newRow("characters XML cannot hold left out")
         << QStringList{u"a\u0001b\uFFFF=1"_s} << u"3"_s << u"3"_s << QStringList{u"ab=1"_s} << u"3"_s << u"3"_s;
-    QTest::newRow("counts kept as typed") << QStringList{u"A=1"_s} << u" 5 "_s << u"x"_s << QStringList{u"A=1"_s} << u" 5 "_s << u"x"_s;
+    QTest::newRow("counts kept as typed")
+        << QStringList{u"A=1"_s} << u" 5 "_s << u"x"_s << QStringList{u"A=1"_s} << u" 5 "_s << u"x"_s;
     // Blank once the characters XML cannot hold are left out, so the blanks are kept as references.
     QTest::newRow("blanks around characters XML cannot hold")
-        << QStringList{u"\u0001 \u0002=\t\uFFFF"_s} << u" \u0001 "_s << u"\u001F\n"_s
-        << QStringList{u" =\t"_s} << u"  "_s << u"\n"_s;
-    QTest::newRow("empty counts load as 0") << QStringList{u"A=1"_s} << QString() << QString() << QStringList{u"A=1"_s} << u"0"_s << u"0"_s;
-    QTest::newRow("empty table loads as one empty row") << QStringList() << u"3"_s << u"3"_s << QStringList{u"="_s} << u"3"_s << u"3"_s;
+        << QStringList{u"\u0001 \u0002=\t\uFFFF"_s} << u" \u0001 "_s << u"\u001F\n"_s << QStringList{u" =\t"_s}
+        << u"  "_s << u"\n"_s;
+    QTest::newRow("empty counts load as 0")
+        << QStringList{u"A=1"_s} << QString() << QString() << QStringList{u"A=1"_s} << u"0"_s << u"0"_s;
+    QTest::newRow("empty table loads as one empty row")
+        << QStringList() << u"3"_s << u"3"_s << QStringList{u"="_s} << u"3"_s << u"3"_s;
     QTest::newRow("empty captions all get the first one's start")
-        << QStringList{u"=5"_s, u"B=6"_s, u"=7"_s} << u"3"_s << u"3"_s
-        << QStringList{u"=5"_s, u"B=6"_s, u"=5"_s} << u"3"_s << u"3"_s;
-    QTest::newRow("empty row after a full one stays")
-        << QStringList{u"A=1"_s, u"="_s, u"B=2"_s} << u"3"_s << u"3"_s
-        << QStringList{u"A=1"_s, u"="_s, u"B=2"_s} << u"3"_s << u"3"_s;
+        << QStringList{u"=5"_s, u"B=6"_s, u"=7"_s} << u"3"_s << u"3"_s << QStringList{u"=5"_s, u"B=6"_s, u"=5"_s}
+        << u"3"_s << u"3"_s;
+    QTest::newRow("empty row after a full one stays") << QStringList{u"A=1"_s, u"="_s, u"B=2"_s} << u"3"_s << u"3"_s
+                                                      << QStringList{u"A=1"_s, u"="_s, u"B=2"_s} << u"3"_s << u"3"_s;
 }
 
 void TestSettingsFile::saveThenLoad()
@@ -249,23 +251,25 @@ void TestSettingsFile::readingRules_data()
     QTest::newRow("byte-order mark and CR LF line ends")
         << "\xEF\xBB\xBF" + document(standardHeader, "\r\n" + rows({"A", "1", "B", "2"})).replace("\n", "\r\n")
         << QStringList{u"A=1"_s, u"B=2"_s} << u"5"_s << u"4"_s << QString();
-    QTest::newRow("no Header: counts 0")
-        << QByteArray("<LornetSettings><Data>" + rows({"A", "1"}) + "</Data></LornetSettings>")
-        << QStringList{u"A=1"_s} << u"0"_s << u"0"_s << QString();
+    QTest::newRow("no Header: counts 0") << QByteArray("<LornetSettings><Data>" + rows({"A", "1"})
+                                                       + "</Data></LornetSettings>")
+                                         << QStringList{u"A=1"_s} << u"0"_s << u"0"_s << QString();
     QTest::newRow("blanks-only SkipLines counts as empty")
         << document("<Header><SkipLines>  \t </SkipLines><DataLines/></Header>", rows({"A", "1"}))
         << QStringList{u"A=1"_s} << u"0"_s << u"0"_s << QString();
-    QTest::newRow("no Data: one empty row")
-        << QByteArray("<LornetSettings>" + standardHeader + "</LornetSettings>")
-        << QStringList() << u"5"_s << u"4"_s << QString();
-    QTest::newRow("empty Data: one empty row") << document(standardHeader, "\n  \n") << QStringList() << u"5"_s << u"4"_s << QString();
+    QTest::newRow("no Data: one empty row") << QByteArray("<LornetSettings>" + standardHeader + "</LornetSettings>")
+                                            << QStringList() << u"5"_s << u"4"_s << QString();
+    QTest::newRow("empty Data: one empty row")
+        << document(standardHeader, "\n  \n") << QStringList() << u"5"_s << u"4"_s << QString();
     QTest::newRow("Data children of any name, taken by position")
-        << document(standardHeader, "<Row><Caption>A</Caption><Startposition>1</Startposition></Row>"
-                                    "<x:y><Startposition>2</Startposition><Caption>B</Caption></x:y>")
+        << document(standardHeader,
+                    "<Row><Caption>A</Caption><Startposition>1</Startposition></Row>"
+                    "<x:y><Startposition>2</Startposition><Caption>B</Caption></x:y>")
         << QStringList{u"A=1"_s, u"B=2"_s} << u"5"_s << u"4"_s << QString();
     QTest::newRow("missing Caption or Startposition reads empty")
-        << document(standardHeader, "<DataRow><Startposition>1</Startposition></DataRow>"
-                                    "<DataRow><Caption>B</Caption></DataRow>")
+        << document(standardHeader,
+                    "<DataRow><Startposition>1</Startposition></DataRow>"
+                    "<DataRow><Caption>B</Caption></DataRow>")
         << QStringList{u"=1"_s, u"B="_s} << u"5"_s << u"4"_s << QString();
     QTest::newRow("leading empty rows dropped, later empty rows kept")
         << document(standardHeader, rows({"", "", "", ""}) + "<DataRow/>" + rows({"A", "1", "", "", "B", "2"}))
@@ -282,18 +286,18 @@ void TestSettingsFile::readingRules_data()
                       "</LornetSettings>")
         << QStringList{u"=1"_s} << u"0"_s << u"0"_s << QString();
     QTest::newRow("references and CDATA restored")
-        << document(standardHeader, rows({"a&lt;b&amp;c&#62;", "<![CDATA[<&>]]>"}))
-        << QStringList{u"a<b&c>=<&>"_s} << u"5"_s << u"4"_s << QString();
+        << document(standardHeader, rows({"a&lt;b&amp;c&#62;", "<![CDATA[<&>]]>"})) << QStringList{u"a<b&c>=<&>"_s}
+        << u"5"_s << u"4"_s << QString();
 
     // Header's children are found by name: LineWidths, wherever it stands, leaves the rest as it was.
-    QTest::newRow("LineWidths among the counts")
-        << document("<Header><ProgrammVersion>1.0</ProgrammVersion><LineWidths>70, 96</LineWidths><SkipLines>5</SkipLines>"
-                    "<DataLines>4</DataLines><LineWidths>1</LineWidths></Header>",
-                    rows({"A", "1"}))
-        << QStringList{u"A=1"_s} << u"5"_s << u"4"_s << u"70, 96"_s;
+    QTest::newRow("LineWidths among the counts") << document(
+        "<Header><ProgrammVersion>1.0</ProgrammVersion><LineWidths>70, 96</LineWidths><SkipLines>5</SkipLines>"
+        "<DataLines>4</DataLines><LineWidths>1</LineWidths></Header>",
+        rows({"A", "1"})) << QStringList{u"A=1"_s}
+                                                 << u"5"_s << u"4"_s << u"70, 96"_s;
     QTest::newRow("LineWidths outside Header not read")
-        << document(standardHeader + "<LineWidths>70</LineWidths>", rows({"A", "1"}))
-        << QStringList{u"A=1"_s} << u"5"_s << u"4"_s << QString();
+        << document(standardHeader + "<LineWidths>70</LineWidths>", rows({"A", "1"})) << QStringList{u"A=1"_s} << u"5"_s
+        << u"4"_s << QString();
     QTest::newRow("blanks-only LineWidths reads empty")
         << document("<Header><SkipLines>5</SkipLines><LineWidths> </LineWidths></Header>", rows({"A", "1"}))
         << QStringList{u"A=1"_s} << u"5"_s << u"0"_s << QString();
@@ -320,12 +324,10 @@ void TestSettingsFile::contentFailureChangesNothing_data()
         << document(standardHeader, rows({"Date", "5", "Time", "17", "DATE", "20"}));
     QTest::newRow("comment inside Data after two rows")
         << document(standardHeader, rows({"A", "1", "B", "2"}) + "<!-- a comment -->");
-    QTest::newRow("element inside Caption")
-        << document(standardHeader, rows({"A", "1", "<b>B</b>", "2"}));
+    QTest::newRow("element inside Caption") << document(standardHeader, rows({"A", "1", "<b>B</b>", "2"}));
     QTest::newRow("text and a comment in SkipLines")
         << document("<Header><SkipLines>5<!-- five --></SkipLines></Header>", rows({"A", "1"}));
-    QTest::newRow("text and CDATA in Startposition")
-        << document(standardHeader, rows({"A", "1<![CDATA[2]]>"}));
+    QTest::newRow("text and CDATA in Startposition") << document(standardHeader, rows({"A", "1<![CDATA[2]]>"}));
     QTest::newRow("processing instruction inside Data") << document(standardHeader, "<?pi x?>");
     QTest::newRow("text inside Data") << document(standardHeader, rows({"A", "1"}) + "stray text");
 }
@@ -350,8 +352,7 @@ void TestSettingsFile::notWellFormed_data()
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QString>("lineAndSource");
 
-    QTest::newRow("tag mismatch") << QByteArray("<r>\r\n  <a>1</a>\r\n  <b>2</c>\r\n</r>")
-                                  << u"Line: 3\n  <b>2</c>"_s;
+    QTest::newRow("tag mismatch") << QByteArray("<r>\r\n  <a>1</a>\r\n  <b>2</c>\r\n</r>") << u"Line: 3\n  <b>2</c>"_s;
     QTest::newRow("source cut at 40 characters")
         << QByteArray("<r>\n<Caption>0123456789012345678901234567890123456789</Captio>\n</r>")
         << u"Line: 2\n<Caption>0123456789012345678901234567890"_s;

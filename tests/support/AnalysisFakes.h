@@ -134,7 +134,7 @@ public:
 
     QList<int> minWidths{35, 45, 45, 45, 70, 50, 60, 40, 55};
     QList<int> widths = minWidths;
-    QStringList captions{u"#"_s,        u"Date"_s,     u"Time"_s,     u"Source"_s, u"Destination"_s,
+    QStringList captions{u"#"_s,        u"Date"_s,     u"Time"_s, u"Source"_s, u"Destination"_s,
                          u"Priority"_s, u"Category"_s, u"Note"_s, u"Message"_s};
     // Each row: its caption, then its further cells.
     QList<QStringList> rows;

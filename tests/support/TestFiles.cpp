@@ -29,7 +29,9 @@ QString writeTestFile(const QTemporaryDir &folder, const QString &name, const QB
 
 bool isFifo(const QString &path)
 {
-    struct stat status{};
+    struct stat status
+    {
+    };
     return ::stat(QFile::encodeName(path).constData(), &status) == 0 && S_ISFIFO(status.st_mode);
 }
 

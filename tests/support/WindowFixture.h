@@ -1,11 +1,11 @@
 #pragma once
 
+#include "ColumnLayoutGrid.h"
 #include "ErrorDisplay.h"
 #include "LogPane.h"
 #include "ResultListView.h"
 #include "ResultTableModel.h"
 #include "TForm5.h"
-#include "ColumnLayoutGrid.h"
 
 #include <QAction>
 #include <QLineEdit>

@@ -58,20 +58,24 @@ void TestRowWriter::encodesCells_data()
     const QString loneHigh = QString(QChar(0xD83D)) + u"x"_s;
 
     // A special character early, at, and after the eighth unit, where the fast copy works in steps of eight.
-    QTest::newRow("csv plain") << OutputFormat::Csv << QStringList{u"a"_s, u"b c"_s, QString()} << QByteArray("a,b c,\r\n");
-    QTest::newRow("csv comma quoted") << OutputFormat::Csv << QStringList{u"1, 2"_s, u"x"_s} << QByteArray("\"1, 2\",x\r\n");
-    QTest::newRow("csv quote doubled") << OutputFormat::Csv << QStringList{u"say \"hi\""_s} << QByteArray("\"say \"\"hi\"\"\"\r\n");
-    QTest::newRow("csv CR and LF quoted") << OutputFormat::Csv << QStringList{u"a\rb"_s, u"c\nd"_s}
-                                          << QByteArray("\"a\rb\",\"c\nd\"\r\n");
-    QTest::newRow("csv tab and backslash as they are") << OutputFormat::Csv << QStringList{u"a\tb\\c"_s}
-                                                       << QByteArray("a\tb\\c\r\n");
+    QTest::newRow("csv plain") << OutputFormat::Csv << QStringList{u"a"_s, u"b c"_s, QString()}
+                               << QByteArray("a,b c,\r\n");
+    QTest::newRow("csv comma quoted") << OutputFormat::Csv << QStringList{u"1, 2"_s, u"x"_s}
+                                      << QByteArray("\"1, 2\",x\r\n");
+    QTest::newRow("csv quote doubled") << OutputFormat::Csv << QStringList{u"say \"hi\""_s}
+                                       << QByteArray("\"say \"\"hi\"\"\"\r\n");
+    QTest::newRow("csv CR and LF quoted")
+        << OutputFormat::Csv << QStringList{u"a\rb"_s, u"c\nd"_s} << QByteArray("\"a\rb\",\"c\nd\"\r\n");
+    QTest::newRow("csv tab and backslash as they are")
+        << OutputFormat::Csv << QStringList{u"a\tb\\c"_s} << QByteArray("a\tb\\c\r\n");
     QTest::newRow("csv comma at unit 8") << OutputFormat::Csv << QStringList{u"01234567,9abcdefghij"_s}
                                          << QByteArray("\"01234567,9abcdefghij\"\r\n");
-    QTest::newRow("csv quote after 16 units") << OutputFormat::Csv << QStringList{u"0123456789abcdefg\"h"_s}
-                                              << QByteArray("\"0123456789abcdefg\"\"h\"\r\n");
+    QTest::newRow("csv quote after 16 units")
+        << OutputFormat::Csv << QStringList{u"0123456789abcdefg\"h"_s} << QByteArray("\"0123456789abcdefg\"\"h\"\r\n");
     QTest::newRow("csv non-ASCII") << OutputFormat::Csv << QStringList{euroAndAcute, emoji}
                                    << QByteArray("\xE2\x82\xAC caf\xC3\xA9,\xF0\x9F\x94\xA5\r\n");
-    QTest::newRow("csv lone surrogate") << OutputFormat::Csv << QStringList{loneHigh} << QByteArray("\xEF\xBF\xBDx\r\n");
+    QTest::newRow("csv lone surrogate") << OutputFormat::Csv << QStringList{loneHigh}
+                                        << QByteArray("\xEF\xBF\xBDx\r\n");
 
     QTest::newRow("tsv plain") << OutputFormat::Tsv << QStringList{u"a"_s, u"b, \"c\""_s, QString()}
                                << QByteArray("a\tb, \"c\"\t\n");
@@ -80,9 +84,12 @@ void TestRowWriter::encodesCells_data()
     QTest::newRow("tsv escape at unit 7") << OutputFormat::Tsv << QStringList{u"0123456\t89abcdefghijklmno\\"_s}
                                           << QByteArray("0123456\\t89abcdefghijklmno\\\\\n");
     QTest::newRow("tsv other controls as they are") << OutputFormat::Tsv << QStringList{u"a\u0001b\u007Fc"_s}
-                                                    << QByteArray("a\x01" "b\x7F" "c\n");
+                                                    << QByteArray("a\x01"
+                                                                  "b\x7F"
+                                                                  "c\n");
     QTest::newRow("tsv non-ASCII in a long cell") << OutputFormat::Tsv << QStringList{u"0123456789\u00E9abcdefghij"_s}
-                                                  << QByteArray("0123456789\xC3\xA9" "abcdefghij\n");
+                                                  << QByteArray("0123456789\xC3\xA9"
+                                                                "abcdefghij\n");
     // Characters of 0x100 and up, and of 0x8000 and up, met at every kind of step.
     QTest::newRow("tsv wide characters at block edges")
         << OutputFormat::Tsv
@@ -131,8 +138,9 @@ void TestRowWriter::encodesEveryLengthAndPosition()
     const auto tsvField = [](const QString &cell) {
         return cell.toUtf8().replace("\\", "\\\\").replace("\t", "\\t").replace("\r", "\\r").replace("\n", "\\n");
     };
-    const QStringList specials{u","_s, u"\""_s, u"\\"_s, u"\t"_s, u"\n"_s, u"\u0001"_s, u"\u00E9"_s,
-                               u"\u20AC"_s, QString::fromUcs4(U"\U0001F525")};
+    const QStringList specials{u","_s,      u"\""_s,     u"\\"_s,
+                               u"\t"_s,     u"\n"_s,     u"\u0001"_s,
+                               u"\u00E9"_s, u"\u20AC"_s, QString::fromUcs4(U"\U0001F525")};
 
     for (qsizetype length = 1; length <= 24; ++length) {
         for (qsizetype at = 0; at < length; ++at) {

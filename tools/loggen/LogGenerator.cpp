@@ -14,17 +14,16 @@ namespace lornet {
 
 namespace {
 
-constexpr std::array<std::string_view, 8> priorities{
-    "notice", "warning", "info", "alert", "critical", "error", "emergency", "debug"};
-constexpr std::array<std::string_view, 8> categories{
-    "firewall", "access control", "attack", "IPSec", "IKE", "content filter", "traffic log", "DHCP"};
-constexpr std::array<std::string_view, 8> notes{
-    "ACCESS BLOCK", "ACCESS FORWARD", "ACCESS ALLOW", "ACCESS DENY",
-    "TCP SYN flood", "Port scan detected", "ICMP echo reply", "Router sent RST"};
+constexpr std::array<std::string_view, 8> priorities{"notice",   "warning", "info",      "alert",
+                                                     "critical", "error",   "emergency", "debug"};
+constexpr std::array<std::string_view, 8> categories{"firewall", "access control", "attack",      "IPSec",
+                                                     "IKE",      "content filter", "traffic log", "DHCP"};
+constexpr std::array<std::string_view, 8> notes{"ACCESS BLOCK",    "ACCESS FORWARD", "ACCESS ALLOW",
+                                                "ACCESS DENY",     "TCP SYN flood",  "Port scan detected",
+                                                "ICMP echo reply", "Router sent RST"};
 constexpr std::array<std::string_view, 6> zones{"WAN", "LAN", "LAN1", "DMZ", "ZyWALL", "ANY"};
 constexpr std::array<std::string_view, 3> protocols{"TCP", "UDP", "ICMP"};
-constexpr std::array<std::string_view, 7> services{
-    "others", "http", "https", "dns", "smtp", "netbios", "ntp"};
+constexpr std::array<std::string_view, 7> services{"others", "http", "https", "dns", "smtp", "netbios", "ntp"};
 constexpr std::array<std::string_view, 3> actions{"BLOCK", "ACCEPT", "FORWARD"};
 constexpr std::array<int, 9> wellKnownPorts{80, 443, 53, 22, 25, 123, 3389, 137, 8080};
 // The ports of uniformAddresses, in the order it draws them.
@@ -50,7 +49,7 @@ QByteArray publicAddress(quint64 from)
     constexpr std::array<int, 10> firstOctets{23, 45, 52, 77, 89, 104, 141, 185, 203, 212};
     const quint64 bits = mixed(from);
     return QByteArray::number(firstOctets[bits % firstOctets.size()]) + '.' + QByteArray::number((bits >> 8) & 0xFF)
-           + '.' + QByteArray::number((bits >> 16) & 0xFF) + '.' + QByteArray::number(((bits >> 24) % 254) + 1);
+        + '.' + QByteArray::number((bits >> 16) & 0xFF) + '.' + QByteArray::number(((bits >> 24) % 254) + 1);
 }
 
 // Weights of ranks 0..count-1 falling as 1/(rank + 1), summed up to each
@@ -122,10 +121,9 @@ void padTo(QByteArray &out, qsizetype lineStart, qsizetype column)
 
 QStringList LogRecordFields::cells() const
 {
-    return {QString::fromLatin1(number),   QString::fromLatin1(date),     QString::fromLatin1(time),
-            QString::fromLatin1(source),   QString::fromLatin1(destination),
-            QString::fromLatin1(priority), QString::fromLatin1(category), QString::fromLatin1(note),
-            QString::fromLatin1(message)};
+    return {QString::fromLatin1(number),   QString::fromLatin1(date),        QString::fromLatin1(time),
+            QString::fromLatin1(source),   QString::fromLatin1(destination), QString::fromLatin1(priority),
+            QString::fromLatin1(category), QString::fromLatin1(note),        QString::fromLatin1(message)};
 }
 
 LogGenerator::LogGenerator(const LogGeneratorOptions &options)
@@ -175,8 +173,7 @@ quint64 LogGenerator::random()
 QByteArray LogGenerator::header() const
 {
     return "No.  Date/Time           Source                 Destination" + m_break
-           + "     Priority            Category               Note" + m_break
-           + "     Message" + m_break;
+        + "     Priority            Category               Note" + m_break + "     Message" + m_break;
 }
 
 QByteArray LogGenerator::trailer() const
@@ -217,14 +214,13 @@ LogRecordFields LogGenerator::nextRecord()
     const std::string_view from = zones[random(zones.size())];
     const std::string_view to = zones[random(zones.size())];
     const std::string_view protocol = protocols[random(protocols.size())];
-    fields.message = "priority:" + QByteArray::number(random(16)) + ", from " + bytes(from) + " to "
-                     + bytes(to) + ", " + bytes(protocol) + ", service "
-                     + bytes(services[random(services.size())]) + ", "
-                     + bytes(actions[random(actions.size())]);
+    fields.message = "priority:" + QByteArray::number(random(16)) + ", from " + bytes(from) + " to " + bytes(to) + ", "
+        + bytes(protocol) + ", service " + bytes(services[random(services.size())]) + ", "
+        + bytes(actions[random(actions.size())]);
     // Now and then a longer message, so line 3 varies more in length.
     if (random(5) == 0)
-        fields.message += ", rule " + QByteArray::number(random(100) + 1) + " of " + bytes(from) + " to "
-                          + bytes(to) + " matched";
+        fields.message
+            += ", rule " + QByteArray::number(random(100) + 1) + " of " + bytes(from) + " to " + bytes(to) + " matched";
     return fields;
 }
 
@@ -238,12 +234,12 @@ void LogGenerator::drawTrafficAddresses(LogRecordFields &fields)
     // service, or a high port.
     const size_t destination = draw(m_destinations);
     const quint64 portDraw = random(16);
-    const int port = portDraw == 0   ? int(random(64512)) + 1024
-                     : portDraw == 1 ? wellKnownPorts[random(wellKnownPorts.size())]
-                                     : wellKnownPorts[destination % wellKnownPorts.size()];
+    const int port = portDraw == 0 ? int(random(64512)) + 1024
+        : portDraw == 1            ? wellKnownPorts[random(wellKnownPorts.size())]
+                                   : wellKnownPorts[destination % wellKnownPorts.size()];
     const QByteArray portText = QByteArray::number(port);
-    fields.destination = v6 ? '[' + m_destinations.v6[destination] + "]:" + portText
-                            : m_destinations.v4[destination] + ':' + portText;
+    fields.destination
+        = v6 ? '[' + m_destinations.v6[destination] + "]:" + portText : m_destinations.v4[destination] + ':' + portText;
 }
 
 void LogGenerator::appendRecord(const LogRecordFields &fields, QByteArray &out) const
@@ -311,8 +307,8 @@ bool writeLogFile(const QString &path, const LogGeneratorOptions &options, QStri
 {
     // A plain write, not a replacing one: the path may be a FIFO or a device.
     QFile file(path);
-    const bool written = file.open(QIODevice::WriteOnly | QIODevice::Truncate) && writeLog(file, options)
-                         && file.flush();
+    const bool written
+        = file.open(QIODevice::WriteOnly | QIODevice::Truncate) && writeLog(file, options) && file.flush();
     if (!written && error)
         *error = u"Cannot write \"%1\": %2"_s.arg(path, file.errorString());
     return written;
@@ -330,7 +326,7 @@ std::vector<QStringList> expectedRows(const LogGeneratorOptions &options)
 
 QStringList defaultCaptions()
 {
-    return {u"No."_s,      u"Date"_s,     u"Time"_s, u"Source"_s,  u"Destination"_s,
+    return {u"No."_s,      u"Date"_s,     u"Time"_s, u"Source"_s, u"Destination"_s,
             u"Priority"_s, u"Category"_s, u"Note"_s, u"Message"_s};
 }
 

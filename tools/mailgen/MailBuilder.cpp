@@ -34,7 +34,7 @@ void initialiseGMime()
 bool isUtf8(const QByteArray &charset)
 {
     return charset.isEmpty() || charset.compare("utf-8", Qt::CaseInsensitive) == 0
-           || charset.compare("utf8", Qt::CaseInsensitive) == 0;
+        || charset.compare("utf8", Qt::CaseInsensitive) == 0;
 }
 
 QByteArray convert(QByteArrayView bytes, const char *to, const char *from, const char *fallback)
@@ -70,9 +70,12 @@ QString withLfBreaks(QString text)
 GMimeContentEncoding gmimeEncoding(MailTransferEncoding encoding)
 {
     switch (encoding) {
-    case MailTransferEncoding::EightBit: return GMIME_CONTENT_ENCODING_8BIT;
-    case MailTransferEncoding::QuotedPrintable: return GMIME_CONTENT_ENCODING_QUOTEDPRINTABLE;
-    case MailTransferEncoding::Base64: return GMIME_CONTENT_ENCODING_BASE64;
+        case MailTransferEncoding::EightBit:
+            return GMIME_CONTENT_ENCODING_8BIT;
+        case MailTransferEncoding::QuotedPrintable:
+            return GMIME_CONTENT_ENCODING_QUOTEDPRINTABLE;
+        case MailTransferEncoding::Base64:
+            return GMIME_CONTENT_ENCODING_BASE64;
     }
     return GMIME_CONTENT_ENCODING_DEFAULT;
 }
@@ -82,8 +85,7 @@ GMimeObject *newTextPart(const char *subtype, const QByteArray &bytes, const QBy
 {
     GMimeTextPart *part = g_mime_text_part_new_with_subtype(subtype);
     Owned<GMimeStream> stream(g_mime_stream_mem_new_with_buffer(bytes.constData(), size_t(bytes.size())));
-    Owned<GMimeDataWrapper> content(
-        g_mime_data_wrapper_new_with_stream(stream.get(), GMIME_CONTENT_ENCODING_DEFAULT));
+    Owned<GMimeDataWrapper> content(g_mime_data_wrapper_new_with_stream(stream.get(), GMIME_CONTENT_ENCODING_DEFAULT));
     g_mime_part_set_content(GMIME_PART(part), content.get());
     if (!charset.isEmpty())
         g_mime_text_part_set_charset(part, charset.constData());
@@ -97,8 +99,7 @@ GMimeObject *newHtmlPart()
                        MailTransferEncoding::QuotedPrintable);
 }
 
-GMimeObject *newMultipart(const char *subtype, GMimeObject *first, GMimeObject *second,
-                          const char *boundary = Boundary)
+GMimeObject *newMultipart(const char *subtype, GMimeObject *first, GMimeObject *second, const char *boundary = Boundary)
 {
     GMimeMultipart *multipart = g_mime_multipart_new_with_subtype(subtype);
     g_mime_multipart_set_boundary(multipart, boundary);
@@ -210,16 +211,16 @@ Owned<GMimeMessage> buildMessage(const MailBuilder &builder, const QString &log,
     }
     GMimeObject *body = logPart;
     switch (builder.placement) {
-    case MailLogPlacement::Body:
-        break;
-    case MailLogPlacement::Alternative:
-        body = newMultipart("alternative", logPart, newHtmlPart());
-        break;
-    case MailLogPlacement::AttachmentBesideHtml:
-        g_mime_object_set_disposition(logPart, "attachment");
-        g_mime_part_set_filename(GMIME_PART(logPart), "log.txt");
-        body = newMultipart("mixed", newHtmlPart(), logPart);
-        break;
+        case MailLogPlacement::Body:
+            break;
+        case MailLogPlacement::Alternative:
+            body = newMultipart("alternative", logPart, newHtmlPart());
+            break;
+        case MailLogPlacement::AttachmentBesideHtml:
+            g_mime_object_set_disposition(logPart, "attachment");
+            g_mime_part_set_filename(GMIME_PART(logPart), "log.txt");
+            body = newMultipart("mixed", newHtmlPart(), logPart);
+            break;
     }
     g_mime_message_set_mime_part(message.get(), body);
     g_object_unref(body);
@@ -273,7 +274,7 @@ QByteArray withContentLength(const QByteArray &bytes)
         return bytes + "Content-Length: 0\n\n";
     const qsizetype body = headerEnd + 2;
     return bytes.first(headerEnd + 1) + "Content-Length: " + QByteArray::number(bytes.size() - body) + "\n"
-           + bytes.sliced(headerEnd + 1);
+        + bytes.sliced(headerEnd + 1);
 }
 
 constexpr char FromLine[] = "From firewall@example.net Tue Jun 11 14:47:48 2013\n";
@@ -295,8 +296,7 @@ QByteArray mboxEntry(const MailBuilder &builder, const QString &log, qsizetype i
     QByteArray bytes = messageBytes(message.get(), false);
     if (!bytes.endsWith('\n'))
         bytes += '\n';
-    bytes = builder.mboxFromLines == MboxFromLines::ContentLength ? withContentLength(bytes)
-                                                                 : escapedReversibly(bytes);
+    bytes = builder.mboxFromLines == MboxFromLines::ContentLength ? withContentLength(bytes) : escapedReversibly(bytes);
     return FromLine + bytes + '\n';
 }
 
@@ -315,8 +315,7 @@ QByteArray MailBuilder::mbox(const QStringList &logs) const
     return out;
 }
 
-bool MailBuilder::writeMbox(QIODevice &device, qsizetype count,
-                            const std::function<QString(qsizetype)> &logOf) const
+bool MailBuilder::writeMbox(QIODevice &device, qsizetype count, const std::function<QString(qsizetype)> &logOf) const
 {
     for (qsizetype i = 0; i < count; ++i) {
         const QByteArray entry = mboxEntry(*this, logOf(i), i);
@@ -326,12 +325,12 @@ bool MailBuilder::writeMbox(QIODevice &device, qsizetype count,
     return true;
 }
 
-bool MailBuilder::writeMboxFile(const QString &path, qsizetype count,
-                                const std::function<QString(qsizetype)> &logOf, QString *error) const
+bool MailBuilder::writeMboxFile(const QString &path, qsizetype count, const std::function<QString(qsizetype)> &logOf,
+                                QString *error) const
 {
     QFile file(path);
-    const bool written = file.open(QIODevice::WriteOnly | QIODevice::Truncate) && writeMbox(file, count, logOf)
-                         && file.flush();
+    const bool written
+        = file.open(QIODevice::WriteOnly | QIODevice::Truncate) && writeMbox(file, count, logOf) && file.flush();
     if (!written && error)
         *error = u"Cannot write \"%1\": %2"_s.arg(path, file.errorString());
     return written;

@@ -54,13 +54,16 @@ int main(int argc, char **argv)
         return usage();
 
     QString error;
-    const bool written = builder.writeMboxFile(positional[2], mails, [records, mails](qsizetype mail) {
-        lornet::LogGeneratorOptions options;
-        options.seed = quint64(mail) + 1;
-        // The records spread evenly, the first mails taking one more each.
-        options.records = records / mails + (mail < records % mails ? 1 : 0);
-        return QString::fromLatin1(lornet::generateLog(options));
-    }, &error);
+    const bool written = builder.writeMboxFile(
+        positional[2], mails,
+        [records, mails](qsizetype mail) {
+            lornet::LogGeneratorOptions options;
+            options.seed = quint64(mail) + 1;
+            // The records spread evenly, the first mails taking one more each.
+            options.records = records / mails + (mail < records % mails ? 1 : 0);
+            return QString::fromLatin1(lornet::generateLog(options));
+        },
+        &error);
     if (!written) {
         std::fprintf(stderr, "lornet-mailgen: %s\n", error.toLocal8Bit().constData());
         return 1;

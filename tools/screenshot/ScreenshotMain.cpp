@@ -16,9 +16,9 @@
 #include <QContextMenuEvent>
 #include <QEventLoop>
 #include <QHeaderView>
-#include <QMenu>
 #include <QImage>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPixmap>
 #include <QScreen>
 #include <QTabWidget>
@@ -45,8 +45,9 @@ int main(int argc, char *argv[])
     QApplication application(argc, argv);
     const QStringList arguments = QApplication::arguments().mid(1);
     const auto usage = [] {
-        std::fputs("Usage: lornet-screenshot LOG PNG [--context-menu | --settings] [--filter TEXT] [--summary CAPTION]\n",
-                   stderr);
+        std::fputs(
+            "Usage: lornet-screenshot LOG PNG [--context-menu | --settings] [--filter TEXT] [--summary CAPTION]\n",
+            stderr);
         return 2;
     };
     if (arguments.size() < 2)
@@ -120,7 +121,8 @@ int main(int argc, char *argv[])
             }
             // As a right click on the column's header and "Summarize Column" do it.
             QHeaderView *header = list->horizontalHeader();
-            const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, header->height() / 2);
+            const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
+                            header->height() / 2);
             QContextMenuEvent request(QContextMenuEvent::Mouse, at, header->viewport()->mapToGlobal(at));
             QApplication::sendEvent(header->viewport(), &request);
             list->summarizeColumnAction()->trigger();
@@ -137,7 +139,8 @@ int main(int argc, char *argv[])
         picture = window.grab();
     }
     // A palette of 256 colours keeps the picture small; a window has few colours.
-    const QImage image = picture.toImage().convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither | Qt::AvoidDither);
+    const QImage image
+        = picture.toImage().convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither | Qt::AvoidDither);
     if (!image.save(picturePath, "PNG")) {
         std::fprintf(stderr, "lornet-screenshot: cannot write %s\n", qPrintable(picturePath));
         return 1;

@@ -106,7 +106,11 @@ class RecordTimes
 {
 public:
     // -1 for a column that does not exist: then no row has a time.
-    RecordTimes(int dateColumn, int timeColumn) : m_dateColumn(dateColumn), m_timeColumn(timeColumn) {}
+    RecordTimes(int dateColumn, int timeColumn)
+        : m_dateColumn(dateColumn)
+        , m_timeColumn(timeColumn)
+    {
+    }
     static RecordTimes forCaptions(const QStringList &captions);
 
     bool isAvailable() const { return m_dateColumn >= 0 && m_timeColumn >= 0; }

@@ -170,14 +170,14 @@ public:
     {
         // The words of text first and inline: a table has many rows.
         switch (word.match) {
-        case Match::Contains:
-            return containsFolded(cell, word.foldedText);
-        case Match::Equals:
-            return cell.size() == word.foldedText.size() && startsWithFolded(cell, word.foldedText);
-        case Match::StartsWith:
-            return startsWithFolded(cell, word.foldedText);
-        default:
-            break;
+            case Match::Contains:
+                return containsFolded(cell, word.foldedText);
+            case Match::Equals:
+                return cell.size() == word.foldedText.size() && startsWithFolded(cell, word.foldedText);
+            case Match::StartsWith:
+                return startsWithFolded(cell, word.foldedText);
+            default:
+                break;
         }
         return cellMatchesValue(cell, word);
     }

@@ -42,9 +42,18 @@ quint32 dateValue(QStringView text);
 // HH:mm:ss within a day; -1 when it is not, else the seconds since midnight.
 qint32 timeValue(QStringView text);
 
-inline bool isAddress(QStringView text) { return parseAddress(text).has_value(); }
-inline bool isDate(QStringView text) { return dateValue(text) != 0; }
-inline bool isTime(QStringView text) { return timeValue(text) >= 0; }
+inline bool isAddress(QStringView text)
+{
+    return parseAddress(text).has_value();
+}
+inline bool isDate(QStringView text)
+{
+    return dateValue(text) != 0;
+}
+inline bool isTime(QStringView text)
+{
+    return timeValue(text) >= 0;
+}
 
 // The kind of one cell; Text for an empty one.
 ValueKind cellKind(QStringView text);

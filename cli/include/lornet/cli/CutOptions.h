@@ -2,8 +2,8 @@
 
 #include "lornet/analysis/ColumnLayout.h"
 #include "lornet/answers/ColumnSummary.h"
-#include "lornet/tableformat/OutputFormat.h"
 #include "lornet/settings/SettingsFile.h"
+#include "lornet/tableformat/OutputFormat.h"
 
 #include <QString>
 #include <QStringList>

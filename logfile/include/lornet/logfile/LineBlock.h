@@ -16,9 +16,9 @@ struct LineBlock
         qsizetype length;
     };
 
-    qint64 first = 0;         // number of the first line
-    QString text;             // the decoded text, breaks included
-    std::vector<Span> lines;  // each line without its break, cut to MaxLineLength
+    qint64 first = 0;        // number of the first line
+    QString text;            // the decoded text, breaks included
+    std::vector<Span> lines; // each line without its break, cut to MaxLineLength
 
     qint64 end() const { return first + qint64(lines.size()); }
     // `index` in [first, end()).

@@ -74,7 +74,6 @@ void writeLogTextFile(const QString &path, QStringView text, TextEncoding encodi
 // Writes a log text file by the save rule of writeFileSafely without losing a
 // character: in `encoding` when it holds the whole text, else as UTF-8 with a
 // byte-order mark. Returns the encoding written: `encoding`, or Utf8.
-[[nodiscard]] TextEncoding writeLogTextFileWithoutLoss(const QString &path, QStringView text,
-                                                       TextEncoding encoding);
+[[nodiscard]] TextEncoding writeLogTextFileWithoutLoss(const QString &path, QStringView text, TextEncoding encoding);
 
 } // namespace lornet
