@@ -8,6 +8,7 @@
 #include "lornet/analysis/Error.h"
 #include "lornet/analysis/LineWidths.h"
 #include "lornet/analysis/Messages.h"
+#include "lornet/analysis/Parallel.h"
 #include "lornet/answers/RowFilter.h"
 #include "lornet/cli/FileDescriptorSink.h"
 #include "lornet/logfile/InputFile.h"
@@ -33,7 +34,6 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <thread>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -156,7 +156,7 @@ class PrefetchingInputLogs
 public:
     explicit PrefetchingInputLogs(InputLogs &logs)
         : m_logs(logs)
-        , m_reader([this] { read(); })
+        , m_reader(runAlongside([this] { read(); }))
     {
     }
     ~PrefetchingInputLogs()
@@ -166,7 +166,7 @@ public:
             m_stopped = true;
         }
         m_changed.notify_all();
-        m_reader.join();
+        m_reader.waitForFinished();
     }
     PrefetchingInputLogs(const PrefetchingInputLogs &) = delete;
     PrefetchingInputLogs &operator=(const PrefetchingInputLogs &) = delete;
@@ -227,7 +227,7 @@ private:
     bool m_finished = false;
     bool m_stopped = false;
     std::exception_ptr m_failure;
-    std::thread m_reader; // last: starts once everything above is set up
+    QFuture<void> m_reader; // last: starts once everything above is set up
 };
 
 } // namespace
