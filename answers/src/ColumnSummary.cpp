@@ -538,14 +538,7 @@ std::optional<SummaryGrouping> groupingNamed(QStringView name)
 
 RecordTimes RecordTimes::forCaptions(const QStringList &captions)
 {
-    const auto columnOf = [&captions](QStringView caption) {
-        for (int column = 0; column < captions.size(); ++column) {
-            if (QStringView(captions.at(column)).compare(caption, Qt::CaseInsensitive) == 0)
-                return column;
-        }
-        return -1;
-    };
-    return RecordTimes(columnOf(u"Date"), columnOf(u"Time"));
+    return RecordTimes(columnCaptioned(captions, u"Date"), columnCaptioned(captions, u"Time"));
 }
 
 qint64 RecordTimes::at(QStringView date, QStringView time)

@@ -1,5 +1,7 @@
 #include "lornet/answers/RowFilter.h"
 
+#include "lornet/answers/ShownRows.h"
+
 #include <algorithm>
 #include <array>
 
@@ -111,13 +113,7 @@ std::vector<Token> tokenize(QStringView text)
 
 int columnOfCaption(QStringView caption, const QStringList &captions)
 {
-    if (caption.isEmpty())
-        return -1;
-    for (int column = 0; column < captions.size(); ++column) {
-        if (captions.at(column).compare(caption, Qt::CaseInsensitive) == 0)
-            return column;
-    }
-    return -1;
+    return caption.isEmpty() ? -1 : columnCaptioned(captions, caption);
 }
 
 // A letter, then letters, digits and a few signs: what a caption usually is.

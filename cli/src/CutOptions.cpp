@@ -1,5 +1,7 @@
 #include "lornet/cli/CutOptions.h"
 
+#include "lornet/answers/ShownRows.h"
+
 #include "lornet/analysis/LineWidths.h"
 
 using namespace Qt::StringLiterals;
@@ -43,15 +45,6 @@ QStringList captionsOf(const TColumnLayout &layout)
     for (int row = 1; row < layout.RowCount(); ++row)
         captions.append(layout.Keys(row));
     return captions;
-}
-
-int columnCaptioned(const QStringList &captions, QStringView caption)
-{
-    for (int column = 0; column < captions.size(); ++column) {
-        if (QStringView(captions.at(column)).compare(caption, Qt::CaseInsensitive) == 0)
-            return column;
-    }
-    return -1;
 }
 
 QString summaryCaptionError(const CutOptions &options, const QStringList &captions)

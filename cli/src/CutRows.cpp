@@ -3,6 +3,7 @@
 #include "lornet/analysis/Error.h"
 #include "lornet/answers/ColumnSummary.h"
 #include "lornet/answers/RowFilter.h"
+#include "lornet/answers/ShownRows.h"
 #include "lornet/answers/ValueKind.h"
 #include "lornet/tableformat/RowWriter.h"
 

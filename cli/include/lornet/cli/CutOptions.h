@@ -79,9 +79,6 @@ QString versionText();
 // table shows the same captions, and the filter words are read against them.
 QStringList captionsOf(const TColumnLayout &layout);
 
-// The column of `caption` among `captions`, letter case ignored; -1 when none has it.
-int columnCaptioned(const QStringList &captions, QStringView caption);
-
 // The usage error for a --summarize caption that names no column; empty when
 // the options summarize no column or the caption names one.
 QString summaryCaptionError(const CutOptions &options, const QStringList &captions);
