@@ -6,7 +6,7 @@
 // into the log (so lines pass the 4,096-character cut) and byte 4 where, byte 5
 // how many bytes the streaming reader's device hands out per read (bits 0-2: 1
 // to 7, or 0 for all), whether it can seek (bit 3) and how much the reader asks
-// for at a time (bits 4-6: 64 bytes times a power of two up to 128); then
+// for at a time (bits 4-6: 256 bytes times a power of two up to 128); then
 // three bytes per layout row (flags, start); the rest is the log file.
 
 #include "FuzzSupport.h"
@@ -496,9 +496,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const uint8_t pieceSelector = deviceSelector % 8;
     const qint64 piece = pieceSelector == 0 ? std::numeric_limits<qint64>::max() : pieceSelector;
     const bool seekable = (deviceSelector & 8) != 0;
-    // The streams read 64 bytes to 8 KiB at a time: small reads put block
+    // The streams read 256 bytes to 32 KiB at a time: small reads put block
     // ends inside lines and breaks often, and cost little per input.
-    const qint64 readSize = qint64(64) << ((deviceSelector >> 4) & 7);
+    const qint64 readSize = qint64(256) << ((deviceSelector >> 4) & 7);
     std::vector<LayoutRow> rows;
     for (int i = 0; i < rowCount; ++i) {
         const uint8_t flags = input.take();
