@@ -34,6 +34,12 @@ QByteArray readWholeFile(const QString &path, LoadProgress *progress)
 {
     QFile file;
     openForReading(file, path);
+    return readRestOfFile(file, progress);
+}
+
+QByteArray readRestOfFile(QFile &file, LoadProgress *progress)
+{
+    const QString path = file.fileName();
     if (!progress) {
         QByteArray bytes = file.readAll();
         if (file.error() != QFileDevice::NoError)

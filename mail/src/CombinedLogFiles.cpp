@@ -64,8 +64,8 @@ CombinedLogFiles loadLogFiles(const QStringList &pathsGiven, std::optional<LogSh
             logs.push_back(std::move(decoded.text));
             continue;
         }
+        const QByteArray bytes = readRestOfFile(file, progress);
         file.close();
-        const QByteArray bytes = readWholeFile(path, progress);
         if (const std::optional<MailFormat> format
             = detectMailFormat(QByteArrayView(bytes).first(qMin(bytes.size(), MailDetectionSampleSize)))) {
             MailLogs mail = readMailLogs(bytes, *format, shape);

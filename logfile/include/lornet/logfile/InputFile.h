@@ -21,4 +21,10 @@ void openForReading(QFile &file, const QString &path, QIODevice::OpenMode mode =
 // is cancelled.
 QByteArray readWholeFile(const QString &path, LoadProgress *progress = nullptr);
 
+// The rest of `file`, open for reading, from where it stands; throws and
+// counts as readWholeFile does. A pipe must be read through the one open it
+// was given: a writer that finds no reader between a close and a new open
+// loses what it wrote.
+QByteArray readRestOfFile(QFile &file, LoadProgress *progress = nullptr);
+
 } // namespace lornet
