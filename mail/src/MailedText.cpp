@@ -154,44 +154,138 @@ QString expandedTabs(QStringView text)
     return expanded;
 }
 
-std::optional<QString> rejoinedWrapped(QStringView text, const LogShape &shape, qsizetype width)
+namespace {
+
+bool startsWithBlank(QStringView line)
 {
-    const SplitText split = splitLines(text);
-    const std::vector<QStringView> &pieces = split.lines;
-    const qint64 dataLines = qMax<qint64>(shape.dataLines, 1);
-    const qint64 skipLines = qMax<qint64>(shape.skipLines, 0);
-    std::vector<QString> lines;
-    bool joinedAny = false;
-    size_t next = 0;
-    while (next < pieces.size()) {
-        // The width this logical line should reach, if the layout gives one.
-        const qint64 logical = qint64(lines.size());
-        qint64 lineWidth = -1;
-        if (logical >= skipLines) {
-            const qint64 inRecord = (logical - skipLines) % dataLines;
-            if (inRecord < dataLines - 1 && size_t(inRecord) < shape.lineWidths.size())
-                lineWidth = shape.lineWidths[size_t(inRecord)];
+    return !line.isEmpty() && (line[0] == u' ' || line[0] == u'\t');
+}
+
+// Undoes a mail program's hard wrap at `width`, piece by piece: a line of the
+// record that has a width takes pieces until it reaches it; any other line
+// takes the next piece only where a wrapping program would have moved that
+// piece's first word on. The last line of a record has no width, so a piece
+// that could continue it may as well begin the next record ("42 of DMZ ..."
+// and "152  2013-06-11 ..." both start with a word): it begins one when the
+// lines from it start, blank or not, as the first record's lines do.
+class WrapJoiner
+{
+public:
+    WrapJoiner(const std::vector<QStringView> &pieces, const LogShape &shape, qsizetype width)
+        : m_pieces(pieces)
+        , m_shape(shape)
+        , m_width(width)
+        , m_dataLines(qMax<qint64>(shape.dataLines, 1))
+        , m_skipLines(qMax<qint64>(shape.skipLines, 0))
+    {
+    }
+
+    // The logical lines; `joinedAny` tells whether any pieces were joined.
+    std::vector<QString> lines(bool &joinedAny)
+    {
+        std::vector<QString> lines;
+        joinedAny = false;
+        size_t next = 0;
+        while (next < m_pieces.size()) {
+            const qint64 logical = qint64(lines.size());
+            const qint64 inRecord = logical >= m_skipLines ? (logical - m_skipLines) % m_dataLines : -1;
+            if (inRecord >= 0 && logical - m_skipLines < m_dataLines)
+                m_firstRecordBlanks.push_back(startsWithBlank(m_pieces[next]));
+            const size_t first = next;
+            lines.push_back(joinedFrom(next, widthOf(inRecord), inRecord == m_dataLines - 1));
+            joinedAny = joinedAny || next - first > 1;
         }
-        QString line = pieces[next].toString();
-        QStringView lastPiece = pieces[next];
+        return lines;
+    }
+
+private:
+    qint64 widthOf(qint64 inRecord) const
+    {
+        if (inRecord >= 0 && inRecord < m_dataLines - 1 && size_t(inRecord) < m_shape.lineWidths.size())
+            return m_shape.lineWidths[size_t(inRecord)];
+        return -1;
+    }
+
+    // Whether a wrapping program would have moved `piece` on from after
+    // `before`: its first word did not fit. A program that breaks after a
+    // blank and keeps it at the line's end (fold -s) needed room for the
+    // blank after the word too.
+    bool wouldHaveWrapped(QStringView before, QStringView piece) const
+    {
+        if (piece.isEmpty())
+            return false;
+        const bool lostBlank = !before.endsWith(u' ') && !piece.startsWith(u' ');
+        const qsizetype word = firstWordLength(piece);
+        const bool keptBlank = before.endsWith(u' ') && word < piece.size();
+        return before.size() + (lostBlank ? 1 : 0) + word + (keptBlank ? 1 : 0) > m_width;
+    }
+
+    // One logical line from piece `next` on; `next` moves past its pieces.
+    QString joinedFrom(size_t &next, qint64 lineWidth, bool endsRecord)
+    {
+        QString line = m_pieces[next].toString();
+        QStringView lastPiece = m_pieces[next];
         ++next;
-        while (next < pieces.size() && (lineWidth < 0 || line.size() < lineWidth)) {
-            const QStringView piece = pieces[next];
-            if (piece.isEmpty())
+        while (next < m_pieces.size() && (lineWidth < 0 || line.size() < lineWidth)) {
+            const QStringView piece = m_pieces[next];
+            if (!wouldHaveWrapped(lastPiece, piece))
                 break;
-            // A wrapping program moves a word on only when it does not fit.
-            const bool lostBlank = !lastPiece.endsWith(u' ') && !piece.startsWith(u' ');
-            if (lastPiece.size() + (lostBlank ? 1 : 0) + firstWordLength(piece) <= width)
+            if (endsRecord && beginsRecord(next))
                 break;
-            if (lostBlank)
+            if (!lastPiece.endsWith(u' ') && !piece.startsWith(u' '))
                 line += u' ';
             line += piece;
             lastPiece = piece;
-            joinedAny = true;
             ++next;
         }
-        lines.push_back(std::move(line));
+        return line;
     }
+
+    // Whether the lines from piece `at` start as the first record's lines do.
+    // Known once the first record's last line has begun.
+    bool beginsRecord(size_t at) const
+    {
+        if (m_dataLines < 2 || qint64(m_firstRecordBlanks.size()) < m_dataLines)
+            return false;
+        for (qint64 inRecord = 0; inRecord < m_dataLines - 1; ++inRecord) {
+            if (at >= m_pieces.size())
+                return true; // the text ends: a trailer, not a continuation
+            if (m_pieces[at].isEmpty() || startsWithBlank(m_pieces[at]) != m_firstRecordBlanks[size_t(inRecord)])
+                return false;
+            // The record's line as joinedFrom would read it, widths alone deciding.
+            const qint64 lineWidth = widthOf(inRecord);
+            qsizetype length = m_pieces[at].size();
+            QStringView lastPiece = m_pieces[at];
+            ++at;
+            while (at < m_pieces.size() && lineWidth >= 0 && length < lineWidth
+                   && wouldHaveWrapped(lastPiece, m_pieces[at])) {
+                length += m_pieces[at].size() + (!lastPiece.endsWith(u' ') && !m_pieces[at].startsWith(u' '));
+                lastPiece = m_pieces[at];
+                ++at;
+            }
+            if (lineWidth >= 0 && length > lineWidth)
+                return false;
+        }
+        // The record's last line must start as it should too.
+        return at >= m_pieces.size() || startsWithBlank(m_pieces[at]) == m_firstRecordBlanks.back();
+    }
+
+    const std::vector<QStringView> &m_pieces;
+    const LogShape &m_shape;
+    const qsizetype m_width;
+    const qint64 m_dataLines;
+    const qint64 m_skipLines;
+    // For each line of the first record: whether it starts with a blank.
+    std::vector<bool> m_firstRecordBlanks;
+};
+
+} // namespace
+
+std::optional<QString> rejoinedWrapped(QStringView text, const LogShape &shape, qsizetype width)
+{
+    const SplitText split = splitLines(text);
+    bool joinedAny = false;
+    const std::vector<QString> lines = WrapJoiner(split.lines, shape, width).lines(joinedAny);
     if (!joinedAny)
         return std::nullopt;
     return joinedLines(lines, split.endsWithBreak);

@@ -5,6 +5,7 @@
 // writes (DelSp=yes, soft breaks) and what must be left alone.
 #include "LogGenerator.h"
 #include "MailBuilder.h"
+#include "MailedLog.h"
 
 #include "lornet/logfile/LogCombination.h"
 #include "lornet/logfile/LogText.h"
@@ -257,6 +258,19 @@ void TestRealMail::handMadeMessages_data()
     QTest::newRow("note beside the log")
         << (messageHeader(mixed.toLatin1()) + attachment.arg(QString(log).replace(u"\r\n"_s, u"\n"_s))).toLatin1()
         << log;
+    // Hard-wrapped as fold -s does, on traffic whose wrapped message lines go
+    // on with a number ("42 of DMZ ..."), as a record's first line begins.
+    for (const quint64 seed : {1, 2, 3}) {
+        lornet::LogGeneratorOptions options;
+        options.seed = seed;
+        options.records = 300;
+        const QString generated = QString::fromLatin1(lornet::generateLog(options));
+        for (const qsizetype width : {72, 76}) {
+            QTest::addRow("seed %d, 300 records wrapped at %d", int(seed), int(width))
+                << (messageHeader("text/plain") + wrapped(QString(generated).remove(u'\r'), width)).toLatin1()
+                << withCrLf(generated);
+        }
+    }
     // Forwarded as the whole message.
     QTest::newRow("message/rfc822 as the whole message")
         << (messageHeader("message/rfc822") + messageHeader("text/plain") + QString(log).replace(u"\r\n"_s, u"\n"_s))
