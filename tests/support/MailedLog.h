@@ -22,10 +22,6 @@ inline lornet::LogGeneratorOptions mailedLogOptions(lornet::LogLineBreak lineBre
     lornet::LogGeneratorOptions options;
     options.records = 12;
     options.lineBreak = lineBreak;
-    // The addresses these tests were written against: with traffic's draws
-    // a wrapped message line of this seed begins with a number ("42 of ..."),
-    // which the mail reader takes for the start of a record.
-    options.uniformAddresses = true;
     return options;
 }
 
