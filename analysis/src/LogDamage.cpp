@@ -3,15 +3,12 @@
 #include "lornet/analysis/AnalysisRun.h"
 #include "lornet/analysis/Messages.h"
 #include "lornet/analysis/Parallel.h"
+#include "lornet/simd/LineBreaks.h"
 
 #include <QThread>
 #include <QtAlgorithms>
 
 #include <algorithm>
-
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
 
 namespace lornet {
 
@@ -62,39 +59,16 @@ QuotedLine quotedLine(QStringView line)
     return {prefixLength == 0 ? QuotedLine::Blank : QuotedLine::QuoteOnly, prefixLength};
 }
 
-// The position of the first CR or LF at or after `from`; the text's size when there is none.
-qsizetype nextLineBreak(QStringView text, qsizetype from)
-{
-    const char16_t *const data = text.utf16();
-    const qsizetype size = text.size();
-    qsizetype at = from;
-#ifdef __SSE2__
-    // Eight units at a time: lines are long, breaks are few.
-    const __m128i lf = _mm_set1_epi16(u'\n');
-    const __m128i cr = _mm_set1_epi16(u'\r');
-    for (; size - at >= 8; at += 8) {
-        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + at));
-        const int breaks = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(units, lf), _mm_cmpeq_epi16(units, cr)));
-        if (breaks != 0)
-            return at + qCountTrailingZeroBits(quint32(breaks)) / 2;
-    }
-#endif
-    for (; at < size; ++at) {
-        if (data[at] == u'\n' || data[at] == u'\r')
-            return at;
-    }
-    return size;
-}
-
 // Calls `take(line, lineBreak)` for every line of the text; a line break is
 // CR LF, a lone CR or a lone LF, and an empty last line is not counted.
 template<typename Take>
 void forEachLine(QStringView text, Take &&take)
 {
     const qsizetype size = text.size();
+    simd::LineBreakScanner breaks(text);
     qsizetype start = 0;
     while (start < size) {
-        const qsizetype at = nextLineBreak(text, start);
+        const qsizetype at = breaks.next(start);
         if (at == size) {
             take(text.sliced(start), QStringView());
             return;

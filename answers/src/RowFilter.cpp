@@ -5,9 +5,7 @@
 #include <algorithm>
 #include <array>
 
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
+#include "lornet/simd/Vector.h"
 
 using namespace Qt::StringLiterals;
 
@@ -698,9 +696,9 @@ qsizetype RowFilter::indexOfFolded(QStringView text, QStringView foldedNeedle, q
     const char16_t *begin = text.utf16();
     const qsizetype lastStart = text.size() - needleSize;
     const char16_t first = needle[0];
-    const char16_t last = needle[needleSize - 1];
     qsizetype at = from;
-#ifdef __SSE2__
+#ifdef LORNET_SSE2
+    const char16_t last = needle[needleSize - 1];
     // Eight places at a time: those whose first and last units fit the
     // needle's are checked in full. An ASCII unit with bit 0x20 set (lower-case
     // letters, digits, most signs) is compared with that bit set in the text,

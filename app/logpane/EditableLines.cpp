@@ -1,12 +1,8 @@
 #include "EditableLines.h"
 
-#include <QtAlgorithms>
+#include "lornet/simd/LineBreaks.h"
 
 #include <algorithm>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 using namespace Qt::StringLiterals;
 
@@ -34,26 +30,6 @@ bool isStandIn(char16_t c)
     return c >= FirstStandIn && c <= LastStandIn;
 }
 
-// The first CR or LF at or after `from`, or `size`: eight characters at a
-// time, as a big text is mostly long runs without either.
-qsizetype nextCrOrLf(const char16_t *text, qsizetype from, qsizetype size)
-{
-    qsizetype i = from;
-#if defined(__SSE2__)
-    const __m128i cr = _mm_set1_epi16(u'\r');
-    const __m128i lf = _mm_set1_epi16(u'\n');
-    for (; i + 8 <= size; i += 8) {
-        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + i));
-        const int found = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(chunk, cr), _mm_cmpeq_epi16(chunk, lf)));
-        if (found != 0)
-            return i + qCountTrailingZeroBits(uint(found)) / 2;
-    }
-#endif
-    while (i < size && text[i] != u'\r' && text[i] != u'\n')
-        ++i;
-    return i;
-}
-
 } // namespace
 
 template<bool FromDocument>
@@ -62,10 +38,11 @@ void EditableLines::assign(const QString &text)
     const char16_t *in = QStringView(text).utf16();
     const qsizetype size = text.size();
     m_starts.assign(1, 0);
+    simd::LineBreakScanner breaks(text);
     qsizetype i = 0;
     for (;;) {
         if constexpr (!FromDocument)
-            i = nextCrOrLf(in, i, size);
+            i = breaks.next(i);
         if (i == size)
             break;
         const char16_t c = in[i];

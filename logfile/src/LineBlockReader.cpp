@@ -1,15 +1,11 @@
 #include "LineBlockReader.h"
 
 #include "lornet/analysis/LineSource.h"
+#include "lornet/simd/LineBreaks.h"
 
 #include <QIODevice>
 
-#include <QtAlgorithms>
 #include <algorithm>
-
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
 
 namespace lornet {
 
@@ -28,18 +24,8 @@ qsizetype findLines(LineBlock &block, qsizetype from)
         block.lines.push_back({start, qMin(cr - start, MaxLineLength)});
         start = cr + 2;
     };
-    qsizetype at = from;
-#ifdef __SSE2__
-    // Sixteen units a step, one bit for each CR.
-    const __m128i cr = _mm_set1_epi16(u'\r');
-    for (; size - at >= 16; at += 16) {
-        const __m128i low = _mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i *>(text + at)), cr);
-        const __m128i high = _mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i *>(text + at + 8)), cr);
-        for (quint32 crs = quint32(_mm_movemask_epi8(_mm_packs_epi16(low, high))); crs != 0; crs &= crs - 1)
-            endLineAt(at + qCountTrailingZeroBits(crs));
-    }
-#endif
-    for (; at < size; ++at) {
+    simd::LineBreakScanner breaks(block.text);
+    for (qsizetype at = breaks.next(from); at < size; at = breaks.next(at + 1)) {
         if (text[at] == u'\r')
             endLineAt(at);
     }

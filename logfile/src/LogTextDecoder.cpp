@@ -2,9 +2,7 @@
 
 #include <QtAlgorithms>
 
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
+#include "lornet/simd/Vector.h"
 
 namespace lornet {
 
@@ -56,7 +54,7 @@ inline bool utf8Lead(unsigned char byte, Utf8Lead &lead)
     return lead.needed > 0;
 }
 
-#ifdef __SSE2__
+#ifdef LORNET_SSE2
 // Puts out sixteen bytes at a time up to the first byte that does not stand
 // for the character of the same code: a byte above 0x7F (with
 // Windows1252Plain, only one of 0x80-0x9F), or a CR or LF that is not part of
@@ -112,7 +110,7 @@ bool Utf8Validator::feed(QByteArrayView bytes)
             --m_needed;
             continue;
         }
-#ifdef __SSE2__
+#ifdef LORNET_SSE2
         // Runs of ASCII sixteen bytes at a time.
         while (end - p >= 16) {
             const quint32 high = quint32(_mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p))));
@@ -307,7 +305,7 @@ qsizetype LogTextDecoder::decodeSingleBytes(QByteArrayView bytes, char16_t *&out
     char16_t *o = out;
     bool afterCr = m_afterCr;
     while (p < end) {
-#ifdef __SSE2__
+#ifdef LORNET_SSE2
         putPlainBytes<!StopAtNonAscii>(p, end, o, afterCr);
         if (p == end)
             break;
@@ -344,7 +342,7 @@ void LogTextDecoder::decodeUtf8(QByteArrayView bytes, char16_t *&out)
     qsizetype i = 0;
     while (i < size) {
         if (m_utf8Needed == 0) {
-#ifdef __SSE2__
+#ifdef LORNET_SSE2
             // Runs of plain ASCII, the bulk of any log, skip the state machine.
             const unsigned char *p = data + i;
             putPlainBytes<false>(p, data + size, out, m_afterCr);

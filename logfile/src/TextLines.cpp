@@ -1,10 +1,6 @@
 #include "lornet/logfile/TextLines.h"
 
-#include <QtAlgorithms>
-
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
+#include "lornet/simd/LineBreaks.h"
 
 namespace lornet {
 
@@ -21,33 +17,12 @@ void TextLines::setText(QString text)
     const qsizetype size = m_text.size();
     m_starts.reserve(size_t(size / 40 + 2));
     m_starts.push_back(0);
-    qsizetype i = 0;
-    // Notes the break at i (CR LF, lone CR or lone LF) and moves past it.
-    const auto takeBreak = [&] {
+    simd::LineBreakScanner scanner(m_text);
+    for (qsizetype i = scanner.next(0); i < size; i = scanner.next(i)) {
+        // The break at i: CR LF, lone CR or lone LF.
         if (data[i] == u'\r' && i + 1 < size && data[i + 1] == u'\n')
             ++i;
         m_starts.push_back(++i);
-    };
-#ifdef __SSE2__
-    // Eight units at a time up to the next break: lines are long, breaks rare.
-    const __m128i lf = _mm_set1_epi16(u'\n');
-    const __m128i cr = _mm_set1_epi16(u'\r');
-    while (i + 8 <= size) {
-        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + i));
-        const int breaks = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(units, lf), _mm_cmpeq_epi16(units, cr)));
-        if (breaks == 0) {
-            i += 8;
-            continue;
-        }
-        i += qCountTrailingZeroBits(quint32(breaks)) / 2;
-        takeBreak();
-    }
-#endif
-    while (i < size) {
-        if (data[i] == u'\r' || data[i] == u'\n')
-            takeBreak();
-        else
-            ++i;
     }
     // Line i runs from m_starts[i] to the break before m_starts[i + 1]; the
     // text after the last break is a line only when it is not empty.

@@ -5,16 +5,13 @@
 // room the caller has made (MaxBytesPerUnit bytes a unit plus CellFrame).
 // Plain ASCII runs are copied sixteen units at a time.
 
+#include "lornet/simd/Vector.h"
 #include "lornet/tableformat/OutputFormat.h"
 
 #include <QStringView>
 #include <QtAlgorithms>
 
 #include <cstring>
-
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
 
 namespace lornet::cells {
 
@@ -61,7 +58,7 @@ inline char *put(char *out, char a, char b)
     return out + 2;
 }
 
-#ifdef __SSE2__
+#ifdef LORNET_SSE2
 // Sixteen units packed into bytes: printable ASCII stays itself; every other
 // unit becomes a byte below 0x20 (units of 0x8000 and up become 0) or of 0x80
 // and up, so it is still told apart.
@@ -91,7 +88,7 @@ template<char16_t a, char16_t b>
 inline const char16_t *copyPlainAscii(const char16_t *p, const char16_t *const end, char *&out)
 {
     static_assert(a < 0x80 && b < 0x80);
-#ifdef __SSE2__
+#ifdef LORNET_SSE2
     const qsizetype length = end - p;
     if (length >= 16) {
         for (; end - p >= 16; p += 16, out += 16) {
