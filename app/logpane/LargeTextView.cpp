@@ -67,9 +67,7 @@ void LargeTextView::resetText()
     m_anchor = 0;
     m_position = 0;
     m_preferredX = -1;
-    std::vector<Step>().swap(m_steps);
-    m_done = 0;
-    m_mergeable = false;
+    m_history.clear();
     m_widest = 0;
     trackWidth(m_lines.longestParagraph());
     updateScrollBars();
@@ -92,7 +90,7 @@ void LargeTextView::setSelection(qsizetype anchor, qsizetype position)
     m_anchor = qBound<qsizetype>(0, anchor, length);
     m_position = qBound<qsizetype>(0, position, length);
     m_preferredX = -1;
-    m_mergeable = false;
+    m_history.endRun();
     ensureCaretVisible();
     restartBlink();
     viewport()->update();
@@ -105,7 +103,7 @@ void LargeTextView::selectAll()
     const bool hadSelection = hasSelectedText();
     m_anchor = 0;
     m_position = m_lines.documentLength();
-    m_mergeable = false;
+    m_history.endRun();
     viewport()->update();
     announceSelection(hadSelection);
 }
@@ -155,64 +153,43 @@ void LargeTextView::replaceAllAsEdit(const QString &text)
     edit(0, m_lines.documentLength(), EditableLines::withLfBreaks(text), EditKind::Other);
 }
 
-void LargeTextView::recordEdit(qsizetype position, const QString &removed, const QString &inserted)
-{
-    m_steps.resize(m_done);
-    m_steps.push_back({position, removed, inserted, position, position + removed.size(), EditKind::Other});
-    ++m_done;
-    m_mergeable = false;
-}
-
 void LargeTextView::edit(qsizetype from, qsizetype to, const QString &inserted, EditKind kind)
 {
     if (from == to && inserted.isEmpty())
         return;
+    // Replacing everything copies nothing: the undo step keeps the old text itself.
+    const bool wholeText = from == 0 && to == m_lines.documentLength();
+    m_history.record({from, wholeText ? m_lines.text() : m_lines.plainTextBetween(from, to), inserted, m_anchor,
+                      m_position, kind, wholeText});
+    const qsizetype caret = from + inserted.size();
+    changeText({from, to - from, inserted, wholeText}, caret, caret);
+}
+
+void LargeTextView::undo()
+{
+    if (const EditHistory::Step *step = m_history.undo())
+        changeText({step->position, step->inserted.size(), step->removed, step->wholeText}, step->anchorBefore,
+                   step->positionBefore);
+}
+
+void LargeTextView::redo()
+{
+    if (const EditHistory::Step *step = m_history.redo()) {
+        const qsizetype caret = step->position + step->inserted.size();
+        changeText({step->position, step->removed.size(), step->inserted, step->wholeText}, caret, caret);
+    }
+}
+
+void LargeTextView::changeText(const Change &change, qsizetype anchor, qsizetype position)
+{
     const bool hadSelection = hasSelectedText();
-    m_steps.resize(m_done);
-    if (from == 0 && to == m_lines.documentLength()) {
-        // Replacing everything copies nothing: the undo step keeps the old text itself.
-        m_steps.push_back({0, m_lines.text(), inserted, m_anchor, m_position, EditKind::Other, true});
-        ++m_done;
-        applyWholeText(inserted);
-        m_anchor = m_position = inserted.size();
-        m_preferredX = -1;
-        m_mergeable = false;
-        ensureCaretVisible();
-        restartBlink();
-        viewport()->update();
-        emit changed();
-        announceSelection(hadSelection);
-        return;
-    }
-    QString removed = m_lines.plainTextBetween(from, to);
-    bool merged = false;
-    // Removing a break is a step of its own, as a text edit undoes it.
-    if (removed.contains(u'\n'))
-        kind = EditKind::Other;
-    if (m_mergeable && kind != EditKind::Other && !m_steps.empty() && m_steps.back().kind == kind
-        && !m_steps.back().removed.contains(u'\n')) {
-        Step &last = m_steps.back();
-        if (kind == EditKind::Typing && removed.isEmpty() && last.removed.isEmpty()
-            && last.position + last.inserted.size() == from) {
-            last.inserted += inserted;
-            merged = true;
-        } else if (kind == EditKind::Backspace && to == last.position) {
-            last.position = from;
-            last.removed.prepend(removed);
-            merged = true;
-        } else if (kind == EditKind::Delete && from == last.position) {
-            last.removed += removed;
-            merged = true;
-        }
-    }
-    if (!merged) {
-        m_steps.push_back({from, std::move(removed), inserted, m_anchor, m_position, kind});
-        ++m_done;
-    }
-    applyReplacement(from, to - from, inserted);
-    m_anchor = m_position = from + inserted.size();
+    if (change.wholeText)
+        applyWholeText(change.inserted);
+    else
+        applyReplacement(change.position, change.removed, change.inserted);
+    m_anchor = anchor;
+    m_position = position;
     m_preferredX = -1;
-    m_mergeable = true;
     ensureCaretVisible();
     restartBlink();
     viewport()->update();
@@ -223,11 +200,20 @@ void LargeTextView::edit(qsizetype from, qsizetype to, const QString &inserted, 
 void LargeTextView::applyReplacement(qsizetype position, qsizetype removed, const QString &inserted)
 {
     m_lines.replaceLines(position, removed, inserted);
-    // Lines that grew widen the scroll range; the range never shrinks on an edit.
+    // Lines that grew widen the scroll range; the range never shrinks on an
+    // edit. Of many lines, the first thousand are measured and the longest
+    // of the others.
     const qsizetype first = lineOf(position);
     const qsizetype last = lineOf(position + inserted.size());
-    for (qsizetype line = first; line <= last && line - first < 1000; ++line)
+    const qsizetype measured = qMin(last, first + 999);
+    for (qsizetype line = first; line <= measured; ++line)
         trackWidth(line);
+    qsizetype longest = -1;
+    for (qsizetype line = measured + 1; line <= last; ++line) {
+        if (longest < 0 || m_lines.paragraph(line).size() > m_lines.paragraph(longest).size())
+            longest = line;
+    }
+    trackWidth(longest);
     updateScrollBars();
 }
 
@@ -237,45 +223,6 @@ void LargeTextView::applyWholeText(const QString &text)
     m_widest = 0;
     trackWidth(m_lines.longestParagraph());
     updateScrollBars();
-}
-
-void LargeTextView::undo()
-{
-    if (m_done == 0)
-        return;
-    const bool hadSelection = hasSelectedText();
-    const Step &step = m_steps[--m_done];
-    if (step.wholeText)
-        applyWholeText(step.removed);
-    else
-        applyReplacement(step.position, step.inserted.size(), step.removed);
-    m_anchor = step.anchorBefore;
-    m_position = step.positionBefore;
-    m_preferredX = -1;
-    m_mergeable = false;
-    ensureCaretVisible();
-    viewport()->update();
-    emit changed();
-    announceSelection(hadSelection);
-}
-
-void LargeTextView::redo()
-{
-    if (m_done == qsizetype(m_steps.size()))
-        return;
-    const bool hadSelection = hasSelectedText();
-    const Step &step = m_steps[m_done++];
-    if (step.wholeText)
-        applyWholeText(step.inserted);
-    else
-        applyReplacement(step.position, step.removed.size(), step.inserted);
-    m_anchor = m_position = step.position + step.inserted.size();
-    m_preferredX = -1;
-    m_mergeable = false;
-    ensureCaretVisible();
-    viewport()->update();
-    emit changed();
-    announceSelection(hadSelection);
 }
 
 void LargeTextView::announceSelection(bool hadSelection)
@@ -290,7 +237,7 @@ void LargeTextView::moveCaret(qsizetype position, bool keepAnchor)
     m_position = qBound<qsizetype>(0, position, m_lines.documentLength());
     if (!keepAnchor)
         m_anchor = m_position;
-    m_mergeable = false;
+    m_history.endRun();
     ensureCaretVisible();
     restartBlink();
     viewport()->update();

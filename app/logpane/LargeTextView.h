@@ -1,11 +1,13 @@
 #pragma once
 
+#include "EditHistory.h"
+#include "PaneEditor.h"
+
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
 #include <QString>
 
 #include <memory>
-#include <vector>
 
 class QTextLayout;
 
@@ -20,7 +22,11 @@ class EditableLines;
 // per change of the text, clicked() after a left press and release over it,
 // then mouseUp() for every button release, keyUp() for every key release
 // (auto-repeat aside).
-class LargeTextView final : public QAbstractScrollArea
+//
+// Every edit goes one way (edit()): its undo step is recorded, the store
+// changed, the caret put after it and changed() raised; undo and redo end
+// the same way.
+class LargeTextView final : public QAbstractScrollArea, public PaneEditor
 {
     Q_OBJECT
 
@@ -35,30 +41,27 @@ public:
     qsizetype anchor() const { return m_anchor; }
     qsizetype selectionStart() const { return qMin(m_anchor, m_position); }
     qsizetype selectionEnd() const { return qMax(m_anchor, m_position); }
-    qsizetype selectionLength() const { return selectionEnd() - selectionStart(); }
+    qsizetype selectionLength() const override { return selectionEnd() - selectionStart(); }
     bool hasSelectedText() const { return m_anchor != m_position; }
     // The selection, lines separated by LF.
     QString selectedText() const;
     // Selects from anchor to position and brings the position into sight.
     void setSelection(qsizetype anchor, qsizetype position);
-    void selectAll();
+    void selectAll() override;
     // Selects whole lines, from the start of the first to the end of the
     // last, and scrolls them into sight.
-    void selectLines(qint64 firstLine, qint64 count);
+    void selectLines(qint64 firstLine, qint64 count) override;
 
-    void cut();
-    void copy();
-    void paste();
+    void cut() override;
+    void copy() override;
+    void paste() override;
     // Puts a plain text (any breaks) in place of the selection: one undo step.
     void insertPlainText(const QString &text);
     // Replaces the whole text as one edit that one undo takes back.
-    void replaceAllAsEdit(const QString &text);
-    // Records an edit that was made to the store before this view took it
-    // over, so that one undo takes it back. Texts have LF breaks.
-    void recordEdit(qsizetype position, const QString &removed, const QString &inserted);
+    void replaceAllAsEdit(const QString &text) override;
 
-    bool isUndoAvailable() const { return m_done > 0; }
-    bool isRedoAvailable() const { return m_done < qsizetype(m_steps.size()); }
+    bool isUndoAvailable() const { return m_history.canUndo(); }
+    bool isRedoAvailable() const { return m_history.canRedo(); }
     void undo();
     void redo();
 
@@ -92,25 +95,24 @@ protected:
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
 private:
-    // How an edit may merge with the step before it into one undo step.
-    enum class EditKind { Other, Typing, Backspace, Delete };
-    // An edit and its undo. One that replaced the whole text keeps both texts
-    // whole (the old one is the store's own, not a copy) and puts them back as
-    // a new text.
-    struct Step
+    using EditKind = EditHistory::Kind;
+    // A change of the store's text: `removed` document characters at
+    // `position` replaced by `inserted` (LF breaks), or the whole text
+    // replaced by `inserted` (any breaks).
+    struct Change
     {
         qsizetype position;
-        QString removed;
+        qsizetype removed;
         QString inserted;
-        qsizetype anchorBefore;
-        qsizetype positionBefore;
-        EditKind kind;
-        bool wholeText = false;
+        bool wholeText;
     };
 
     // Replaces document characters [from, to) by `inserted` (LF breaks) as one
     // change: an undo step, the caret after the insertion, changed().
     void edit(qsizetype from, qsizetype to, const QString &inserted, EditKind kind);
+    // Makes the change and ends it as every change of the text ends: the
+    // selection from `anchor` to `position`, the caret in sight, changed().
+    void changeText(const Change &change, qsizetype anchor, qsizetype position);
     void applyReplacement(qsizetype position, qsizetype removed, const QString &inserted);
     void applyWholeText(const QString &text);
     void moveCaret(qsizetype position, bool keepAnchor);
@@ -142,9 +144,7 @@ private:
     qsizetype m_position = 0;
     // The x a run of up and down moves keeps to, or < 0 before one.
     qreal m_preferredX = -1;
-    std::vector<Step> m_steps;
-    qsizetype m_done = 0;
-    bool m_mergeable = false;
+    EditHistory m_history;
 
     int m_lineHeight = 1;
     qreal m_widest = 0;

@@ -11,7 +11,6 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QScrollBar>
-#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -27,6 +26,19 @@ namespace {
 // A text document takes about 0.1 s per million characters to fill, and a
 // block per line; the large text view shows a text of any size at once.
 constexpr qsizetype DefaultLargeTextThreshold = 2'000'000;
+
+// The length of a plain text once its CR LF, lone CR and lone LF breaks are CR LF.
+qsizetype crLfLength(QStringView text)
+{
+    qsizetype length = text.size();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const bool loneCr = text[i] == u'\r' && (i + 1 == text.size() || text[i + 1] != u'\n');
+        const bool loneLf = text[i] == u'\n' && (i == 0 || text[i - 1] != u'\r');
+        if (loneCr || loneLf)
+            ++length;
+    }
+    return length;
+}
 
 } // namespace
 
@@ -52,7 +64,7 @@ LogPane::LogPane(QWidget *parent)
     connect(document(), &QTextDocument::contentsChange, this, &LogPane::followEdit);
     // Connected after the start text is in: it raises no change event.
     connect(document(), &QTextDocument::contentsChanged, this, [this] {
-        if (!m_quiet && !m_large)
+        if (!m_quiet && !isLarge())
             emit changed();
     });
 }
@@ -69,7 +81,7 @@ QStringView LogPane::line(qint64 index)
 
 void LogPane::followEdit(int position, int removed, int added)
 {
-    if (m_replacing || m_large)
+    if (m_replacing || isLarge())
         return;
     const qsizetype documentLength = qsizetype(document()->characterCount()) - 1;
     // A change that reaches the document's end mark, such as replacing the whole text, is copied whole.
@@ -101,7 +113,7 @@ bool LogPane::holdsText(const QString &text) const
 
 void LogPane::showLarge(bool large)
 {
-    if (large == m_large)
+    if (large == isLarge())
         return;
     if (large) {
         if (!m_view) {
@@ -116,7 +128,7 @@ void LogPane::showLarge(bool large)
             for (LogFileDropFilter *filter : findChildren<LogFileDropFilter *>(QString(), Qt::FindDirectChildrenOnly))
                 m_view->viewport()->installEventFilter(filter);
         }
-        m_large = true;
+        m_editor = m_view;
         m_quiet = true;
         m_replacing = true;
         setPlainText(QString());
@@ -134,7 +146,7 @@ void LogPane::showLarge(bool large)
     const bool focused = m_view->hasFocus();
     setFocusProxy(nullptr);
     m_view->hide();
-    m_large = false;
+    m_editor = &m_documentEditor;
     // Lets go of the undo steps, which may hold large texts.
     m_view->resetText();
     if (focused)
@@ -143,7 +155,7 @@ void LogPane::showLarge(bool large)
 
 LargeTextView *LogPane::largeTextView() const
 {
-    return m_large ? m_view : nullptr;
+    return isLarge() ? m_view : nullptr;
 }
 
 void LogPane::replaceTextQuietly(const QString &text)
@@ -210,20 +222,15 @@ void LogPane::insertFromMimeData(const QMimeData *source)
     const QTextCursor cursor = textCursor();
     const qsizetype from = cursor.selectionStart();
     const qsizetype to = cursor.selectionEnd();
-    const QString pasted = EditableLines::withLfBreaks(source->text());
     // Characters with CR LF breaks: the selection's, and the pasted text's.
     const qsizetype removedLength
         = (to - from) + (m_lines.lineAtDocumentPosition(to) - m_lines.lineAtDocumentPosition(from));
-    const qsizetype addedLength = pasted.size() + pasted.count(u'\n');
-    if (m_lines.text().size() - removedLength + addedLength > m_largeTextThreshold) {
-        // The edit goes to the pane's lines, and the view takes over with it as its one undo step.
-        const QString removed = m_lines.plainTextBetween(from, to);
-        m_lines.replaceLines(from, to - from, pasted);
+    if (m_lines.text().size() - removedLength + crLfLength(source->text()) > m_largeTextThreshold) {
+        // The view takes over the text as it stands and makes the paste, its one undo step.
         showLarge(true);
         m_view->resetText();
-        m_view->recordEdit(from, removed, pasted);
-        m_view->setSelection(from + pasted.size(), from + pasted.size());
-        emit changed();
+        m_view->setSelection(from, to);
+        m_view->insertPlainText(source->text());
         return;
     }
     QMimeData text;
@@ -233,10 +240,7 @@ void LogPane::insertFromMimeData(const QMimeData *source)
 
 qsizetype LogPane::selectionLength() const
 {
-    if (m_large)
-        return m_view->selectionLength();
-    const QTextCursor cursor = textCursor();
-    return cursor.selectionEnd() - cursor.selectionStart();
+    return m_editor->selectionLength();
 }
 
 bool LogPane::hasSelectedText() const
@@ -246,68 +250,32 @@ bool LogPane::hasSelectedText() const
 
 void LogPane::cutSelection()
 {
-    if (m_large)
-        m_view->cut();
-    else
-        cut();
+    m_editor->cut();
 }
 
 void LogPane::copySelection()
 {
-    if (m_large)
-        m_view->copy();
-    else
-        copy();
+    m_editor->copy();
 }
 
 void LogPane::pasteText()
 {
-    if (m_large)
-        m_view->paste();
-    else
-        paste();
+    m_editor->paste();
 }
 
 void LogPane::selectWholeText()
 {
-    if (m_large)
-        m_view->selectAll();
-    else
-        selectAll();
+    m_editor->selectAll();
 }
 
 void LogPane::selectLines(qint64 firstLine, qint64 count)
 {
-    if (m_large) {
-        m_view->selectLines(firstLine, count);
-        return;
-    }
-    const QTextDocument *text = document();
-    if (firstLine < 0 || firstLine >= text->blockCount() || count < 1)
-        return;
-    const QTextBlock first = text->findBlockByNumber(int(firstLine));
-    const QTextBlock last = text->findBlockByNumber(int(qMin<qint64>(firstLine + count, text->blockCount()) - 1));
-    QTextCursor cursor(document());
-    // The end first, then the start: the view shows as much of the lines as fits, the first one surely.
-    cursor.setPosition(last.position() + last.length() - 1);
-    setTextCursor(cursor);
-    ensureCursorVisible();
-    cursor.setPosition(first.position(), QTextCursor::KeepAnchor);
-    setTextCursor(cursor);
-    ensureCursorVisible();
+    m_editor->selectLines(firstLine, count);
 }
 
 void LogPane::replaceTextAsEdit(const QString &text)
 {
-    if (m_large) {
-        m_view->replaceAllAsEdit(text);
-        return;
-    }
-    QTextCursor cursor(document());
-    cursor.beginEditBlock();
-    cursor.select(QTextCursor::Document);
-    cursor.insertText(EditableLines::documentText(text));
-    cursor.endEditBlock();
+    m_editor->replaceAllAsEdit(text);
 }
 
 void LogPane::resizeEvent(QResizeEvent *event)
@@ -322,7 +290,7 @@ void LogPane::keyPressEvent(QKeyEvent *event)
     // The view has the keys; the empty document takes none. A key sent to the
     // pane itself goes on to the view; one the view leaves comes back here
     // and goes on to the window.
-    if (m_large) {
+    if (isLarge()) {
         forwardKeyToView(event);
         return;
     }
@@ -362,7 +330,7 @@ void LogPane::mouseReleaseEvent(QMouseEvent *event)
 
 void LogPane::keyReleaseEvent(QKeyEvent *event)
 {
-    if (m_large) {
+    if (isLarge()) {
         forwardKeyToView(event);
         return;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DocumentEditor.h"
 #include "EditableLines.h"
 
 #include "lornet/analysis/LineSource.h"
@@ -21,7 +22,8 @@ class LargeTextView;
 // A text longer than largeTextThreshold() is not put into the text document:
 // a LargeTextView laid over the pane shows and edits the pane's own copy of
 // it, with the same events, until a load or replacement brings a small text.
-// Edit commands go through the methods below, which serve either way.
+// Edit commands go through the methods below to the editor in use, the
+// document or the view (PaneEditor).
 class LogPane final : public QPlainTextEdit, public LineSource
 {
     Q_OBJECT
@@ -104,17 +106,19 @@ private:
     void followEdit(int position, int removed, int added);
     // Leaves the document empty and shows the lines through the view, or the reverse.
     void showLarge(bool large);
-    bool isLarge() const { return m_large; }
+    bool isLarge() const { return m_editor != &m_documentEditor; }
 
     TextEncoding m_fileEncoding = TextEncoding::None;
     qsizetype m_capacity;
     bool m_quiet = false;
     bool m_replacing = false;
     bool m_leftButtonPressed = false;
-    bool m_large = false;
     bool m_forwardingKey = false;
     qsizetype m_largeTextThreshold;
     LargeTextView *m_view = nullptr;
+    DocumentEditor m_documentEditor{*this};
+    // The editor that shows the text: the document's, or the view while the text is large.
+    PaneEditor *m_editor = &m_documentEditor;
 
     // The pane's text, kept in step with every edit of the document, for the
     // line interface (reading lines from the document itself costs a search
