@@ -1,9 +1,14 @@
 // Times the result table's filter and sort on a large table, offscreen: a
 // ResultListView filled with generated rows, a filter box wired to it as in
 // the window, and keystrokes sent to the box. Each time runs from the key
-// press (or the header click) to the table laid out and painted again.
+// press (or the header click) to the table laid out and painted again; for a
+// sort, with its order worked out away from the window's thread, until the
+// order is shown, and "held" is the longest the window's thread was busy
+// meanwhile: the longest gap between the ticks of a 5 ms timer, the click
+// included.
 //
-// Usage: bench_table [rows]   (default: 1000000)
+// Usage: bench_table [--threads N] [rows]   (default: 1000000 rows, the
+// thread pool as Qt sizes it)
 #include "GeneratedRows.h"
 #include "ResultListView.h"
 #include "ResultTableModel.h"
@@ -14,6 +19,8 @@
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QThreadPool>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -75,7 +82,13 @@ int main(int argc, char *argv[])
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
-    const qint64 rows = argc > 1 ? QByteArray(argv[1]).toLongLong() : 1000000;
+    QStringList arguments = QApplication::arguments();
+    arguments.removeFirst();
+    if (arguments.size() >= 2 && arguments.first() == u"--threads"_s) {
+        QThreadPool::globalInstance()->setMaxThreadCount(arguments.at(1).toInt());
+        arguments.remove(0, 2);
+    }
+    const qint64 rows = arguments.isEmpty() ? 1000000 : arguments.first().toLongLong();
 
     QWidget window;
     auto *layout = new QVBoxLayout(&window);
@@ -92,25 +105,41 @@ int main(int argc, char *argv[])
     timer.start();
     lornet::fillWithGeneratedRows(*list, rows);
     QApplication::processEvents();
-    std::printf("%lld rows filled in %.0f ms\n\n", rows, double(timer.nsecsElapsed()) / 1e6);
+    std::printf("%lld rows filled in %.0f ms; %d threads in the pool\n\n", rows, double(timer.nsecsElapsed()) / 1e6,
+                QThreadPool::globalInstance()->maxThreadCount());
 
     // Header clicks: ascending, descending, then back to log order.
-    std::printf("%-36s %10s %10s %10s\n", "sorted by (kind)", "ascending", "descending", "log order");
+    std::printf("%-36s %10s %10s %10s %10s\n", "sorted by (kind)", "ascending", "descending", "log order", "held");
     lornet::ResultTableModel &model = list->resultModel();
     for (int column = 0; column < lornet::ResultTableModel::ColumnCount; ++column) {
         timer.start();
         const lornet::ValueKind kind = model.columnKind(column);
         const double kindTime = double(timer.nsecsElapsed()) / 1e6;
         std::vector<double> times;
+        double held = 0;
         for (int click = 0; click < 3; ++click) {
+            QElapsedTimer sinceTick;
+            QTimer ticks;
+            ticks.setTimerType(Qt::PreciseTimer);
+            ticks.setInterval(5);
+            QObject::connect(&ticks, &QTimer::timeout, [&] {
+                held = std::max(held, double(sinceTick.nsecsElapsed()) / 1e6);
+                sinceTick.start();
+            });
             timer.start();
+            sinceTick.start();
+            ticks.start();
             list->sortByHeaderClick(column);
+            while (model.isSortPending())
+                QApplication::processEvents(QEventLoop::WaitForMoreEvents);
             QApplication::processEvents();
             times.push_back(double(timer.nsecsElapsed()) / 1e6);
+            held = std::max(held, double(sinceTick.nsecsElapsed()) / 1e6);
         }
         const QString name
             = u"%1 (%2, %3 ms)"_s.arg(model.columnCaption(column), lornet::kindName(kind)).arg(kindTime, 0, 'f', 1);
-        std::printf("%-36s %7.1f ms %7.1f ms %7.1f ms\n", qPrintable(name), times[0], times[1], times[2]);
+        std::printf("%-36s %7.1f ms %7.1f ms %7.1f ms %7.1f ms\n", qPrintable(name), times[0], times[1], times[2],
+                    held);
     }
     std::printf("\n");
 

@@ -318,6 +318,24 @@ std::vector<quint32> textRanks(std::span<const QStringView> texts)
     return numberOf;
 }
 
+std::vector<int> rowsByRank(std::span<const quint32> ranks, bool descending)
+{
+    // A counting sort: where each rank's rows begin, then the rows in row order.
+    quint32 ranksUsed = 0;
+    for (const quint32 rank : ranks)
+        ranksUsed = std::max(ranksUsed, rank + 1);
+    const auto slot = [descending, ranksUsed](quint32 rank) { return descending ? ranksUsed - 1 - rank : rank; };
+    std::vector<size_t> begin(size_t(ranksUsed) + 1, 0);
+    for (const quint32 rank : ranks)
+        ++begin[size_t(slot(rank)) + 1];
+    for (size_t i = 1; i < begin.size(); ++i)
+        begin[i] += begin[i - 1];
+    std::vector<int> rows(ranks.size());
+    for (size_t row = 0; row < ranks.size(); ++row)
+        rows[begin[slot(ranks[row])]++] = int(row);
+    return rows;
+}
+
 std::vector<int> sortedRows(std::span<const SortKey> keys, std::span<const QStringView> texts, bool descending)
 {
     struct Entry

@@ -1,15 +1,16 @@
 #include "ResultListView.h"
 
 #include "ResultTableModel.h"
-#include "WaitCursor.h"
 
 #include "lornet/analysis/Error.h"
 #include "lornet/analysis/Messages.h"
 
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QEvent>
 #include <QHeaderView>
 #include <QMenu>
+#include <QTimer>
 
 #include <algorithm>
 #include <array>
@@ -68,12 +69,23 @@ ResultListView::ResultListView(QWidget *parent)
     header->setSortIndicatorShown(true);
     connect(header, &QHeaderView::sectionClicked, this, &ResultListView::sortByHeaderClick);
     showSortOrder();
+    m_busyDelay = new QTimer(this);
+    m_busyDelay->setSingleShot(true);
+    m_busyDelay->setInterval(100);
+    connect(m_busyDelay, &QTimer::timeout, this, [this] {
+        m_busyCursorShown = true;
+        QApplication::setOverrideCursor(Qt::BusyCursor);
+    });
+    connect(m_model, &ResultTableModel::sortPendingChanged, this, &ResultListView::noteSortPending);
 
     createContextMenu();
     createHeaderContextMenu();
 }
 
-ResultListView::~ResultListView() = default;
+ResultListView::~ResultListView()
+{
+    noteSortPending(false);
+}
 
 void ResultListView::checkColumn(int column) const
 {
@@ -257,12 +269,21 @@ void ResultListView::sortByHeaderClick(int column)
     } else {
         m_sortColumn = -1;
     }
-    const WaitCursor waiting(m_model->rowCount());
-    if (m_sortColumn < 0)
-        m_model->showLogOrder();
-    else
-        m_model->sortRows(m_sortColumn, m_sortOrder);
     showSortOrder();
+    m_model->requestSort(m_sortColumn, m_sortOrder);
+}
+
+void ResultListView::noteSortPending(bool pending)
+{
+    if (pending) {
+        m_busyDelay->start();
+        return;
+    }
+    m_busyDelay->stop();
+    if (m_busyCursorShown) {
+        m_busyCursorShown = false;
+        QApplication::restoreOverrideCursor();
+    }
 }
 
 void ResultListView::showSortOrder()

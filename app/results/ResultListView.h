@@ -11,6 +11,7 @@
 
 class QAction;
 class QMenu;
+class QTimer;
 
 namespace lornet {
 
@@ -26,8 +27,10 @@ class ResultTableModel;
 // focus) and "Export Table..."; the window carries out their actions. Enter
 // or a double click on a row activates it (QAbstractItemView::activated). A
 // click on a column header sorts the rows by that column: ascending, then
-// descending, then back in log order. Clearing the rows, as every run does,
-// returns to log order. The header's context menu offers "Summarize Column"
+// descending, then back in log order; the header shows the order asked for at
+// once, while a big table's order is worked out away from the window's thread
+// (a busy cursor after a moment) and the last click wins. Clearing the rows,
+// as every run does, returns to log order. The header's context menu offers "Summarize Column"
 // for the column under the mouse.
 class ResultListView final : public QTableView, public ResultPresentation, public RowSink
 {
@@ -88,6 +91,8 @@ private:
     // Opens the header's menu for the column at a point of the header.
     void showHeaderContextMenu(const QPoint &position);
     void showSortOrder();
+    // The busy cursor while an order takes longer than a moment.
+    void noteSortPending(bool pending);
 
     ResultTableModel *m_model;
     ColumnWidthTracker m_columnWidths;
@@ -101,6 +106,8 @@ private:
     int m_headerMenuColumn = -1;
     int m_sortColumn = -1;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
+    QTimer *m_busyDelay = nullptr;
+    bool m_busyCursorShown = false;
 };
 
 } // namespace lornet

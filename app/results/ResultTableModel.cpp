@@ -4,6 +4,7 @@
 #include "lornet/answers/SortKey.h"
 #include "lornet/answers/ValueKind.h"
 
+#include <QFutureWatcher>
 #include <QThread>
 
 #include <algorithm>
@@ -17,7 +18,21 @@ ResultTableModel::ResultTableModel(QObject *parent)
 {
 }
 
-ResultTableModel::~ResultTableModel() = default;
+namespace {
+
+// Tables smaller than this sort at once: their order is there within a frame.
+constexpr int RowsWorthASortWorker = 50'000;
+
+} // namespace
+
+ResultTableModel::~ResultTableModel()
+{
+    // The work reads the rows this model owns.
+    for (RunningSort &running : m_runningSorts) {
+        running.job->cancelled = true;
+        running.work.waitForFinished();
+    }
+}
 
 int ResultTableModel::rowCount(const QModelIndex &parent) const
 {
@@ -50,6 +65,8 @@ QVariant ResultTableModel::headerData(int section, Qt::Orientation orientation, 
 
 void ResultTableModel::beginBatch()
 {
+    if (m_batchDepth == 0)
+        settleSorts(false);
     if (m_batchDepth++ == 0)
         beginResetModel();
 }
@@ -75,6 +92,7 @@ void ResultTableModel::releaseUnusedStorage()
 
 void ResultTableModel::clearRows()
 {
+    settleSorts(true);
     ++m_revision;
     if (m_batchDepth == 0)
         beginResetModel();
@@ -96,6 +114,7 @@ void ResultTableModel::setLastRowCaption(QStringView text)
 {
     if (m_stored.empty())
         return;
+    settleSorts(false);
     ++m_revision;
     m_stored.setLastRowCaption(text);
     notifyLastRowChanged();
@@ -105,6 +124,7 @@ void ResultTableModel::appendLastRowCell(QStringView text)
 {
     if (m_stored.empty())
         return;
+    settleSorts(false);
     ++m_revision;
     m_stored.appendLastRowCell(text);
     notifyLastRowChanged();
@@ -112,6 +132,7 @@ void ResultTableModel::appendLastRowCell(QStringView text)
 
 void ResultTableModel::appendRowWithCells(const QStringView *cells, qsizetype count)
 {
+    settleSorts(false);
     ++m_revision;
     const int row = rowCount();
     if (m_batchDepth == 0)
@@ -283,6 +304,11 @@ void ResultTableModel::applyFilter(bool narrowing)
 
 void ResultTableModel::changeShownRows(const std::function<void()> &change)
 {
+    // Within a batch the views are told by its reset.
+    if (m_batchDepth > 0) {
+        change();
+        return;
+    }
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     const QModelIndexList before = persistentIndexList();
     std::vector<int> storedBefore;
@@ -340,47 +366,153 @@ int ResultTableModel::dateTimePartner(int column, ValueKind kind) const
     return ofKind;
 }
 
+ResultTableModel::SortPlan ResultTableModel::sortPlan(int column, Qt::SortOrder order) const
+{
+    SortPlan plan;
+    plan.column = column;
+    plan.descending = order == Qt::DescendingOrder;
+    plan.kind = column == 0 ? ValueKind::Text : columnKind(column);
+    if (plan.kind == ValueKind::Date || plan.kind == ValueKind::Time) {
+        if (const int partner = dateTimePartner(column, plan.kind); partner >= 0) {
+            plan.dateColumn = plan.kind == ValueKind::Date ? column : partner;
+            plan.timeColumn = plan.kind == ValueKind::Date ? partner : column;
+        }
+    }
+    return plan;
+}
+
+std::vector<int> ResultTableModel::sortedOrder(const SortPlan &plan, const std::atomic<bool> &cancelled) const
+{
+    // One key per row, read once, in parts over the pool's threads; the sort
+    // then compares keys, and the cells' texts only where keys of text tie.
+    const int rows = storedRowCount();
+    const auto forEachRow = [rows, &cancelled](const auto &perRow) {
+        constexpr int RowsAPart = 1 << 16;
+        runInParts((rows + RowsAPart - 1) / RowsAPart, [&](qsizetype part) {
+            if (cancelled)
+                return;
+            const int end = int(std::min<qsizetype>(rows, (part + 1) * RowsAPart));
+            for (int row = int(part * RowsAPart); row < end; ++row)
+                perRow(size_t(row));
+        });
+    };
+    if (plan.kind == ValueKind::Text && plan.column != 0) {
+        // Each distinct text ranked once: the rows then go by rank.
+        std::vector<QStringView> cells(static_cast<size_t>(rows));
+        forEachRow([&](size_t row) { cells[row] = cell(int(row), plan.column); });
+        if (cancelled)
+            return {};
+        const std::vector<quint32> ranks = textRanks(cells);
+        if (cancelled)
+            return {};
+        return rowsByRank(ranks, plan.descending);
+    }
+    std::vector<SortKey> keys(static_cast<size_t>(rows));
+    std::vector<QStringView> texts;
+    if (plan.dateColumn >= 0) {
+        forEachRow([&](size_t row) {
+            keys[row] = dateTimeKey(cell(int(row), plan.dateColumn), cell(int(row), plan.timeColumn));
+        });
+    } else if (plan.column == 0) {
+        texts.resize(keys.size());
+        forEachRow([&](size_t row) {
+            texts[row] = cell(int(row), 0);
+            keys[row] = recordNumberKey(texts[row]);
+        });
+    } else {
+        // Every cell is of the kind: the keys decide alone.
+        forEachRow([&](size_t row) { keys[row] = sortKey(plan.kind, cell(int(row), plan.column)); });
+    }
+    if (cancelled)
+        return {};
+    return sortedRows(keys, texts, plan.descending);
+}
+
 void ResultTableModel::sortRows(int column, Qt::SortOrder order)
 {
     if (column < 0 || column >= ColumnCount)
         return;
-    // One key per row, read once; the sort then compares keys, and the
-    // cells' texts only where keys of text tie.
-    const int rows = storedRowCount();
-    std::vector<SortKey> keys(static_cast<size_t>(rows));
-    std::vector<QStringView> texts;
-    const ValueKind kind = column == 0 ? ValueKind::Text : columnKind(column);
-    const int partner = kind == ValueKind::Date || kind == ValueKind::Time ? dateTimePartner(column, kind) : -1;
-    if (partner >= 0) {
-        const int dateColumn = kind == ValueKind::Date ? column : partner;
-        const int timeColumn = kind == ValueKind::Date ? partner : column;
-        for (int row = 0; row < rows; ++row)
-            keys[size_t(row)] = dateTimeKey(cell(row, dateColumn), cell(row, timeColumn));
-    } else if (kind == ValueKind::Text && column != 0) {
-        // Each distinct text ranked once: the sort then compares numbers only.
-        std::vector<QStringView> cells(keys.size());
-        for (int row = 0; row < rows; ++row)
-            cells[size_t(row)] = cell(row, column);
-        const std::vector<quint32> ranks = textRanks(cells);
-        for (size_t row = 0; row < keys.size(); ++row)
-            keys[row] = rankKey(ranks[row]);
-    } else if (column == 0) {
-        texts.resize(keys.size());
-        for (int row = 0; row < rows; ++row) {
-            const QStringView text = cell(row, column);
-            texts[size_t(row)] = text;
-            keys[size_t(row)] = column == 0 ? recordNumberKey(text) : sortKey(kind, text);
-        }
-    } else {
-        // Every cell is of the kind: the keys decide alone.
-        for (int row = 0; row < rows; ++row)
-            keys[size_t(row)] = sortKey(kind, cell(row, column));
+    cancelRequestedSort();
+    const std::atomic<bool> running = false;
+    showRowsInOrder(sortedOrder(sortPlan(column, order), running));
+}
+
+void ResultTableModel::requestSort(int column, Qt::SortOrder order)
+{
+    if (column < 0 || column >= ColumnCount) {
+        showLogOrder();
+        return;
     }
-    showRowsInOrder(sortedRows(keys, texts, order == Qt::DescendingOrder));
+    if (!m_sortWorkStarter && storedRowCount() < RowsWorthASortWorker) {
+        sortRows(column, order);
+        return;
+    }
+    const bool wasPending = isSortPending();
+    if (m_sortJob)
+        m_sortJob->cancelled = true;
+    auto job = std::make_shared<SortJob>();
+    m_sortJob = job;
+    const SortPlan plan = sortPlan(column, order);
+    // The destructor waits for the work, so `this` outlives it.
+    auto work = [this, job, plan] {
+        try {
+            job->order = sortedOrder(plan, job->cancelled);
+        } catch (...) {
+            job->failed = true;
+        }
+    };
+    QFuture<void> running = m_sortWorkStarter ? m_sortWorkStarter(std::move(work)) : runAlongside(std::move(work));
+    m_runningSorts.push_back({job, running});
+    auto *watcher = new QFutureWatcher<void>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, job] {
+        watcher->deleteLater();
+        finishSortJob(job);
+    });
+    watcher->setFuture(running);
+    if (!wasPending)
+        emit sortPendingChanged(true);
+}
+
+void ResultTableModel::finishSortJob(const std::shared_ptr<SortJob> &job)
+{
+    std::erase_if(m_runningSorts, [&job](const RunningSort &running) { return running.job == job; });
+    // Superseded, dropped, or already shown by settleSorts.
+    if (job != m_sortJob)
+        return;
+    m_sortJob.reset();
+    if (!job->failed)
+        showRowsInOrder(std::move(job->order));
+    emit sortPendingChanged(false);
+}
+
+void ResultTableModel::cancelRequestedSort()
+{
+    if (!m_sortJob)
+        return;
+    m_sortJob->cancelled = true;
+    m_sortJob.reset();
+    emit sortPendingChanged(false);
+}
+
+void ResultTableModel::settleSorts(bool dropLast)
+{
+    if (dropLast)
+        cancelRequestedSort();
+    if (m_runningSorts.empty())
+        return;
+    for (RunningSort &running : m_runningSorts) {
+        if (running.job != m_sortJob)
+            running.job->cancelled = true;
+        running.work.waitForFinished();
+    }
+    m_runningSorts.clear();
+    if (m_sortJob)
+        finishSortJob(std::shared_ptr<SortJob>(m_sortJob));
 }
 
 void ResultTableModel::showLogOrder()
 {
+    cancelRequestedSort();
     if (!m_order.empty())
         showRowsInOrder({});
 }

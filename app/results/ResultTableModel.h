@@ -7,10 +7,12 @@
 #include "lornet/answers/ValueKind.h"
 
 #include <QAbstractTableModel>
+#include <QFuture>
 #include <QString>
 #include <QStringView>
 
 #include <array>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -79,6 +81,21 @@ public:
     // equal keep their log order, in either direction.
     void sortRows(int column, Qt::SortOrder order);
     void showLogOrder();
+    // The same order, worked out away from the window's thread for big tables:
+    // the rows stay as shown until the order arrives, and then change in one
+    // layout change. A later request (column < 0: log order, at once)
+    // supersedes one still under way, and only the last is shown. Filtering
+    // meanwhile is fine: the order covers all stored rows. A change of the
+    // stored rows first waits for the work and shows its order, so rows
+    // appended afterwards come last, as after sortRows; clearing drops it.
+    void requestSort(int column, Qt::SortOrder order);
+    // Whether a requested order is still being worked out.
+    bool isSortPending() const { return m_sortJob != nullptr; }
+    // Starts a request's work on another thread (by default runAlongside, and
+    // small tables sort at once without it); every request then goes through
+    // it, whatever the table's size. Tests hold the work with it.
+    using SortWorkStarter = std::function<QFuture<void>(std::function<void()> work)>;
+    void setSortWorkStarter(SortWorkStarter starter);
     bool isSorted() const { return !m_order.empty(); }
     // The stored (log order) row shown at a row of the model.
     int logRow(int shownRow) const
@@ -106,7 +123,42 @@ public:
     // until the rows change.
     ValueKind columnKind(int column) const;
 
+signals:
+    // A requested order began to be worked out (true), or arrived or was
+    // dropped (false).
+    void sortPendingChanged(bool pending);
+
 private:
+    // What a sort reads: worked out on the window's thread, carried out anywhere.
+    struct SortPlan
+    {
+        int column = 0;
+        ValueKind kind = ValueKind::Text;
+        int dateColumn = -1; // with timeColumn, for dates and times together
+        int timeColumn = -1;
+        bool descending = false;
+    };
+    struct SortJob
+    {
+        std::atomic<bool> cancelled = false;
+        std::vector<int> order;
+        bool failed = false;
+    };
+    struct RunningSort
+    {
+        std::shared_ptr<SortJob> job;
+        QFuture<void> work;
+    };
+    SortPlan sortPlan(int column, Qt::SortOrder order) const;
+    // Reads only the stored rows, which do not change while it runs; returns
+    // early (an empty order) once `cancelled` is set.
+    std::vector<int> sortedOrder(const SortPlan &plan, const std::atomic<bool> &cancelled) const;
+    void startSortJob(const SortPlan &plan);
+    void finishSortJob(const std::shared_ptr<SortJob> &job);
+    // Before the stored rows change: waits for every sort still reading them,
+    // showing the last one's order unless `dropLast`.
+    void settleSorts(bool dropLast);
+    void cancelRequestedSort();
     // The column of dates (or times) that goes with a column of times (or
     // dates) when sorting; -1 when there is none.
     int dateTimePartner(int column, ValueKind kind) const;
@@ -155,6 +207,10 @@ private:
     // Column kinds found for the rows of m_kindsRevision; -1 where not yet read.
     mutable std::array<int, ColumnCount> m_kinds{};
     mutable quint64 m_kindsRevision = ~quint64(0);
+    // The request whose order is awaited, and every sort still running.
+    std::shared_ptr<SortJob> m_sortJob;
+    std::vector<RunningSort> m_runningSorts;
+    SortWorkStarter m_sortWorkStarter;
 };
 
 } // namespace lornet

@@ -78,6 +78,10 @@ inline SortKey rankKey(quint32 rank)
     return key;
 }
 
+// The rows 0..ranks.size()-1 by rank, ascending or not; rows of one rank
+// keep their order, in either direction. Ranks need not be dense.
+std::vector<int> rowsByRank(std::span<const quint32> ranks, bool descending);
+
 // The keys of a column of cells, one a cell.
 std::vector<SortKey> sortKeys(ValueKind kind, std::span<const QStringView> cells);
 
