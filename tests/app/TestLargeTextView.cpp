@@ -42,6 +42,13 @@ private slots:
     void editsAsTheSmallPane();
     void caretKeysAsTheSmallPane_data();
     void caretKeysAsTheSmallPane();
+    void undoesAsTheSmallPane_data();
+    void undoesAsTheSmallPane();
+    void undoPutsTheSelectionBack_data();
+    void undoPutsTheSelectionBack();
+    void undoesAcrossTheSwitchToLarge_data();
+    void undoesAcrossTheSwitchToLarge();
+    void scrollsToTheLongestPastedLine();
     void firstClickSelectsAllThenClicksArePlain();
     void dragSelectsAndEnablesCutAndCopy();
     void copyGivesTheSmallPanesText();
@@ -114,9 +121,14 @@ qsizetype TestLargeTextView::anchor() const
 }
 
 // A key as the user presses it, to the focused widget: a named key, "^X" for
-// Ctrl+X, "+Key" for Shift+Key, or "type:TEXT".
+// Ctrl+X, "+Key" for Shift+Key, or "type:TEXT"; or "replace:TEXT", the whole
+// text replaced as one edit, as Repair replaces it.
 void TestLargeTextView::press(const QString &token)
 {
+    if (token.startsWith(u"replace:")) {
+        m_fixture.pane()->replaceTextAsEdit(token.mid(8));
+        return;
+    }
     QWidget *focused = QApplication::focusWidget();
     QVERIFY(focused);
     static const QHash<QString, Qt::Key> keys{
@@ -262,6 +274,185 @@ void TestLargeTextView::caretKeysAsTheSmallPane()
                                 .arg(seen[1][i].first)
                                 .arg(seen[1][i].second)));
     }
+}
+
+void TestLargeTextView::undoesAsTheSmallPane_data()
+{
+    QTest::addColumn<QStringList>("keys");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("changes");
+    // False where the text document merges undo steps by their positions
+    // alone: the view's own rule stands there (a run ends with a caret move,
+    // Backspace and Delete never merge with each other).
+    QTest::addColumn<bool>("bothEditors");
+
+    // The start text is "ab\r\ncd\r\nef".
+    QTest::newRow("a replacement, undone")
+        << QStringList{u"replace:new\r\ntext"_s, u"^Z"_s} << u"ab\r\ncd\r\nef"_s << 2 << true;
+    QTest::newRow("a replacement, undone and redone")
+        << QStringList{u"replace:new\r\ntext"_s, u"^Z"_s, u"^Y"_s} << u"new\r\ntext"_s << 3 << true;
+    QTest::newRow("typing before a replacement is a step of its own")
+        << QStringList{u"type:q"_s, u"replace:new"_s, u"^Z"_s} << u"qab\r\ncd\r\nef"_s << 3 << true;
+    QTest::newRow("two replacements, two undos")
+        << QStringList{u"replace:one"_s, u"replace:two"_s, u"^Z"_s, u"^Z"_s} << u"ab\r\ncd\r\nef"_s << 4 << true;
+    QTest::newRow("a replacement by nothing, undone")
+        << QStringList{u"replace:"_s, u"^Z"_s} << u"ab\r\ncd\r\nef"_s << 2 << true;
+    QTest::newRow("a replacement by the same text, undone")
+        << QStringList{u"replace:ab\r\ncd\r\nef"_s, u"^Z"_s} << u"ab\r\ncd\r\nef"_s << 2 << true;
+    QTest::newRow("a replacement drops what could be redone")
+        << QStringList{u"type:q"_s, u"^Z"_s, u"replace:new"_s, u"^Y"_s} << u"new"_s << 3 << true;
+    QTest::newRow("a redo of nothing keeps a typed run")
+        << QStringList{u"type:x"_s, u"^Y"_s, u"type:y"_s, u"^Z"_s} << u"ab\r\ncd\r\nef"_s << 3 << true;
+    QTest::newRow("an undo of nothing changes nothing")
+        << QStringList{u"^Z"_s, u"type:x"_s, u"^Z"_s, u"^Z"_s} << u"ab\r\ncd\r\nef"_s << 2 << true;
+    QTest::newRow("typing elsewhere is a step of its own")
+        << QStringList{u"type:x"_s, u"End"_s, u"type:y"_s, u"^Z"_s} << u"xab\r\ncd\r\nef"_s << 3 << true;
+    QTest::newRow("typing over a selection is a step of its own")
+        << QStringList{u"type:x"_s, u"+Right"_s, u"type:y"_s, u"^Z"_s} << u"xab\r\ncd\r\nef"_s << 3 << true;
+    QTest::newRow("a cut, undone and redone")
+        << QStringList{u"+Right"_s, u"+Down"_s, u"^X"_s, u"^Z"_s, u"^Y"_s} << u"d\r\nef"_s << 3 << true;
+    QTest::newRow("typing after a replacement is a step of its own")
+        << QStringList{u"replace:new"_s, u"^End"_s, u"type:xy"_s, u"^Z"_s} << u"new"_s << 4 << false;
+    QTest::newRow("a caret move ends a typed run")
+        << QStringList{u"type:x"_s, u"Left"_s, u"Right"_s, u"type:y"_s, u"^Z"_s} << u"xab\r\ncd\r\nef"_s << 3 << false;
+    QTest::newRow("a caret move ends a run of Backspaces")
+        << QStringList{u"Down"_s, u"End"_s, u"Backspace"_s, u"Left"_s, u"Right"_s, u"Backspace"_s, u"^Z"_s}
+        << u"ab\r\nc\r\nef"_s << 3 << false;
+    QTest::newRow("Delete after Backspace is a step of its own")
+        << QStringList{u"Right"_s, u"Backspace"_s, u"Delete"_s, u"^Z"_s} << u"b\r\ncd\r\nef"_s << 3 << false;
+}
+
+void TestLargeTextView::undoesAsTheSmallPane()
+{
+    QFETCH(QStringList, keys);
+    QFETCH(QString, text);
+    QFETCH(int, changes);
+    QFETCH(bool, bothEditors);
+    lornet::LogPane *pane = m_fixture.pane();
+    for (const bool large : {false, true}) {
+        if (!large && !bothEditors)
+            continue;
+        const QString mode = large ? u"large"_s : u"small"_s;
+        show(u"ab\r\ncd\r\nef"_s, large);
+        QSignalSpy changed(pane, &lornet::LogPane::changed);
+        for (const QString &key : keys)
+            press(key);
+        QVERIFY2(pane->text() == text, qPrintable(mode + u": "_s + pane->text()));
+        QVERIFY2(changed.size() == changes, qPrintable(mode + u": %1 changes"_s.arg(changed.size())));
+        QCOMPARE(pane->largeTextView() != nullptr, large);
+        QCOMPARE(pane->lineCount(), text.isEmpty() ? 0 : text.count(u"\r\n"_s) + 1);
+    }
+}
+
+void TestLargeTextView::undoPutsTheSelectionBack_data()
+{
+    QTest::addColumn<QStringList>("keys");
+    QTest::addColumn<qsizetype>("anchor");
+    QTest::addColumn<qsizetype>("position");
+
+    // The start text is "ab\r\ncd\r\nef": document positions 0 to 8.
+    const QStringList backwards{u"Down"_s, u"End"_s, u"+Left"_s, u"+Left"_s, u"+Left"_s, u"+Left"_s};
+    QTest::newRow("typing over a backward selection, undone")
+        << backwards + QStringList{u"type:x"_s, u"^Z"_s} << qsizetype(5) << qsizetype(1);
+    QTest::newRow("and redone: the caret after it")
+        << backwards + QStringList{u"type:x"_s, u"^Z"_s, u"^Y"_s} << qsizetype(2) << qsizetype(2);
+    QTest::newRow("typing over everything, undone")
+        << QStringList{u"^A"_s, u"type:x"_s, u"^Z"_s} << qsizetype(0) << qsizetype(8);
+    QTest::newRow("a replacement, undone")
+        << QStringList{u"Right"_s, u"replace:new"_s, u"^Z"_s} << qsizetype(1) << qsizetype(1);
+    QTest::newRow("a replacement, redone")
+        << QStringList{u"Right"_s, u"replace:new"_s, u"^Z"_s, u"^Y"_s} << qsizetype(3) << qsizetype(3);
+    QTest::newRow("a run of Backspaces, undone: where it began")
+        << QStringList{u"Down"_s, u"End"_s, u"Backspace"_s, u"Backspace"_s, u"^Z"_s} << qsizetype(5) << qsizetype(5);
+}
+
+// The view puts back the selection an edit replaced; the text document only
+// places the caret, so this is the view's alone.
+void TestLargeTextView::undoPutsTheSelectionBack()
+{
+    QFETCH(QStringList, keys);
+    QFETCH(qsizetype, anchor);
+    QFETCH(qsizetype, position);
+    show(u"ab\r\ncd\r\nef"_s, true);
+    for (const QString &key : keys)
+        press(key);
+    QCOMPARE(this->anchor(), anchor);
+    QCOMPARE(this->position(), position);
+}
+
+void TestLargeTextView::undoesAcrossTheSwitchToLarge_data()
+{
+    QTest::addColumn<QStringList>("before");
+    QTest::addColumn<QStringList>("after");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("changes");
+    QTest::addColumn<qsizetype>("anchor");
+    QTest::addColumn<qsizetype>("position");
+
+    // "small text" takes "<pasted>", 30 characters, at the selection that
+    // `before` makes, in the small pane; the paste makes it large.
+    const QString pasted = u"<pasted, making the text large>"_s;
+    QTest::newRow("the paste, undone: the selection back")
+        << QStringList{u"+Right"_s, u"+Right"_s, u"+Right"_s, u"+Right"_s, u"+Right"_s} << QStringList{u"^Z"_s}
+        << u"small text"_s << 2 << qsizetype(0) << qsizetype(5);
+    QTest::newRow("the paste, undone and redone")
+        << QStringList{u"+Right"_s, u"+Right"_s, u"+Right"_s, u"+Right"_s, u"+Right"_s} << QStringList{u"^Z"_s, u"^Y"_s}
+        << pasted + u" text"_s << 3 << pasted.size() << pasted.size();
+    QTest::newRow("over the whole text, undone")
+        << QStringList{u"^A"_s} << QStringList{u"^Z"_s} << u"small text"_s << 2 << qsizetype(0) << qsizetype(10);
+    QTest::newRow("over the whole text, undone and redone")
+        << QStringList{u"^A"_s} << QStringList{u"^Z"_s, u"^Y"_s} << pasted << 3 << pasted.size() << pasted.size();
+    // The small pane's steps stay with its document: the view starts with the paste.
+    QTest::newRow("typing before it stays") << QStringList{u"type:ab"_s} << QStringList{u"^Z"_s, u"^Z"_s}
+                                            << u"absmall text"_s << 4 << qsizetype(2) << qsizetype(2);
+    QTest::newRow("typing after it is a step of its own")
+        << QStringList{u"End"_s} << QStringList{u"type:xy"_s, u"^Z"_s} << u"small text"_s + pasted << 4
+        << 10 + pasted.size() << 10 + pasted.size();
+}
+
+void TestLargeTextView::undoesAcrossTheSwitchToLarge()
+{
+    QFETCH(QStringList, before);
+    QFETCH(QStringList, after);
+    QFETCH(QString, text);
+    QFETCH(int, changes);
+    QFETCH(qsizetype, anchor);
+    QFETCH(qsizetype, position);
+    lornet::LogPane *pane = m_fixture.pane();
+    show(u"small text"_s, false);
+    pane->setLargeTextThreshold(20);
+    QGuiApplication::clipboard()->setText(u"<pasted, making the text large>"_s);
+    QSignalSpy changed(pane, &lornet::LogPane::changed);
+    for (const QString &key : before)
+        press(key);
+    QVERIFY(!pane->largeTextView());
+    press(u"^V"_s);
+    QVERIFY(pane->largeTextView());
+    QVERIFY(pane->largeTextView()->hasFocus());
+    for (const QString &key : after)
+        press(key);
+    QCOMPARE(pane->text(), text);
+    QCOMPARE(changed.size(), changes);
+    QVERIFY(pane->largeTextView());
+    QCOMPARE(this->anchor(), anchor);
+    QCOMPARE(this->position(), position);
+}
+
+// An edit of many lines widens the scroll range for the longest of them, as
+// far into the edit as it stands.
+void TestLargeTextView::scrollsToTheLongestPastedLine()
+{
+    QString pasted;
+    for (int i = 0; i < 1500; ++i)
+        pasted += (i == 1200 ? QString(2000, u'w') : u"line %1"_s.arg(i)) + u"\n"_s;
+    show(u"start"_s, true);
+    QGuiApplication::clipboard()->setText(pasted);
+    press(u"^V"_s);
+    lornet::LargeTextView *view = m_fixture.pane()->largeTextView();
+    m_fixture.pane()->selectLines(1200, 1);
+    QCOMPARE(view->position() - view->anchor(), 2000);
+    QVERIFY2(view->viewport()->rect().contains(view->caretRect().center()),
+             qPrintable(u"caret at x %1, view %2 wide"_s.arg(view->caretRect().x()).arg(view->viewport()->width())));
 }
 
 void TestLargeTextView::firstClickSelectsAllThenClicksArePlain()
