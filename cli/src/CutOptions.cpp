@@ -4,6 +4,10 @@
 
 #include "lornet/analysis/LineWidths.h"
 
+#include <QCommandLineParser>
+
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace lornet {
@@ -149,40 +153,120 @@ enum class Option {
     Format,
     Output,
     Help,
-    Version,
-    Unknown
+    Version
 };
 
-Option optionNamed(QStringView name)
+// The options, as the parser is to know them: those with a value name take one.
+struct DeclaredOption
 {
-    if (name == u"--skip")
-        return Option::Skip;
-    if (name == u"--lines")
-        return Option::Lines;
-    if (name == u"--line-widths")
-        return Option::LineWidths;
-    if (name == u"--repair")
-        return Option::Repair;
-    if (name == u"--column")
-        return Option::Column;
-    if (name == u"--settings")
-        return Option::Settings;
-    if (name == u"--filter")
-        return Option::Filter;
-    if (name == u"--summarize")
-        return Option::Summarize;
-    if (name == u"--by")
-        return Option::By;
-    if (name == u"--format")
-        return Option::Format;
-    if (name == u"--output" || name == u"-o")
-        return Option::Output;
-    if (name == u"--help" || name == u"-h")
-        return Option::Help;
-    if (name == u"--version")
-        return Option::Version;
-    return Option::Unknown;
+    Option option;
+    QCommandLineOption declaration;
+};
+
+std::vector<DeclaredOption> declaredOptions()
+{
+    return {
+        {Option::Skip, QCommandLineOption(u"skip"_s, {}, u"TEXT"_s)},
+        {Option::Lines, QCommandLineOption(u"lines"_s, {}, u"TEXT"_s)},
+        {Option::LineWidths, QCommandLineOption(u"line-widths"_s, {}, u"TEXT"_s)},
+        {Option::Repair, QCommandLineOption(u"repair"_s)},
+        {Option::Column, QCommandLineOption(u"column"_s, {}, u"CAPTION=START"_s)},
+        {Option::Settings, QCommandLineOption(u"settings"_s, {}, u"FILE"_s)},
+        {Option::Filter, QCommandLineOption(u"filter"_s, {}, u"TEXT"_s)},
+        {Option::Summarize, QCommandLineOption(u"summarize"_s, {}, u"CAPTION"_s)},
+        {Option::By, QCommandLineOption(u"by"_s, {}, u"GROUPING"_s)},
+        {Option::Format, QCommandLineOption(u"format"_s, {}, u"csv|tsv|json"_s)},
+        {Option::Output, QCommandLineOption(QStringList{u"o"_s, u"output"_s}, {}, u"FILE"_s)},
+        {Option::Help, QCommandLineOption(QStringList{u"h"_s, u"help"_s})},
+        {Option::Version, QCommandLineOption(u"version"_s)},
+    };
 }
+
+// What one argument gives, with the argument after it when that is its value.
+struct ReadArgument
+{
+    enum class Kind { Input, OptionsEnd, Option, UnknownOption, MissingValue, UnexpectedValue };
+    Kind kind = Kind::Input;
+    Option option = Option::Help;
+    // The option as typed, without a value given after "=": "--skip", "-o".
+    QString name;
+    QString value;
+    qsizetype argumentsTaken = 1;
+};
+
+// Reads the arguments with QCommandLineParser one option at a time: of help,
+// version and a usage error the one given first decides, and a whole-line
+// parse would not tell which came first.
+class ArgumentReader
+{
+public:
+    ArgumentReader()
+        : m_options(declaredOptions())
+    {
+        // "-output" is one word, not the letter o and the value "utput".
+        m_parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+        for (const DeclaredOption &declared : m_options)
+            m_parser.addOption(declared.declaration);
+    }
+
+    // Argument `index`, before any "--".
+    ReadArgument read(const QStringList &arguments, qsizetype index)
+    {
+        const QString &argument = arguments[index];
+        ReadArgument read;
+        read.name = argument.startsWith(u"--") ? argument.section(u'=', 0, 0) : argument;
+        const bool parsed = parse({argument});
+        if (!m_parser.unknownOptionNames().isEmpty()) {
+            read.kind = ReadArgument::Kind::UnknownOption;
+            return read;
+        }
+        if (m_parser.optionNames().isEmpty()) {
+            read.kind
+                = m_parser.positionalArguments().isEmpty() ? ReadArgument::Kind::OptionsEnd : ReadArgument::Kind::Input;
+            return read;
+        }
+        // Long names take two dashes, one-letter names one dash and their value
+        // in the next argument; the parser would also take "--o", "-output"
+        // and "-o=FILE".
+        const QString found = m_parser.optionNames().constFirst();
+        if (argument.startsWith(u"--") ? found.size() == 1 : argument.size() != 2) {
+            read.kind = ReadArgument::Kind::UnknownOption;
+            return read;
+        }
+        const DeclaredOption &declared = declaredNamed(found);
+        read.kind = ReadArgument::Kind::Option;
+        read.option = declared.option;
+        if (!parsed) {
+            // A value refused, or one missing that the next argument gives.
+            if (declared.declaration.valueName().isEmpty()) {
+                read.kind = ReadArgument::Kind::UnexpectedValue;
+                return read;
+            }
+            if (index + 1 >= arguments.size()) {
+                read.kind = ReadArgument::Kind::MissingValue;
+                return read;
+            }
+            parse({argument, arguments[index + 1]});
+            read.argumentsTaken = 2;
+        }
+        read.value = m_parser.value(found);
+        return read;
+    }
+
+private:
+    // The parser takes the program's name first.
+    bool parse(const QStringList &arguments) { return m_parser.parse(QStringList{u"lornet-cut"_s} + arguments); }
+
+    const DeclaredOption &declaredNamed(const QString &name) const
+    {
+        return *std::find_if(m_options.cbegin(), m_options.cend(), [&name](const DeclaredOption &declared) {
+            return declared.declaration.names().contains(name);
+        });
+    }
+
+    std::vector<DeclaredOption> m_options;
+    QCommandLineParser m_parser;
+};
 
 CommandLine usageError(const QString &message)
 {
@@ -198,50 +282,43 @@ CommandLine parseCommandLine(const QStringList &arguments)
 {
     CommandLine commandLine;
     CutOptions &options = commandLine.options;
+    ArgumentReader reader;
     bool optionsEnded = false;
 
     for (qsizetype i = 0; i < arguments.size(); ++i) {
-        const QString &argument = arguments[i];
-        const bool isOption = !optionsEnded && argument.size() > 1 && argument.startsWith(u'-');
-        if (!isOption) {
-            if (argument == u'-' && options.inputPaths.contains(argument))
-                return usageError(u"standard input (\"-\") may be given only once"_s);
-            options.inputPaths << argument;
-            continue;
-        }
-        if (argument == u"--") {
-            optionsEnded = true;
-            continue;
-        }
-
-        // "--name=value" or "--name value"; a value may begin with "-".
-        const qsizetype equals = argument.startsWith(u"--") ? argument.indexOf(u'=') : -1;
-        const QString name = equals < 0 ? argument : argument.left(equals);
-        const Option option = optionNamed(name);
-        if (option == Option::Unknown)
-            return usageError(u"unknown option \"%1\""_s.arg(name));
-        if (option == Option::Repair) {
-            if (equals >= 0)
-                return usageError(u"option \"%1\" takes no value"_s.arg(name));
-            options.repair = true;
-            continue;
-        }
-        if (option == Option::Help || option == Option::Version) {
-            if (equals >= 0)
-                return usageError(u"option \"%1\" takes no value"_s.arg(name));
-            commandLine.action = option == Option::Help ? CommandLine::Action::Help : CommandLine::Action::Version;
-            return commandLine;
-        }
-        QString value;
-        if (equals >= 0) {
-            value = argument.mid(equals + 1);
-        } else {
-            if (i + 1 >= arguments.size())
+        const ReadArgument read = optionsEnded ? ReadArgument{} : reader.read(arguments, i);
+        const QString &name = read.name;
+        switch (read.kind) {
+            case ReadArgument::Kind::Input:
+                if (arguments[i] == u'-' && options.inputPaths.contains(arguments[i]))
+                    return usageError(u"standard input (\"-\") may be given only once"_s);
+                options.inputPaths << arguments[i];
+                continue;
+            case ReadArgument::Kind::OptionsEnd:
+                optionsEnded = true;
+                continue;
+            case ReadArgument::Kind::UnknownOption:
+                return usageError(u"unknown option \"%1\""_s.arg(name));
+            case ReadArgument::Kind::MissingValue:
                 return usageError(u"option \"%1\" needs a value"_s.arg(name));
-            value = arguments[++i];
+            case ReadArgument::Kind::UnexpectedValue:
+                return usageError(u"option \"%1\" takes no value"_s.arg(name));
+            case ReadArgument::Kind::Option:
+                break;
         }
+        i += read.argumentsTaken - 1;
 
-        switch (option) {
+        const QString &value = read.value;
+        switch (read.option) {
+            case Option::Help:
+                commandLine.action = CommandLine::Action::Help;
+                return commandLine;
+            case Option::Version:
+                commandLine.action = CommandLine::Action::Version;
+                return commandLine;
+            case Option::Repair:
+                options.repair = true;
+                break;
             case Option::Skip:
                 options.skipLinesText = value;
                 break;
@@ -291,11 +368,6 @@ CommandLine parseCommandLine(const QStringList &arguments)
                 if (value.isEmpty())
                     return usageError(u"option \"%1\" needs a file name"_s.arg(name));
                 options.outputPath = value;
-                break;
-            case Option::Repair:
-            case Option::Help:
-            case Option::Version:
-            case Option::Unknown:
                 break;
         }
     }

@@ -20,6 +20,8 @@ private slots:
     void rejectsBadUsage_data();
     void rejectsBadUsage();
     void helpWins();
+    void firstGivenDecides_data();
+    void firstGivenDecides();
     void buildsTheLayout();
     void takesColumnsAsGiven_data();
     void takesColumnsAsGiven();
@@ -63,6 +65,23 @@ void TestCutOptions::readsOptions_data()
     QTest::newRow("the last of a repeated option wins")
         << QStringList{u"--skip"_s, u"1"_s, u"--skip"_s, u"2"_s} << u"2"_s << u"3"_s << QStringList{}
         << int(OutputFormat::Csv) << QString() << QString();
+    QTest::newRow("the last of the short and the long output name wins")
+        << QStringList{u"-o"_s, u"a.csv"_s, u"--format=tsv"_s, u"--format"_s, u"json"_s, u"--output"_s, u"b.csv"_s}
+        << u"3"_s << u"3"_s << QStringList{} << int(OutputFormat::Json) << QString() << u"b.csv"_s;
+    QTest::newRow("options after the inputs")
+        << QStringList{u"a.log"_s, u"--skip"_s, u"2"_s, u"b.log"_s} << u"2"_s << u"3"_s << QStringList{}
+        << int(OutputFormat::Csv) << u"a.log b.log"_s << QString();
+    QTest::newRow("a lone dash among files is standard input")
+        << QStringList{u"a.log"_s, u"-"_s, u"b.log"_s} << u"3"_s << u"3"_s << QStringList{} << int(OutputFormat::Csv)
+        << u"a.log - b.log"_s << QString();
+    QTest::newRow("a lone dash after the double dash")
+        << QStringList{u"--"_s, u"-"_s, u"--skip"_s} << u"3"_s << u"3"_s << QStringList{} << int(OutputFormat::Csv)
+        << u"- --skip"_s << QString();
+    QTest::newRow("the double dash and a lone dash as values")
+        << QStringList{u"--skip"_s, u"--"_s, u"--lines"_s, u"-"_s, u"in.log"_s} << u"--"_s << u"-"_s << QStringList{}
+        << int(OutputFormat::Csv) << u"in.log"_s << QString();
+    QTest::newRow("an empty argument is an input") << QStringList{QString()} << u"3"_s << u"3"_s << QStringList{}
+                                                   << int(OutputFormat::Csv) << QString() << QString();
 }
 
 void TestCutOptions::readsOptions()
@@ -108,6 +127,27 @@ void TestCutOptions::rejectsBadUsage_data()
         << QStringList{u"-"_s, u"a.log"_s, u"-"_s} << u"standard input (\"-\") may be given only once"_s;
     QTest::newRow("help with a value") << QStringList{u"--help=1"_s} << u"option \"--help\" takes no value"_s;
     QTest::newRow("version with a value") << QStringList{u"--version=2"_s} << u"option \"--version\" takes no value"_s;
+    QTest::newRow("repair with an empty value")
+        << QStringList{u"--repair="_s} << u"option \"--repair\" takes no value"_s;
+    QTest::newRow("unknown option with a value") << QStringList{u"--frob=3"_s} << u"unknown option \"--frob\""_s;
+    QTest::newRow("unknown short option with a value") << QStringList{u"-x=3"_s} << u"unknown option \"-x=3\""_s;
+    QTest::newRow("no name before the equals sign") << QStringList{u"--=x"_s} << u"unknown option \"--\""_s;
+    QTest::newRow("three dashes") << QStringList{u"---skip"_s, u"1"_s} << u"unknown option \"---skip\""_s;
+    QTest::newRow("long name after one dash")
+        << QStringList{u"-output"_s, u"out.csv"_s} << u"unknown option \"-output\""_s;
+    QTest::newRow("help after one dash") << QStringList{u"-help"_s} << u"unknown option \"-help\""_s;
+    QTest::newRow("short name after two dashes") << QStringList{u"--o"_s, u"out.csv"_s} << u"unknown option \"--o\""_s;
+    QTest::newRow("short name after two dashes, last") << QStringList{u"--o"_s} << u"unknown option \"--o\""_s;
+    QTest::newRow("short option with its value joined")
+        << QStringList{u"-oout.csv"_s} << u"unknown option \"-oout.csv\""_s;
+    QTest::newRow("short option with an equals sign")
+        << QStringList{u"-o=out.csv"_s} << u"unknown option \"-o=out.csv\""_s;
+    QTest::newRow("short options run together") << QStringList{u"-ho"_s} << u"unknown option \"-ho\""_s;
+    QTest::newRow("prefix of a long name") << QStringList{u"--out"_s, u"x"_s} << u"unknown option \"--out\""_s;
+    QTest::newRow("short option without its value") << QStringList{u"-o"_s} << u"option \"-o\" needs a value"_s;
+    QTest::newRow("empty short output name") << QStringList{u"-o"_s, QString()} << u"option \"-o\" needs a file name"_s;
+    QTest::newRow("standard input twice after the double dash")
+        << QStringList{u"--"_s, u"-"_s, u"-"_s} << u"standard input (\"-\") may be given only once"_s;
 }
 
 void TestCutOptions::rejectsBadUsage()
@@ -129,6 +169,50 @@ void TestCutOptions::helpWins()
     // As a value it is just a value.
     QCOMPARE(lornet::parseCommandLine({u"--skip"_s, u"--help"_s}).action, CommandLine::Action::Cut);
     QVERIFY(lornet::helpText().startsWith(lornet::usageLine() + u'\n'));
+}
+
+// Of help, version and a usage error, the one given first decides.
+void TestCutOptions::firstGivenDecides_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<CommandLine::Action>("action");
+    QTest::addColumn<QString>("message");
+
+    const auto usage = CommandLine::Action::UsageError;
+    const auto help = CommandLine::Action::Help;
+    const QString unknownFrob = u"unknown option \"--frob\""_s;
+    const QString unknownXml = u"unknown format \"xml\" (csv, tsv or json)"_s;
+    const QString inputTwice = u"standard input (\"-\") may be given only once"_s;
+    QTest::newRow("unknown option, then help") << QStringList{u"--frob"_s, u"--help"_s} << usage << unknownFrob;
+    QTest::newRow("help, then an unknown option") << QStringList{u"--help"_s, u"--frob"_s} << help << QString();
+    QTest::newRow("bad value, then help") << QStringList{u"--format"_s, u"xml"_s, u"-h"_s} << usage << unknownXml;
+    QTest::newRow("help, then a bad value") << QStringList{u"-h"_s, u"--format=xml"_s} << help << QString();
+    QTest::newRow("standard input twice, then help") << QStringList{u"-"_s, u"-"_s, u"--help"_s} << usage << inputTwice;
+    QTest::newRow("help, then standard input twice") << QStringList{u"--help"_s, u"-"_s, u"-"_s} << help << QString();
+    QTest::newRow("help, then an option without its value")
+        << QStringList{u"--help"_s, u"--skip"_s} << help << QString();
+    QTest::newRow("help with one dash, then help")
+        << QStringList{u"-help"_s, u"--help"_s} << usage << u"unknown option \"-help\""_s;
+    QTest::newRow("help with a value, then version")
+        << QStringList{u"--help="_s, u"--version"_s} << usage << u"option \"--help\" takes no value"_s;
+    QTest::newRow("the first of two bad values")
+        << QStringList{u"--by"_s, u"host"_s, u"--format"_s, u"xml"_s} << usage
+        << u"unknown grouping \"host\" (address, address-port, port, network or value)"_s;
+    QTest::newRow("bad value before the missing summary")
+        << QStringList{u"--by"_s, u"port"_s, u"--format"_s, u"xml"_s} << usage << unknownXml;
+    QTest::newRow("help after the double dash is an input")
+        << QStringList{u"--"_s, u"--help"_s, u"--frob"_s} << CommandLine::Action::Cut << QString();
+}
+
+void TestCutOptions::firstGivenDecides()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(CommandLine::Action, action);
+    QFETCH(QString, message);
+
+    const CommandLine commandLine = lornet::parseCommandLine(arguments);
+    QCOMPARE(commandLine.action, action);
+    QCOMPARE(commandLine.usageError, message);
 }
 
 void TestCutOptions::buildsTheLayout()
