@@ -9,6 +9,7 @@
 #include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string_view>
 
@@ -233,43 +234,96 @@ std::vector<SortKey> sortKeys(ValueKind kind, std::span<const QStringView> cells
     return keys;
 }
 
-std::vector<quint32> textRanks(std::span<const QStringView> texts)
+namespace {
+
+void runParts(const PartRunner &runner, qsizetype parts, const std::function<void(qsizetype)> &work)
 {
-    // Each distinct text once, numbered as first met.
-    QHash<QStringView, quint32> numbers;
-    numbers.reserve(qsizetype(std::min<size_t>(texts.size(), 1u << 16)));
-    std::vector<QStringView> distinct;
-    std::vector<quint32> numberOf(texts.size());
-    for (size_t row = 0; row < texts.size(); ++row) {
-        const auto at = numbers.constFind(texts[row]);
-        if (at != numbers.cend()) {
-            numberOf[row] = *at;
-            continue;
-        }
-        const quint32 number = quint32(distinct.size());
-        numbers.insert(texts[row], number);
-        distinct.push_back(texts[row]);
-        numberOf[row] = number;
+    if (runner) {
+        runner(parts, work);
+        return;
     }
-    // The distinct texts in order, by chunks of 24 case-folded units held
-    // in each entry, so that comparing mostly reads the entries alone: all by
-    // their first chunk, then each run of equal chunks by its next one. Texts
-    // whose chunks are equal to their end are equal ignoring case and of one
-    // length; those go on as compareText orders them, by their units as they are.
+    for (qsizetype part = 0; part < parts; ++part)
+        work(part);
+}
+
+// A quick hash of a text's code units, eight bytes at a time.
+quint64 hashOfText(QStringView text)
+{
+    constexpr quint64 Multiplier = 0x9E3779B97F4A7C15ull;
+    const char *bytes = reinterpret_cast<const char *>(text.utf16());
+    size_t left = size_t(text.size()) * sizeof(char16_t);
+    quint64 hash = quint64(left) * Multiplier;
+    const auto mix = [&hash](quint64 word) {
+        hash = (hash ^ word) * Multiplier;
+        hash ^= hash >> 32;
+    };
+    for (; left >= 8; left -= 8, bytes += 8) {
+        quint64 word;
+        std::memcpy(&word, bytes, 8);
+        mix(word);
+    }
+    if (left > 0) {
+        quint64 word = 0;
+        std::memcpy(&word, bytes, left);
+        mix(word);
+    }
+    return hash * Multiplier;
+}
+
+// One distinct text: its case-folded units (held in its part's buffer) and
+// the text itself, for texts equal ignoring case.
+struct DistinctText
+{
+    const char16_t *folded;
+    qsizetype length;
+    QStringView text;
+    quint32 group;
+    quint32 number; // among the group's distinct texts
+};
+
+int compareDistinct(const DistinctText &a, const DistinctText &b)
+{
+    const qsizetype common = std::min(a.length, b.length);
+    for (qsizetype i = 0; i < common; ++i) {
+        if (a.folded[i] != b.folded[i])
+            return a.folded[i] < b.folded[i] ? -1 : 1;
+    }
+    if (a.length != b.length)
+        return a.length < b.length ? -1 : 1;
+    return a.text.compare(b.text, Qt::CaseSensitive);
+}
+
+// Three folded units from `from` on, each + 1, 0 past the end.
+quint64 packedFolded(const DistinctText &text, qsizetype from)
+{
+    quint64 packed = 0;
+    for (int i = 0; i < 3; ++i) {
+        const qsizetype at = from + i;
+        packed = (packed << 21) | (at < text.length ? quint64(text.folded[at]) + 1 : 0);
+    }
+    return packed;
+}
+
+// Sorts distinct texts as compareDistinct orders them, by chunks of 24 folded
+// units held in each entry, so that comparing mostly reads the entries alone:
+// all by their first chunk, then each run of equal chunks by its next one.
+// Texts whose chunks are equal to their end are equal ignoring case and of
+// one length; those go on by their units as they are.
+void sortDistinct(std::vector<const DistinctText *> &texts)
+{
     constexpr qsizetype ChunkUnits = 24;
     struct Entry
     {
         std::array<quint64, 8> chunk;
-        quint32 number;
+        const DistinctText *text;
     };
-    const auto setChunk = [&distinct](Entry &entry, qsizetype from) {
-        const QStringView text = distinct[entry.number];
+    const auto setChunk = [](Entry &entry, qsizetype from) {
         for (int word = 0; word < 8; ++word)
-            entry.chunk[size_t(word)] = foldedUnits(text, from + 3 * word, 3);
+            entry.chunk[size_t(word)] = packedFolded(*entry.text, from + 3 * word);
     };
-    std::vector<Entry> entries(distinct.size());
+    std::vector<Entry> entries(texts.size());
     for (size_t i = 0; i < entries.size(); ++i) {
-        entries[i].number = quint32(i);
+        entries[i].text = texts[i];
         setChunk(entries[i], 0);
     }
     const auto byChunk = [](const Entry &a, const Entry &b) { return a.chunk < b.chunk; };
@@ -295,9 +349,9 @@ std::vector<quint32> textRanks(std::span<const QStringView> texts)
             const auto begin = entries.begin() + qsizetype(from);
             const auto end = entries.begin() + qsizetype(last);
             const qsizetype next = run.offset + ChunkUnits;
-            if (distinct[begin->number].size() < next) {
-                std::sort(begin, end, [&distinct](const Entry &a, const Entry &b) {
-                    return distinct[a.number].compare(distinct[b.number], Qt::CaseSensitive) < 0;
+            if (begin->text->length < next) {
+                std::sort(begin, end, [](const Entry &a, const Entry &b) {
+                    return a.text->text.compare(b.text->text, Qt::CaseSensitive) < 0;
                 });
                 continue;
             }
@@ -307,15 +361,156 @@ std::vector<quint32> textRanks(std::span<const QStringView> texts)
             pending.push_back({from, last, next});
         }
     }
-    std::vector<quint32> order(entries.size());
     for (size_t i = 0; i < entries.size(); ++i)
-        order[i] = entries[i].number;
-    std::vector<quint32> rankOf(distinct.size());
-    for (size_t i = 0; i < order.size(); ++i)
-        rankOf[order[i]] = quint32(i);
-    for (quint32 &number : numberOf)
-        number = rankOf[number];
-    return numberOf;
+        texts[i] = entries[i].text;
+}
+
+} // namespace
+
+std::vector<quint32> textRanks(std::span<const QStringView> texts, const PartRunner &runner)
+{
+    // Rows in blocks, for the steps that go over every row.
+    constexpr size_t RowsABlock = 1 << 15;
+    const size_t rowCount = texts.size();
+    const qsizetype blocks = qsizetype((rowCount + RowsABlock - 1) / RowsABlock);
+    const auto forEachBlock = [&](const std::function<void(size_t begin, size_t end)> &work) {
+        runParts(runner, blocks, [&](qsizetype block) {
+            work(size_t(block) * RowsABlock, std::min(rowCount, size_t(block + 1) * RowsABlock));
+        });
+    };
+
+    // The texts are hashed, and the hash sends each to a group whose distinct
+    // texts are found apart from the others'.
+    std::vector<quint64> hashes(rowCount);
+    forEachBlock([&](size_t begin, size_t end) {
+        for (size_t row = begin; row < end; ++row)
+            hashes[row] = hashOfText(texts[row]);
+    });
+    const int groupBits = rowCount >= 4 * RowsABlock ? 5 : (rowCount >= RowsABlock / 2 ? 2 : 0);
+    const size_t groupCount = size_t(1) << groupBits;
+    const auto groupOf
+        = [groupBits](quint64 hash) { return groupBits == 0 ? size_t(0) : size_t(hash >> (64 - groupBits)); };
+    std::vector<size_t> groupBegin(groupCount + 1, 0);
+    for (const quint64 hash : hashes)
+        ++groupBegin[groupOf(hash) + 1];
+    for (size_t group = 1; group <= groupCount; ++group)
+        groupBegin[group] += groupBegin[group - 1];
+    std::vector<quint32> rowsByGroup(rowCount);
+    {
+        std::vector<size_t> next(groupBegin.begin(), groupBegin.end() - 1);
+        for (size_t row = 0; row < rowCount; ++row)
+            rowsByGroup[next[groupOf(hashes[row])]++] = quint32(row);
+    }
+
+    // Each group: its distinct texts as first met, their folded units one
+    // after the other, and each row's number among them.
+    struct Group
+    {
+        std::vector<char16_t> folded;
+        std::vector<DistinctText> distinct;
+        std::vector<quint32> rankOf; // by number
+    };
+    std::vector<Group> groups(groupCount);
+    std::vector<quint32> numberOf(rowCount);
+    runParts(runner, qsizetype(groupCount), [&](qsizetype index) {
+        Group &group = groups[size_t(index)];
+        const size_t begin = groupBegin[size_t(index)];
+        const size_t end = groupBegin[size_t(index) + 1];
+        // Open addressing: the slot holds number + 1, 0 when free.
+        size_t capacity = 16;
+        while (capacity < 2 * (end - begin))
+            capacity *= 2;
+        std::vector<quint32> table(capacity, 0);
+        std::vector<quint32> firstRow;
+        const size_t mask = capacity - 1;
+        for (size_t i = begin; i < end; ++i) {
+            const quint32 row = rowsByGroup[i];
+            const quint64 hash = hashes[row];
+            const QStringView text = texts[row];
+            for (size_t slot = size_t(hash) & mask;; slot = (slot + 1) & mask) {
+                const quint32 held = table[slot];
+                if (held == 0) {
+                    table[slot] = quint32(firstRow.size()) + 1;
+                    numberOf[row] = quint32(firstRow.size());
+                    firstRow.push_back(row);
+                    break;
+                }
+                const quint32 other = firstRow[held - 1];
+                if (hashes[other] == hash && texts[other] == text) {
+                    numberOf[row] = held - 1;
+                    break;
+                }
+            }
+        }
+        size_t units = 0;
+        for (const quint32 row : firstRow)
+            units += size_t(texts[row].size());
+        group.folded.resize(units);
+        group.distinct.reserve(firstRow.size());
+        size_t at = 0;
+        for (const quint32 row : firstRow) {
+            const QStringView text = texts[row];
+            char16_t *out = group.folded.data() + at;
+            for (qsizetype i = 0; i < text.size(); ++i)
+                out[i] = char16_t(folded(text[i].unicode()));
+            group.distinct.push_back({out, text.size(), text, quint32(index), quint32(group.distinct.size())});
+            at += size_t(text.size());
+        }
+        group.rankOf.resize(firstRow.size());
+    });
+
+    // The distinct texts in order: split by a sample's texts into buckets of
+    // about equal size, each sorted apart.
+    std::vector<const DistinctText *> all;
+    for (const Group &group : groups) {
+        for (const DistinctText &text : group.distinct)
+            all.push_back(&text);
+    }
+    const auto less = [](const DistinctText *a, const DistinctText *b) { return compareDistinct(*a, *b) < 0; };
+    constexpr size_t TextsABucket = 2048;
+    const size_t bucketCount = std::clamp<size_t>(all.size() / TextsABucket, 1, 64);
+    std::vector<const DistinctText *> splitters;
+    if (bucketCount > 1) {
+        // The groups mix the texts by hash, so every so many is a fair sample.
+        constexpr size_t SampleABucket = 32;
+        std::vector<const DistinctText *> sample;
+        const size_t step = std::max<size_t>(1, all.size() / (bucketCount * SampleABucket));
+        for (size_t i = 0; i < all.size(); i += step)
+            sample.push_back(all[i]);
+        std::sort(sample.begin(), sample.end(), less);
+        for (size_t bucket = 1; bucket < bucketCount; ++bucket)
+            splitters.push_back(sample[bucket * sample.size() / bucketCount]);
+    }
+    std::vector<quint8> bucketOf(all.size(), 0);
+    if (!splitters.empty()) {
+        const size_t textsAPart = 4096;
+        runParts(runner, qsizetype((all.size() + textsAPart - 1) / textsAPart), [&](qsizetype part) {
+            const size_t end = std::min(all.size(), size_t(part + 1) * textsAPart);
+            for (size_t i = size_t(part) * textsAPart; i < end; ++i)
+                bucketOf[i]
+                    = quint8(std::upper_bound(splitters.begin(), splitters.end(), all[i], less) - splitters.begin());
+        });
+    }
+    std::vector<std::vector<const DistinctText *>> buckets(bucketCount);
+    for (size_t i = 0; i < all.size(); ++i)
+        buckets[bucketOf[i]].push_back(all[i]);
+    std::vector<quint32> bucketBase(bucketCount, 0);
+    for (size_t bucket = 1; bucket < bucketCount; ++bucket)
+        bucketBase[bucket] = bucketBase[bucket - 1] + quint32(buckets[bucket - 1].size());
+    runParts(runner, qsizetype(bucketCount), [&](qsizetype bucket) {
+        std::vector<const DistinctText *> &inBucket = buckets[size_t(bucket)];
+        sortDistinct(inBucket);
+        for (size_t i = 0; i < inBucket.size(); ++i) {
+            const DistinctText *text = inBucket[i];
+            groups[text->group].rankOf[text->number] = bucketBase[size_t(bucket)] + quint32(i);
+        }
+    });
+    std::vector<quint32> ranks(rowCount);
+    forEachBlock([&](size_t begin, size_t end) {
+        for (size_t row = begin; row < end; ++row)
+            ranks[row] = groups[groupOf(hashes[row])].rankOf[numberOf[row]];
+    });
+    return ranks;
 }
 
 std::vector<int> rowsByRank(std::span<const quint32> ranks, bool descending)
@@ -336,7 +531,8 @@ std::vector<int> rowsByRank(std::span<const quint32> ranks, bool descending)
     return rows;
 }
 
-std::vector<int> sortedRows(std::span<const SortKey> keys, std::span<const QStringView> texts, bool descending)
+std::vector<int> sortedRows(std::span<const SortKey> keys, std::span<const QStringView> texts, bool descending,
+                            const PartRunner &runner)
 {
     struct Entry
     {
@@ -357,7 +553,43 @@ std::vector<int> sortedRows(std::span<const SortKey> keys, std::span<const QStri
             rows[shown] = entries[shown].row;
         return rows;
     };
-    std::sort(entries.begin(), entries.end(), before);
+    // Big tables in blocks sorted apart, then merged pairwise.
+    constexpr size_t EntriesABlock = 1 << 16;
+    if (!runner || entries.size() < 2 * EntriesABlock) {
+        std::sort(entries.begin(), entries.end(), before);
+    } else {
+        std::vector<size_t> bounds;
+        for (size_t at = 0; at < entries.size(); at += EntriesABlock)
+            bounds.push_back(at);
+        bounds.push_back(entries.size());
+        runner(qsizetype(bounds.size() - 1), [&](qsizetype block) {
+            std::sort(entries.begin() + qsizetype(bounds[size_t(block)]),
+                      entries.begin() + qsizetype(bounds[size_t(block) + 1]), before);
+        });
+        std::vector<Entry> merged(entries.size());
+        while (bounds.size() > 2) {
+            const size_t pairs = (bounds.size() - 1) / 2;
+            runner(qsizetype((bounds.size()) / 2), [&](qsizetype pair) {
+                const size_t first = bounds[2 * size_t(pair)];
+                if (size_t(pair) == pairs) { // a block left without a partner
+                    std::copy(entries.begin() + qsizetype(first), entries.end(), merged.begin() + qsizetype(first));
+                    return;
+                }
+                const size_t middle = bounds[2 * size_t(pair) + 1];
+                const size_t last = bounds[2 * size_t(pair) + 2];
+                std::merge(entries.begin() + qsizetype(first), entries.begin() + qsizetype(middle),
+                           entries.begin() + qsizetype(middle), entries.begin() + qsizetype(last),
+                           merged.begin() + qsizetype(first), before);
+            });
+            std::vector<size_t> halved;
+            for (size_t i = 0; i < bounds.size(); i += 2)
+                halved.push_back(bounds[i]);
+            if (halved.back() != entries.size())
+                halved.push_back(entries.size());
+            bounds = std::move(halved);
+            entries.swap(merged);
+        }
+    }
     if (texts.empty())
         return rowsInOrder();
 

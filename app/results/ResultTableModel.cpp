@@ -402,7 +402,7 @@ std::vector<int> ResultTableModel::sortedOrder(const SortPlan &plan, const std::
         forEachRow([&](size_t row) { cells[row] = cell(int(row), plan.column); });
         if (cancelled)
             return {};
-        const std::vector<quint32> ranks = textRanks(cells);
+        const std::vector<quint32> ranks = textRanks(cells, runInParts);
         if (cancelled)
             return {};
         return rowsByRank(ranks, plan.descending);
@@ -425,7 +425,7 @@ std::vector<int> ResultTableModel::sortedOrder(const SortPlan &plan, const std::
     }
     if (cancelled)
         return {};
-    return sortedRows(keys, texts, plan.descending);
+    return sortedRows(keys, texts, plan.descending, runInParts);
 }
 
 void ResultTableModel::sortRows(int column, Qt::SortOrder order)

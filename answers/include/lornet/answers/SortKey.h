@@ -5,6 +5,7 @@
 #include <QStringView>
 #include <QtGlobal>
 
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -66,10 +67,16 @@ SortKey dateTimeKey(QStringView date, QStringView time);
 // value first (rank 0), then the other cells as text.
 SortKey recordNumberKey(QStringView text);
 
+// Runs work(part) for every part 0 .. parts - 1, in any order and perhaps on
+// several threads at once, and returns when all are done.
+using PartRunner = std::function<void(qsizetype parts, const std::function<void(qsizetype part)> &work)>;
+
 // The rank of each text among the distinct texts, in compareText's order:
-// equal texts share a rank, and a lower rank sorts first. Cheap when few
-// texts are distinct, as in most columns of a log.
-std::vector<quint32> textRanks(std::span<const QStringView> texts);
+// equal texts share a rank, and a lower rank sorts first; the ranks are
+// 0 .. distinct - 1. Cheap when few texts are distinct, as in most columns of
+// a log. Its steps run in parts through the runner, without one one after
+// the other.
+std::vector<quint32> textRanks(std::span<const QStringView> texts, const PartRunner &runner = {});
 // A key that orders by a rank alone; never ByText.
 inline SortKey rankKey(quint32 rank)
 {
@@ -89,6 +96,8 @@ std::vector<SortKey> sortKeys(ValueKind kind, std::span<const QStringView> cells
 // keys with ByText that are equal go on as compareText orders texts[row]
 // (texts may be empty when no key has ByText). Rows that compare equal keep
 // their order, in either direction.
-std::vector<int> sortedRows(std::span<const SortKey> keys, std::span<const QStringView> texts, bool descending);
+// Big tables sort in parts through the runner.
+std::vector<int> sortedRows(std::span<const SortKey> keys, std::span<const QStringView> texts, bool descending,
+                            const PartRunner &runner = {});
 
 } // namespace lornet
