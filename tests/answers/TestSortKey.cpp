@@ -1,8 +1,10 @@
+#include "lornet/analysis/Parallel.h"
 #include "lornet/answers/SortKey.h"
 
 #include <QTest>
 
 #include <algorithm>
+#include <map>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -10,6 +12,7 @@ using lornet::SortKey;
 using lornet::ValueKind;
 
 Q_DECLARE_METATYPE(lornet::ValueKind)
+Q_DECLARE_METATYPE(lornet::PartRunner)
 
 namespace {
 
@@ -29,6 +32,27 @@ int sign(int value)
     return value < 0 ? -1 : (value > 0 ? 1 : 0);
 }
 
+// Parts one after the other, last first: the result must not depend on the order.
+void runPartsBackwards(qsizetype parts, const std::function<void(qsizetype)> &work)
+{
+    for (qsizetype part = parts - 1; part >= 0; --part)
+        work(part);
+}
+
+// A small random number generator, the same on every machine.
+class Draw
+{
+public:
+    quint32 below(quint32 bound)
+    {
+        m_seed = m_seed * 1103515245u + 12345u;
+        return (m_seed >> 16) % bound;
+    }
+
+private:
+    quint32 m_seed = 12345;
+};
+
 } // namespace
 
 class TestSortKey : public QObject
@@ -44,6 +68,9 @@ private slots:
     void textKeysAgreeWithTextOrder_data();
     void textKeysAgreeWithTextOrder();
     void textRowsInTextOrder();
+    void manyTextsRankedInTextOrder_data();
+    void manyTextsRankedInTextOrder();
+    void keysInBlocksSortAsOne();
 };
 
 void TestSortKey::orderByKind_data()
@@ -203,6 +230,83 @@ void TestSortKey::textRowsInTextOrder()
         });
         QCOMPARE(lornet::sortedRows(keys, views, descending), expected);
         QCOMPARE(lornet::sortedRows(rankKeys, {}, descending), expected);
+        QCOMPARE(lornet::rowsByRank(ranks, descending), expected);
+    }
+}
+
+void TestSortKey::manyTextsRankedInTextOrder_data()
+{
+    QTest::addColumn<lornet::PartRunner>("runner");
+
+    QTest::newRow("one after the other") << lornet::PartRunner();
+    QTest::newRow("in parts on the pool") << lornet::PartRunner(lornet::runInParts);
+    QTest::newRow("parts last first") << lornet::PartRunner(runPartsBackwards);
+}
+
+void TestSortKey::manyTextsRankedInTextOrder()
+{
+    QFETCH(lornet::PartRunner, runner);
+
+    // Enough rows and distinct texts to be split into groups and buckets;
+    // starts longer than a chunk, case, units beyond ASCII and NUL.
+    const QStringList starts{u"priority:12, from LAN1 to WAN1, TCP, service "_s,
+                             u"Priority:12, from LAN1 to WAN1, TCP, service "_s, u"priority:3, from DMZ to LAN1, "_s,
+                             QString()};
+    const QString units = u"aAbBzZ\u00E4\u00C4\u00DF\u1E9E 09,"_s + QChar(0);
+    Draw draw;
+    QStringList distinct;
+    for (int i = 0; i < 12000; ++i) {
+        QString text = starts.at(draw.below(quint32(starts.size())));
+        const quint32 length = draw.below(40);
+        for (quint32 j = 0; j < length; ++j)
+            text.append(units.at(draw.below(quint32(units.size()))));
+        distinct.append(text);
+    }
+    QStringList cells;
+    for (int i = 0; i < 60000; ++i)
+        cells.append(distinct.at(draw.below(quint32(distinct.size()))));
+    const std::vector<QStringView> views(cells.begin(), cells.end());
+
+    const std::vector<quint32> ranks = lornet::textRanks(views, runner);
+    QCOMPARE(ranks.size(), views.size());
+    // Equal texts share a rank and the ranks count the distinct texts in
+    // compareText's order.
+    std::map<quint32, QStringView> textOfRank;
+    for (size_t row = 0; row < views.size(); ++row) {
+        const auto [at, added] = textOfRank.try_emplace(ranks[row], views[row]);
+        if (!added)
+            QCOMPARE(at->second, views[row]);
+    }
+    std::vector<QStringView> expected;
+    for (const auto &[rank, text] : textOfRank)
+        expected.push_back(text);
+    std::sort(expected.begin(), expected.end(),
+              [](QStringView a, QStringView b) { return lornet::compareText(a, b) < 0; });
+    QCOMPARE(textOfRank.rbegin()->first + 1, quint32(expected.size()));
+    for (const auto &[rank, text] : textOfRank)
+        QCOMPARE(text, expected[rank]);
+}
+
+void TestSortKey::keysInBlocksSortAsOne()
+{
+    // More keys than one block, many equal: in parts, the order of one sort,
+    // equal keys in row order.
+    Draw draw;
+    QStringList cells;
+    for (int i = 0; i < 300000; ++i)
+        cells.append(QString::number(draw.below(5000)));
+    const std::vector<QStringView> views(cells.begin(), cells.end());
+    const std::vector<SortKey> keys = lornet::sortKeys(ValueKind::Number, views);
+    for (const bool descending : {false, true}) {
+        std::vector<int> expected(views.size());
+        for (size_t row = 0; row < expected.size(); ++row)
+            expected[row] = int(row);
+        std::stable_sort(expected.begin(), expected.end(), [&](int a, int b) {
+            const int compared = lornet::compareKeys(keys[size_t(a)], keys[size_t(b)]);
+            return descending ? compared > 0 : compared < 0;
+        });
+        QCOMPARE(lornet::sortedRows(keys, {}, descending, lornet::runInParts), expected);
+        QCOMPARE(lornet::sortedRows(keys, {}, descending, runPartsBackwards), expected);
     }
 }
 
