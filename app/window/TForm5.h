@@ -19,6 +19,7 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPlainTextEdit;
+class QPushButton;
 class QSplitter;
 class QStatusBar;
 class QModelIndex;
@@ -42,6 +43,7 @@ class ColumnLayoutGrid;
 class DamageBar;
 class RecentFiles;
 class SummaryPanel;
+struct SettingsValues;
 
 // The program's one window: the Analyze, Settings and Info pages, the main
 // menu and the toolbars. Each handler reads the controls, hands the work to
@@ -93,6 +95,8 @@ public slots:
     void ToolButton4Click();
     void lstSettingsMouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
     void AddRow1Click();
+    // Opens the layout designer over the pane's text (the button and the page's menu item).
+    void DesignLayout1Click();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -123,6 +127,8 @@ private:
     void updateCutAndCopy();
     void SaveSettings();
     void LoadSettings();
+    // The layout designer's Apply: the grid, the counts and the widths.
+    void applyDesignedLayout(const SettingsValues &values);
 
     // The filter box over the result list, the status line, the way from a
     // row to its record and the recent files (TForm5StatusLine.cpp,
@@ -211,6 +217,9 @@ private:
     QPlainTextEdit *Memo1 = nullptr;
     AnchoredMenu *PopupMenu1 = nullptr;
     QAction *AddRow1 = nullptr;
+    QPushButton *btnDesignLayout = nullptr;
+    QMenu *SettingsPagePopupMenu = nullptr;
+    QAction *DesignLayout1 = nullptr;
 
     QWidget *Panel3 = nullptr;
     QTextEdit *edtInfo = nullptr;

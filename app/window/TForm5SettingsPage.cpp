@@ -9,12 +9,15 @@
 #include "ColumnLayoutGrid.h"
 #include "ErrorDisplay.h"
 #include "FramedGroupBox.h"
+#include "LayoutDesigner.h"
+#include "LogPane.h"
 #include "PageToolBar.h"
 #include "RecentFiles.h"
 #include "StepButtons.h"
 #include "TextFileDialog.h"
 
 #include "lornet/analysis/LineWidths.h"
+#include "lornet/layoutdesign/LayoutProposal.h"
 #include "lornet/settings/SettingsFile.h"
 
 #include <QAction>
@@ -22,7 +25,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -211,7 +216,20 @@ QWidget *TForm5::createSettingsPage()
     rightLayout->setSpacing(12);
     rightLayout->addWidget(GroupBox1, 0, Qt::AlignLeft);
     rightLayout->addWidget(Memo1, 0, Qt::AlignLeft);
+    // The way into the layout designer, below what the page held before.
+    btnDesignLayout = new QPushButton(u"Design Layout..."_s, Panel4);
+    btnDesignLayout->setObjectName(u"btnDesignLayout"_s);
+    btnDesignLayout->setAccessibleName(u"Design Layout"_s);
+    btnDesignLayout->setToolTip(u"Set the columns and counts on a ruler over the log's first records"_s);
+    rightLayout->addWidget(btnDesignLayout, 0, Qt::AlignLeft);
     rightLayout->addStretch(1);
+    // The page's own menu, on a right click beside the grid; the grid keeps its "Add Row" menu.
+    SettingsPagePopupMenu = new QMenu(this);
+    SettingsPagePopupMenu->setObjectName(u"SettingsPagePopupMenu"_s);
+    SettingsPagePopupMenu->setFont(font());
+    DesignLayout1 = SettingsPagePopupMenu->addAction(u"Design Layout..."_s);
+    DesignLayout1->setObjectName(u"DesignLayout1"_s);
+    Panel4->setContextMenuPolicy(Qt::CustomContextMenu);
 
     PopupMenu1 = new AnchoredMenu(this);
     PopupMenu1->setObjectName(u"PopupMenu1"_s);
@@ -228,6 +246,12 @@ void TForm5::connectSettingsPage()
     connect(lstSettings, &ColumnLayoutGrid::editRefused, this, &TForm5::showError);
     connect(lstSettings, &ColumnLayoutGrid::mouseDown, this, &TForm5::lstSettingsMouseDown);
     connect(AddRow1, &QAction::triggered, this, &TForm5::AddRow1Click);
+    connect(btnDesignLayout, &QPushButton::clicked, this, &TForm5::DesignLayout1Click);
+    connect(DesignLayout1, &QAction::triggered, this, &TForm5::DesignLayout1Click);
+    connect(Panel4, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
+        // Not exec(): the menu must not run an event loop of its own inside this handler.
+        SettingsPagePopupMenu->popup(Panel4->mapToGlobal(at));
+    });
 }
 
 void TForm5::ToolButton3Click()
@@ -252,6 +276,27 @@ void TForm5::lstSettingsMouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers,
 void TForm5::AddRow1Click()
 {
     guarded([this] { lstSettings->appendEmptyRow(); });
+}
+
+void TForm5::DesignLayout1Click()
+{
+    guarded([this] {
+        const SettingsValues current{lstSettings->layout(), edtSkipLines->text(), edtDataLines->text(),
+                                     edtLineWidths->text()};
+        auto *designer = new LayoutDesigner(*mmoLogfile, proposeLayout(*mmoLogfile), current, this);
+        designer->setAttribute(Qt::WA_DeleteOnClose);
+        connect(designer, &LayoutDesigner::applied, this, &TForm5::applyDesignedLayout);
+        connect(designer, &LayoutDesigner::refused, this, &TForm5::showError);
+        designer->open();
+    });
+}
+
+void TForm5::applyDesignedLayout(const SettingsValues &values)
+{
+    lstSettings->setLayout(values.layout);
+    edtSkipLines->setText(values.skipLinesText);
+    edtDataLines->setText(values.dataLinesText);
+    edtLineWidths->setText(values.lineWidthsText);
 }
 
 void TForm5::SaveSettings()

@@ -1,12 +1,19 @@
 // lornet-screenshot: shows the window, opens a log through the Open command
 // (its dialog answered in place of the user), lets the run fill the list and
 // saves a picture of the window. scripts/screenshot.sh runs it under Xvfb.
-//   lornet-screenshot LOG PNG [--context-menu | --settings] [--filter TEXT] [--summary CAPTION]
+//   lornet-screenshot LOG PNG [--context-menu | --settings | --designer] [--filter TEXT] [--summary CAPTION]
+//                     [--load-settings FILE] [--from-settings] [--click POSITION]
 // With --context-menu the rows are sorted by Source, descending, the list's
 // context menu is opened over them and the whole screen is saved, menu included.
 // With --settings the picture shows the Settings page instead. With --filter
 // the text is typed into the filter box; with --summary the column of that
-// caption is summarized in the panel beside the list.
+// caption is summarized in the panel beside the list. With --load-settings the
+// settings file is loaded through Load Settings first. With --designer the
+// picture shows the layout designer opened over the log; --from-settings
+// starts it from the Settings page instead of the proposal, and --click clicks
+// its ruler at a position, which sets a start there.
+#include "LayoutDesigner.h"
+#include "RecordView.h"
 #include "ResultListView.h"
 #include "ResultTableModel.h"
 #include "TForm5.h"
@@ -19,7 +26,9 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPixmap>
+#include <QPushButton>
 #include <QScreen>
 #include <QTabWidget>
 #include <QTimer>
@@ -45,9 +54,10 @@ int main(int argc, char *argv[])
     QApplication application(argc, argv);
     const QStringList arguments = QApplication::arguments().mid(1);
     const auto usage = [] {
-        std::fputs(
-            "Usage: lornet-screenshot LOG PNG [--context-menu | --settings] [--filter TEXT] [--summary CAPTION]\n",
-            stderr);
+        std::fputs("Usage: lornet-screenshot LOG PNG [--context-menu | --settings | --designer] [--filter TEXT]\n"
+                   "                         [--summary CAPTION] [--load-settings FILE] [--from-settings] [--click "
+                   "POSITION]\n",
+                   stderr);
         return 2;
     };
     if (arguments.size() < 2)
@@ -56,6 +66,10 @@ int main(int argc, char *argv[])
     const QString picturePath = arguments[1];
     bool withMenu = false;
     bool settingsPage = false;
+    bool designer = false;
+    bool fromSettings = false;
+    qint64 click = 0;
+    QString settingsFile;
     QString summaryCaption;
     QString filterText;
     for (qsizetype i = 2; i < arguments.size(); ++i) {
@@ -64,6 +78,14 @@ int main(int argc, char *argv[])
             withMenu = true;
         else if (option == u"--settings")
             settingsPage = true;
+        else if (option == u"--designer")
+            designer = true;
+        else if (option == u"--from-settings")
+            fromSettings = true;
+        else if (option == u"--click" && i + 1 < arguments.size())
+            click = arguments[++i].toLongLong();
+        else if (option == u"--load-settings" && i + 1 < arguments.size())
+            settingsFile = arguments[++i];
         else if (option == u"--summary" && i + 1 < arguments.size())
             summaryCaption = arguments[++i];
         else if (option == u"--filter" && i + 1 < arguments.size())
@@ -83,6 +105,15 @@ int main(int argc, char *argv[])
     openDialog->setAnswerer([logPath](const QFileDialog &) {
         return std::optional(lornet::TextFileDialog::Answer{logPath, -1});
     });
+    if (!settingsFile.isEmpty()) {
+        openDialog->setAnswerer([settingsFile](const QFileDialog &) {
+            return std::optional(lornet::TextFileDialog::Answer{settingsFile, -1});
+        });
+        window.ToolButton3Click();
+        openDialog->setAnswerer([logPath](const QFileDialog &) {
+            return std::optional(lornet::TextFileDialog::Answer{logPath, -1});
+        });
+    }
     window.Open1Click();
     settle(300);
     if (list->resultModel().rowCount() == 0) {
@@ -91,7 +122,34 @@ int main(int argc, char *argv[])
     }
 
     QPixmap picture;
-    if (withMenu) {
+    if (designer) {
+        auto *pages = window.findChild<QTabWidget *>(u"PageControl1"_s);
+        if (!pages)
+            return 1;
+        pages->setCurrentIndex(1);
+        window.DesignLayout1Click();
+        settle(300);
+        auto *dialog = window.findChild<lornet::LayoutDesigner *>(u"LayoutDesigner"_s);
+        if (!dialog)
+            return 1;
+        if (fromSettings)
+            dialog->findChild<QPushButton *>(u"btnDesignSettings"_s)->click();
+        lornet::RecordView *view = dialog->recordView();
+        view->setFocus();
+        if (click > 0) {
+            // As a click on the ruler puts it there.
+            QMouseEvent press(QEvent::MouseButtonPress, view->rulerPoint(click),
+                              view->viewport()->mapToGlobal(view->rulerPoint(click)), Qt::LeftButton, Qt::LeftButton,
+                              Qt::NoModifier);
+            QApplication::sendEvent(view->viewport(), &press);
+            QMouseEvent release(QEvent::MouseButtonRelease, view->rulerPoint(click),
+                                view->viewport()->mapToGlobal(view->rulerPoint(click)), Qt::LeftButton, Qt::NoButton,
+                                Qt::NoModifier);
+            QApplication::sendEvent(view->viewport(), &release);
+        }
+        settle(300);
+        picture = dialog->grab();
+    } else if (withMenu) {
         list->sortByHeaderClick(3);
         list->sortByHeaderClick(3);
         list->selectRow(2);
