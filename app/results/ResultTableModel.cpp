@@ -65,8 +65,6 @@ QVariant ResultTableModel::headerData(int section, Qt::Orientation orientation, 
 
 void ResultTableModel::beginBatch()
 {
-    if (m_batchDepth == 0)
-        settleSorts(false);
     if (m_batchDepth++ == 0)
         beginResetModel();
 }
@@ -471,6 +469,11 @@ void ResultTableModel::requestSort(int column, Qt::SortOrder order)
     watcher->setFuture(running);
     if (!wasPending)
         emit sortPendingChanged(true);
+}
+
+void ResultTableModel::setSortWorkStarter(SortWorkStarter starter)
+{
+    m_sortWorkStarter = std::move(starter);
 }
 
 void ResultTableModel::finishSortJob(const std::shared_ptr<SortJob> &job)
