@@ -330,6 +330,15 @@ void ResultTableModel::changeShownRows(const std::function<void()> &change)
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
+ValueKind ResultTableModel::readColumnKind(int column) const
+{
+    KindDetector detector;
+    const int rows = storedRowCount();
+    for (int row = 0; row < rows && !detector.isText(); ++row)
+        detector.add(cell(row, column));
+    return detector.kind();
+}
+
 ValueKind ResultTableModel::columnKind(int column) const
 {
     if (m_kindsRevision != m_revision) {
@@ -337,26 +346,40 @@ ValueKind ResultTableModel::columnKind(int column) const
         m_kindsRevision = m_revision;
     }
     int &kept = m_kinds.at(size_t(column));
-    if (kept < 0) {
-        KindDetector detector;
-        const int rows = storedRowCount();
-        for (int row = 0; row < rows && !detector.isText(); ++row)
-            detector.add(cell(row, column));
-        kept = int(detector.kind());
-    }
+    if (kept < 0)
+        kept = int(readColumnKind(column));
     return ValueKind(kept);
 }
 
-int ResultTableModel::dateTimePartner(int column, ValueKind kind) const
+void ResultTableModel::keepColumnKinds(const SortRequest &request)
+{
+    if (request.revision != m_revision)
+        return;
+    if (m_kindsRevision != m_revision) {
+        m_kinds.fill(-1);
+        m_kindsRevision = m_revision;
+    }
+    for (size_t column = 0; column < m_kinds.size(); ++column) {
+        if (m_kinds[column] < 0)
+            m_kinds[column] = request.kinds[column];
+    }
+}
+
+int ResultTableModel::dateTimePartner(int column, ValueKind kind, SortRequest &request) const
 {
     const ValueKind wanted = kind == ValueKind::Date ? ValueKind::Time : ValueKind::Date;
     const QString caption = kind == ValueKind::Date ? u"Time"_s : u"Date"_s;
     // The column of that caption first; without it, the first of that kind.
     int ofKind = -1;
     for (int other = 0; other < ColumnCount; ++other) {
-        if (other == column || columnKind(other) != wanted)
+        if (other == column)
             continue;
-        if (m_captions.at(other).compare(caption, Qt::CaseInsensitive) == 0)
+        int &known = request.kinds.at(size_t(other));
+        if (known < 0)
+            known = int(readColumnKind(other));
+        if (ValueKind(known) != wanted)
+            continue;
+        if (request.captions.at(size_t(other)).compare(caption, Qt::CaseInsensitive) == 0)
             return other;
         if (ofKind < 0)
             ofKind = other;
@@ -364,14 +387,34 @@ int ResultTableModel::dateTimePartner(int column, ValueKind kind) const
     return ofKind;
 }
 
-ResultTableModel::SortPlan ResultTableModel::sortPlan(int column, Qt::SortOrder order) const
+ResultTableModel::SortRequest ResultTableModel::sortRequest(int column, Qt::SortOrder order) const
+{
+    SortRequest request;
+    request.column = column;
+    request.order = order;
+    request.captions = m_captions;
+    request.revision = m_revision;
+    if (m_kindsRevision == m_revision)
+        request.kinds = m_kinds;
+    else
+        request.kinds.fill(-1);
+    return request;
+}
+
+ResultTableModel::SortPlan ResultTableModel::sortPlan(SortRequest &request) const
 {
     SortPlan plan;
+    const int column = request.column;
     plan.column = column;
-    plan.descending = order == Qt::DescendingOrder;
-    plan.kind = column == 0 ? ValueKind::Text : columnKind(column);
+    plan.descending = request.order == Qt::DescendingOrder;
+    if (column != 0) {
+        int &known = request.kinds.at(size_t(column));
+        if (known < 0)
+            known = int(readColumnKind(column));
+        plan.kind = ValueKind(known);
+    }
     if (plan.kind == ValueKind::Date || plan.kind == ValueKind::Time) {
-        if (const int partner = dateTimePartner(column, plan.kind); partner >= 0) {
+        if (const int partner = dateTimePartner(column, plan.kind, request); partner >= 0) {
             plan.dateColumn = plan.kind == ValueKind::Date ? column : partner;
             plan.timeColumn = plan.kind == ValueKind::Date ? partner : column;
         }
@@ -431,8 +474,11 @@ void ResultTableModel::sortRows(int column, Qt::SortOrder order)
     if (column < 0 || column >= ColumnCount)
         return;
     cancelRequestedSort();
+    SortRequest request = sortRequest(column, order);
+    const SortPlan plan = sortPlan(request);
+    keepColumnKinds(request);
     const std::atomic<bool> running = false;
-    showRowsInOrder(sortedOrder(sortPlan(column, order), running));
+    showRowsInOrder(sortedOrder(plan, running));
 }
 
 void ResultTableModel::requestSort(int column, Qt::SortOrder order)
@@ -449,11 +495,12 @@ void ResultTableModel::requestSort(int column, Qt::SortOrder order)
     if (m_sortJob)
         m_sortJob->cancelled = true;
     auto job = std::make_shared<SortJob>();
+    job->request = sortRequest(column, order);
     m_sortJob = job;
-    const SortPlan plan = sortPlan(column, order);
     // The destructor waits for the work, so `this` outlives it.
-    auto work = [this, job, plan] {
+    auto work = [this, job] {
         try {
+            const SortPlan plan = sortPlan(job->request);
             job->order = sortedOrder(plan, job->cancelled);
         } catch (...) {
             job->failed = true;
@@ -479,6 +526,8 @@ void ResultTableModel::setSortWorkStarter(SortWorkStarter starter)
 void ResultTableModel::finishSortJob(const std::shared_ptr<SortJob> &job)
 {
     std::erase_if(m_runningSorts, [&job](const RunningSort &running) { return running.job == job; });
+    if (!job->failed)
+        keepColumnKinds(job->request);
     // Superseded, dropped, or already shown by settleSorts.
     if (job != m_sortJob)
         return;

@@ -129,7 +129,18 @@ signals:
     void sortPendingChanged(bool pending);
 
 private:
-    // What a sort reads: worked out on the window's thread, carried out anywhere.
+    // What a sort needs besides the rows, taken on the window's thread: the
+    // captions, and the column kinds known so far (-1: not yet read), which
+    // the sort fills in as it reads them.
+    struct SortRequest
+    {
+        int column = 0;
+        Qt::SortOrder order = Qt::AscendingOrder;
+        std::array<QString, ColumnCount> captions;
+        std::array<int, ColumnCount> kinds{};
+        quint64 revision = 0;
+    };
+    // How the rows are ordered, as a request's kinds and captions decide.
     struct SortPlan
     {
         int column = 0;
@@ -140,6 +151,7 @@ private:
     };
     struct SortJob
     {
+        SortRequest request;
         std::atomic<bool> cancelled = false;
         std::vector<int> order;
         bool failed = false;
@@ -149,11 +161,15 @@ private:
         std::shared_ptr<SortJob> job;
         QFuture<void> work;
     };
-    SortPlan sortPlan(int column, Qt::SortOrder order) const;
-    // Reads only the stored rows, which do not change while it runs; returns
-    // early (an empty order) once `cancelled` is set.
+    SortRequest sortRequest(int column, Qt::SortOrder order) const;
+    // These three read only the stored rows, which do not change while a sort
+    // runs, and may run on any thread.
+    SortPlan sortPlan(SortRequest &request) const;
+    ValueKind readColumnKind(int column) const;
+    // Returns early (an empty order) once `cancelled` is set.
     std::vector<int> sortedOrder(const SortPlan &plan, const std::atomic<bool> &cancelled) const;
-    void startSortJob(const SortPlan &plan);
+    // Keeps the kinds a sort read, while they are those of the rows.
+    void keepColumnKinds(const SortRequest &request);
     void finishSortJob(const std::shared_ptr<SortJob> &job);
     // Before the stored rows change: waits for every sort still reading them,
     // showing the last one's order unless `dropLast`.
@@ -161,7 +177,7 @@ private:
     void cancelRequestedSort();
     // The column of dates (or times) that goes with a column of times (or
     // dates) when sorting; -1 when there is none.
-    int dateTimePartner(int column, ValueKind kind) const;
+    int dateTimePartner(int column, ValueKind kind, SortRequest &request) const;
     void notifyLastRowChanged();
     // After a batch: lets go of the chunks after the last row's and of vector
     // room far beyond the rows, so that a small table after a big one is small.
