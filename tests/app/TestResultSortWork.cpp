@@ -22,20 +22,26 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int NumberColumn = 0;
+constexpr int TimeColumn = 2;
 constexpr int SourceColumn = 3;
 constexpr int MessageColumn = 8;
 
-// Record number, source and message of each row, in log order.
+// Record number, date, time, source and message of each row, in log order.
 struct Row
 {
     const char16_t *number;
+    const char16_t *date;
+    const char16_t *time;
     const char16_t *source;
     const char16_t *message;
 };
 constexpr Row Rows[] = {
-    {u"1", u"10.0.0.10:80", u"block tcp"},   {u"2", u"10.0.0.9:443", u"Allow udp"},
-    {u"3", u"192.168.1.1:53", u"allow tcp"}, {u"4", u"10.0.0.9:22", u"Block udp"},
-    {u"5", u"9.9.9.9:80", u"accept"},        {u"6", u"10.0.0.10:79", u"block tcp"},
+    {u"1", u"2024-01-02", u"09:00:00", u"10.0.0.10:80", u"block tcp"},
+    {u"2", u"2024-01-01", u"11:00:00", u"10.0.0.9:443", u"Allow udp"},
+    {u"3", u"2024-01-01", u"10:00:00", u"192.168.1.1:53", u"allow tcp"},
+    {u"4", u"2024-01-02", u"08:00:00", u"10.0.0.9:22", u"Block udp"},
+    {u"5", u"2024-01-01", u"12:00:00", u"9.9.9.9:80", u"accept"},
+    {u"6", u"2024-01-01", u"10:00:00", u"10.0.0.10:79", u"block tcp"},
 };
 
 // Paint events that reach a widget.
@@ -99,8 +105,8 @@ void TestResultSortWork::init()
             [this](const QString &text) { m_list->resultModel().setFilterText(text); });
     m_list->suspendDrawing();
     for (const Row &row : Rows) {
-        const QStringView cells[] = {row.number, u"2024-01-01", u"10:00:00", row.source, u"10.0.0.1:80",
-                                     u"info",    u"access",     u"",         row.message};
+        const QStringView cells[]
+            = {row.number, row.date, row.time, row.source, u"10.0.0.1:80", u"info", u"access", QString(), row.message};
         m_list->addRowWithCells(cells, std::size(cells));
     }
     m_list->resumeDrawing();
@@ -181,6 +187,8 @@ void TestResultSortWork::lastClickWins_data()
                                     << QStringList{u"5"_s, u"3"_s, u"2"_s, u"1"_s, u"6"_s, u"4"_s};
     QTest::newRow("the same column again: descending")
         << QList<int>{SourceColumn, SourceColumn} << QStringList{u"3"_s, u"1"_s, u"6"_s, u"2"_s, u"4"_s, u"5"_s};
+    QTest::newRow("the time column: by date and time together")
+        << QList<int>{SourceColumn, TimeColumn} << QStringList{u"3"_s, u"6"_s, u"2"_s, u"5"_s, u"4"_s, u"1"_s};
     QTest::newRow("a third time: log order at once") << QList<int>{MessageColumn, MessageColumn, MessageColumn}
                                                      << QStringList{u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s, u"6"_s};
 }
