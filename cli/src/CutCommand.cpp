@@ -11,6 +11,7 @@
 #include "lornet/analysis/Parallel.h"
 #include "lornet/answers/RowFilter.h"
 #include "lornet/cli/FileDescriptorSink.h"
+#include "lornet/layoutdesign/LayoutProposal.h"
 #include "lornet/logfile/InputFile.h"
 #include "lornet/logfile/LogCombination.h"
 #include "lornet/logfile/LogTextStream.h"
@@ -21,6 +22,7 @@
 #include "lornet/mail/MailFolder.h"
 #include "lornet/mail/MailFormat.h"
 #include "lornet/mail/MailLogReader.h"
+#include "lornet/settings/SettingsFile.h"
 #include "lornet/tableformat/RowWriter.h"
 
 #include <QFile>
@@ -286,11 +288,19 @@ bool readableTwice(const QStringList &paths)
 
 // The inputs read as one log, streamed as the cut without a repair reads them:
 // one text file decoded on a second thread where it can be, else the logs of
-// every input combined, read ahead on a second thread.
+// every input combined, read ahead on a second thread. Mail is read with
+// `mailShape` (MailLogReader), and the logs are combined by `counts`
+// (CombinedLineSource).
 class StreamedLog
 {
 public:
     StreamedLog(const QStringList &paths, std::unique_ptr<QFile> first, const SettingsValues &settings)
+        : StreamedLog(paths, std::move(first), shapeOf(settings),
+                      logLineCounts(settings.skipLinesText, settings.dataLinesText))
+    {
+    }
+    StreamedLog(const QStringList &paths, std::unique_ptr<QFile> first, std::optional<LogShape> mailShape,
+                std::optional<LogLineCounts> counts)
     {
         if (paths.size() == 1 && !mailFormatOf(*first)) {
             m_file = std::move(first);
@@ -300,7 +310,7 @@ public:
                 m_prefetching = std::make_unique<PrefetchingLogTextStream>(*m_file);
             return;
         }
-        m_logs.emplace(paths, shapeOf(settings), std::move(first));
+        m_logs.emplace(paths, std::move(mailShape), std::move(first));
         m_ahead.emplace(*m_logs);
         const auto next = [this] {
             std::optional<QString> log = m_ahead->next();
@@ -308,7 +318,7 @@ public:
                 m_lastLogEndsWithLineBreak = log->isEmpty() || log->endsWith(u'\n') || log->endsWith(u'\r');
             return log;
         };
-        m_combined.emplace(next, logLineCounts(settings.skipLinesText, settings.dataLinesText));
+        m_combined.emplace(next, counts);
     }
     StreamedLog(const StreamedLog &) = delete;
     StreamedLog &operator=(const StreamedLog &) = delete;
@@ -458,6 +468,25 @@ CutReport cutLogs(const CutOptions &options, ByteSink &output)
     return report;
 }
 
+CutReport proposeSettings(const CutOptions &options, ByteSink &output)
+{
+    const QStringList paths = withMailFoldersExpanded(options.inputs());
+    std::unique_ptr<QFile> first = std::make_unique<QFile>();
+    openInput(*first, paths.front());
+    CutReport report;
+    LayoutProposal proposal;
+    {
+        // No layout to read the text by yet: a message's log is its first
+        // text part, nothing is undone that only a layout shows, and several
+        // logs follow each other whole.
+        StreamedLog log(paths, std::move(first), std::nullopt, std::nullopt);
+        proposal = proposeLayout(log.lines());
+        log.finish(report);
+    }
+    output.write(settingsDocument(settingsOf(proposal)));
+    return report;
+}
+
 int runCutCommand(const QStringList &arguments)
 {
     const CommandLine commandLine = parseCommandLine(arguments);
@@ -470,9 +499,10 @@ int runCutCommand(const QStringList &arguments)
             return 0;
         case CommandLine::Action::UsageError:
             printFailure(commandLine.usageError);
-            print(stderr, usageLine() + u'\n');
+            print(stderr, commandLine.usage + u'\n');
             return 2;
         case CommandLine::Action::Cut:
+        case CommandLine::Action::ProposeSettings:
             break;
     }
 
@@ -494,14 +524,19 @@ int runCutCommand(const QStringList &arguments)
                     printWarning(notice);
             }
         }
+        const auto writeTo = [&commandLine](ByteSink &sink) {
+            return commandLine.action == CommandLine::Action::ProposeSettings
+                ? proposeSettings(commandLine.options, sink)
+                : cutLogs(commandLine.options, sink);
+        };
         CutReport report;
         if (options.outputPath.isEmpty()) {
             FileDescriptorSink sink(STDOUT_FILENO);
-            report = cutLogs(options, sink);
+            report = writeTo(sink);
         } else {
             OutputFile file(options.outputPath);
             OutputFileSink sink(file);
-            report = cutLogs(options, sink);
+            report = writeTo(sink);
             file.commit();
         }
         // A repair that leaves records which do not line up is no repair to report.

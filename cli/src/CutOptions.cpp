@@ -69,9 +69,15 @@ QString usageLine()
            "[--format csv|tsv|json] [--output FILE] [FILE|-]..."_s;
 }
 
+QString proposalUsageLine()
+{
+    return u"Usage: lornet-cut --propose-settings [--output FILE] [FILE|-]..."_s;
+}
+
 QString helpText()
 {
-    return usageLine()
+    // The second form under the first, past "Usage: ".
+    return usageLine() + u"\n       "_s + proposalUsageLine().sliced(7)
         + u"\n\n"
           "Cuts a log of fixed-column, multi-line records into rows: skips the header\n"
           "lines, joins each record's lines and cuts the joined text at the columns'\n"
@@ -126,6 +132,10 @@ QString helpText()
           "                           \\\\ \\t \\r \\n escaped; json: JSON Lines of arrays\n"
           "  -o, --output FILE        write to FILE; a regular file is replaced only\n"
           "                           when the cut succeeds (default: standard output)\n"
+          "  --propose-settings       instead of cutting, write a settings file for\n"
+          "                           --settings: the columns, both counts and the line\n"
+          "                           widths that the log's first lines suggest (read\n"
+          "                           as above; only --output goes with it)\n"
           "  -h, --help               show this help\n"
           "  --version                show the version\n"
           "\n"
@@ -152,6 +162,7 @@ enum class Option {
     By,
     Format,
     Output,
+    ProposeSettings,
     Help,
     Version
 };
@@ -177,6 +188,7 @@ std::vector<DeclaredOption> declaredOptions()
         {Option::By, QCommandLineOption(u"by"_s, {}, u"GROUPING"_s)},
         {Option::Format, QCommandLineOption(u"format"_s, {}, u"csv|tsv|json"_s)},
         {Option::Output, QCommandLineOption(QStringList{u"o"_s, u"output"_s}, {}, u"FILE"_s)},
+        {Option::ProposeSettings, QCommandLineOption(u"propose-settings"_s)},
         {Option::Help, QCommandLineOption(QStringList{u"h"_s, u"help"_s})},
         {Option::Version, QCommandLineOption(u"version"_s)},
     };
@@ -268,12 +280,19 @@ private:
     QCommandLineParser m_parser;
 };
 
-CommandLine usageError(const QString &message)
+CommandLine usageError(const QString &message, const QString &usage = usageLine())
 {
     CommandLine commandLine;
     commandLine.action = CommandLine::Action::UsageError;
     commandLine.usageError = message;
+    commandLine.usage = usage;
     return commandLine;
+}
+
+// The proposal reads nothing but its inputs and writes one settings file.
+bool goesWithProposal(Option option)
+{
+    return option == Option::Output || option == Option::ProposeSettings;
 }
 
 } // namespace
@@ -284,6 +303,8 @@ CommandLine parseCommandLine(const QStringList &arguments)
     CutOptions &options = commandLine.options;
     ArgumentReader reader;
     bool optionsEnded = false;
+    // The options given, each as typed, for the check of what goes with a proposal.
+    std::vector<std::pair<Option, QString>> given;
 
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const ReadArgument read = optionsEnded ? ReadArgument{} : reader.read(arguments, i);
@@ -307,6 +328,7 @@ CommandLine parseCommandLine(const QStringList &arguments)
                 break;
         }
         i += read.argumentsTaken - 1;
+        given.emplace_back(read.option, name);
 
         const QString &value = read.value;
         switch (read.option) {
@@ -369,7 +391,17 @@ CommandLine parseCommandLine(const QStringList &arguments)
                     return usageError(u"option \"%1\" needs a file name"_s.arg(name));
                 options.outputPath = value;
                 break;
+            case Option::ProposeSettings:
+                commandLine.action = CommandLine::Action::ProposeSettings;
+                break;
         }
+    }
+    if (commandLine.action == CommandLine::Action::ProposeSettings) {
+        for (const auto &[option, name] : given) {
+            if (!goesWithProposal(option))
+                return usageError(u"%1 cannot be given with --propose-settings"_s.arg(name), proposalUsageLine());
+        }
+        return commandLine;
     }
     if (options.summaryGrouping && !options.summaryCaption)
         return usageError(u"--by needs --summarize"_s);

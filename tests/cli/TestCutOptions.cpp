@@ -200,6 +200,10 @@ void TestCutOptions::firstGivenDecides_data()
         << u"unknown grouping \"host\" (address, address-port, port, network or value)"_s;
     QTest::newRow("bad value before the missing summary")
         << QStringList{u"--by"_s, u"port"_s, u"--format"_s, u"xml"_s} << usage << unknownXml;
+    QTest::newRow("a proposal") << QStringList{u"a.log"_s, u"--propose-settings"_s, u"-o"_s, u"b.xml"_s}
+                                << CommandLine::Action::ProposeSettings << QString();
+    QTest::newRow("a proposal with a cut's option, then help")
+        << QStringList{u"--propose-settings"_s, u"--skip"_s, u"1"_s, u"--help"_s} << help << QString();
     QTest::newRow("help after the double dash is an input")
         << QStringList{u"--"_s, u"--help"_s, u"--frob"_s} << CommandLine::Action::Cut << QString();
 }

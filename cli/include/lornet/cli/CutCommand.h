@@ -43,8 +43,15 @@ struct CutReport
 // twice (standard input, a pipe), such a log is held in memory whole.
 CutReport cutLogs(const CutOptions &options, ByteSink &output);
 
+// --propose-settings: the inputs read as one log, as cutLogs() reads them but
+// with no layout (a message's log is its first text part, the logs follow each
+// other whole), and the settings document of the layout proposed for it
+// written to `output`. Only the first lines of the log are read. Throws
+// lornet::Error.
+CutReport proposeSettings(const CutOptions &options, ByteSink &output);
+
 // The whole command: reads the arguments (after the program name), cuts, and
-// returns the exit status: 0 done, 1 failed (the message on standard error as
+// returns the exit status (a proposal as a cut): 0 done, 1 failed (the message on standard error as
 // "lornet-cut: MESSAGE."), 2 usage error.
 int runCutCommand(const QStringList &arguments);
 

@@ -57,20 +57,25 @@ struct CutOptions
     TColumnLayout layout() const { return settings().layout; }
 };
 
-// The command line read: a cut to run, a request for help or for the
-// version, or a usage error.
+// The command line read: a cut to run, settings to propose for the inputs
+// (--propose-settings), a request for help or for the version, or a usage
+// error.
 struct CommandLine
 {
-    enum class Action { Cut, Help, Version, UsageError };
+    enum class Action { Cut, ProposeSettings, Help, Version, UsageError };
     Action action = Action::Cut;
     CutOptions options;
     QString usageError; // what is wrong, for UsageError
+    // The usage line shown with the error: the cut's, or the proposal's for an
+    // option that does not go with --propose-settings.
+    QString usage;
 };
 
 // Reads the arguments after the program name.
 CommandLine parseCommandLine(const QStringList &arguments);
 
 QString usageLine();
+QString proposalUsageLine();
 QString helpText();
 // "lornet-cut " and the project's version, with a line end.
 QString versionText();
