@@ -8,7 +8,8 @@ RecordRuler::RecordRuler(const LineWidths &widths, std::vector<qint32> lineLengt
     m_starts.reserve(m_spans.size());
     qint64 start = 1;
     for (size_t line = 0; line < m_spans.size(); ++line) {
-        if (line < widths.size())
+        // As in the run, the last line of a record is never padded.
+        if (line < widths.size() && line + 1 < m_spans.size())
             m_spans[line] = qMax(m_spans[line], widths[line]);
         m_starts.push_back(start);
         start += m_spans[line];

@@ -9,9 +9,10 @@
 namespace lornet {
 
 // Character positions in one record as the analysis run counts them: the
-// record's lines are padded with blanks to their widths (where a width is
-// given) and joined without separators; positions are 1-based and count
-// UTF-16 code units. With line widths 70 and 96, line 2 begins at position 71.
+// record's lines but the last are padded with blanks to their widths (where a
+// width is given) and joined without separators; positions are 1-based and
+// count UTF-16 code units. With line widths 70 and 96, line 2 begins at
+// position 71.
 class RecordRuler
 {
 public:
@@ -31,7 +32,7 @@ public:
 
     int lineCount() const { return int(m_spans.size()); }
     // The characters line `line` takes in the joined record: the larger of its
-    // width (where given) and its length.
+    // width (where given, and the line is not the last) and its length.
     qint32 lineSpan(int line) const;
     // The position at which line `line` begins.
     qint64 lineStart(int line) const;
