@@ -3,22 +3,16 @@
 #include "lornet/analysis/Error.h"
 #include "lornet/analysis/IntegerConversion.h"
 #include "lornet/analysis/Messages.h"
+#include "lornet/simd/Vector.h"
 
 #include <QHash>
 #include <QtAlgorithms>
-
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
-#if defined(__x86_64__) && defined(__GNUC__)
-#include <immintrin.h>
-#endif
 
 #include <algorithm>
 
 namespace lornet {
 
-#ifdef __SSE2__
+#ifdef LORNET_SSE2
 namespace {
 
 // One bit for every unit of the sixteen at `at` above 32.
@@ -42,73 +36,11 @@ inline quint32 visibleUnits8(const char16_t *at)
 } // namespace
 #endif
 
-#if defined(__x86_64__) && defined(__GNUC__)
-#define LORNET_WIDE_TRIM 1
-namespace {
-
-#define LORNET_WIDE_TARGET __attribute__((target("avx512f,avx512bw,bmi,lzcnt")))
-
-// One bit for each of the `count` (at most 32) units at `at` above 32.
-LORNET_WIDE_TARGET inline quint32 visibleUnits32(const char16_t *at, qsizetype count)
-{
-    const __mmask32 lanes = count >= 32 ? ~__mmask32(0) : __mmask32((quint64(1) << count) - 1);
-    const __m512i units = _mm512_maskz_loadu_epi16(lanes, at);
-    return _mm512_mask_cmpgt_epu16_mask(lanes, units, _mm512_set1_epi16(32));
-}
-
-// Trims with AVX-512: 32 units compared at a time, the visible ones found by
-// their bits in one mask.
-LORNET_WIDE_TARGET QStringView trimControlsWide(QStringView text)
-{
-    const char16_t *begin = text.utf16();
-    const qsizetype length = text.size();
-    if (length <= 32) {
-        const quint32 visible = length > 0 ? visibleUnits32(begin, length) : 0;
-        if (visible == 0)
-            return QStringView(begin, qsizetype(0));
-        return QStringView(begin + _tzcnt_u32(visible), begin + 32 - _lzcnt_u32(visible));
-    }
-    qsizetype first = 0;
-    for (;; first += 32) {
-        if (first >= length)
-            return QStringView(begin, qsizetype(0));
-        if (const quint32 visible = visibleUnits32(begin + first, std::min<qsizetype>(32, length - first))) {
-            first += _tzcnt_u32(visible);
-            break;
-        }
-    }
-    // A visible unit at `first` ends the search from the back at the latest there.
-    for (qsizetype end = length;;) {
-        const qsizetype from = std::max(end - 32, first);
-        if (const quint32 visible = visibleUnits32(begin + from, end - from))
-            return QStringView(begin + first, begin + from + 32 - _lzcnt_u32(visible));
-        end = from;
-    }
-}
-
-const bool wideTrim = [] {
-    __builtin_cpu_init();
-    // Every processor with AVX-512 BW has LZCNT too; clang cannot ask for it by name.
-    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("bmi");
-}();
-
-} // namespace
-#endif
-
 QStringView trimControls(QStringView text)
-{
-#ifdef LORNET_WIDE_TRIM
-    if (wideTrim)
-        return trimControlsWide(text);
-#endif
-    return detail::trimControlsPortable(text);
-}
-
-QStringView detail::trimControlsPortable(QStringView text)
 {
     const char16_t *begin = text.utf16();
     const char16_t *end = begin + text.size();
-#ifdef __SSE2__
+#ifdef LORNET_SSE2
     // Fixed-column fields are padded with runs of blanks whose length changes
     // from record to record. Up to 64 units, one mask of the visible units is
     // built in steps that depend only on the length (the same for a column in

@@ -1,14 +1,11 @@
 #include "CharWidthCache.h"
 
+#include "lornet/simd/Cpu.h"
+
 #include <QString>
 
 #include <algorithm>
 #include <cmath>
-
-#if defined(__x86_64__) && defined(__GNUC__)
-#include <immintrin.h>
-#define LORNET_WIDE_ASCII_SUM 1
-#endif
 
 namespace lornet {
 
@@ -16,9 +13,7 @@ namespace {
 
 constexpr qreal Units = 64; // per pixel
 
-#ifdef LORNET_WIDE_ASCII_SUM
-#define LORNET_WIDE_TARGET __attribute__((target("avx2,avx512f,avx512bw")))
-
+#ifdef LORNET_AVX512
 // The advances of the 128 ASCII characters as four 32-entry tables, which
 // AVX-512 word permutes look up 32 characters at a time.
 struct AsciiTables
@@ -26,7 +21,7 @@ struct AsciiTables
     __m512i t0, t1, t2, t3;
 };
 
-LORNET_WIDE_TARGET inline AsciiTables loadAsciiTables(const quint16 *asciiAdvances)
+LORNET_AVX512_TARGET inline AsciiTables loadAsciiTables(const quint16 *asciiAdvances)
 {
     return {_mm512_loadu_si512(asciiAdvances), _mm512_loadu_si512(asciiAdvances + 32),
             _mm512_loadu_si512(asciiAdvances + 64), _mm512_loadu_si512(asciiAdvances + 96)};
@@ -35,8 +30,8 @@ LORNET_WIDE_TARGET inline AsciiTables loadAsciiTables(const quint16 *asciiAdvanc
 // Adds up the advances of the text's characters 32 at a time. Stops before the
 // first 32 that hold a character beyond ASCII or one whose advance is not
 // known; returns where it stopped.
-LORNET_WIDE_TARGET inline qsizetype addAsciiAdvances(const AsciiTables &tables, const char16_t *characters,
-                                                     qsizetype size, qint64 &width)
+LORNET_AVX512_TARGET inline qsizetype addAsciiAdvances(const AsciiTables &tables, const char16_t *characters,
+                                                       qsizetype size, qint64 &width)
 {
     const __m512i beyondAscii = _mm512_set1_epi16(short(0xFF80));
     const __m512i upperHalf = _mm512_set1_epi16(64);
@@ -70,16 +65,16 @@ LORNET_WIDE_TARGET inline qsizetype addAsciiAdvances(const AsciiTables &tables, 
     return at;
 }
 
-LORNET_WIDE_TARGET qsizetype addAsciiAdvancesWide(const quint16 *asciiAdvances, const char16_t *characters,
-                                                  qsizetype size, qint64 &width)
+LORNET_AVX512_TARGET qsizetype addAsciiAdvancesWide(const quint16 *asciiAdvances, const char16_t *characters,
+                                                    qsizetype size, qint64 &width)
 {
     return addAsciiAdvances(loadAsciiTables(asciiAdvances), characters, size, width);
 }
 
 // The widths of the texts in 1/64 pixels, -1 for those that hold a character
 // beyond ASCII or one whose advance is not known.
-LORNET_WIDE_TARGET void asciiWidthsWide(const quint16 *asciiAdvances, const QStringView *texts, qsizetype count,
-                                        qint64 *widths)
+LORNET_AVX512_TARGET void asciiWidthsWide(const quint16 *asciiAdvances, const QStringView *texts, qsizetype count,
+                                          qint64 *widths)
 {
     const AsciiTables tables = loadAsciiTables(asciiAdvances);
     for (qsizetype i = 0; i < count; ++i) {
@@ -88,11 +83,6 @@ LORNET_WIDE_TARGET void asciiWidthsWide(const quint16 *asciiAdvances, const QStr
         widths[i] = addAsciiAdvances(tables, texts[i].utf16(), size, width) == size ? width : -1;
     }
 }
-
-const bool wideAsciiSum = [] {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
-}();
 #endif
 
 } // namespace
@@ -110,8 +100,8 @@ CharWidthCache::CharWidthCache(const QFont &font)
 
 bool CharWidthCache::usesWideSum()
 {
-#ifdef LORNET_WIDE_ASCII_SUM
-    return wideAsciiSum;
+#ifdef LORNET_AVX512
+    return simd::hasAvx512();
 #else
     return false;
 #endif
@@ -134,7 +124,7 @@ qint64 CharWidthCache::measure(QStringView text, qsizetype &index)
 
 void CharWidthCache::textWidths(const QStringView *texts, qsizetype count, int *widths)
 {
-#ifdef LORNET_WIDE_ASCII_SUM
+#ifdef LORNET_AVX512
     constexpr qsizetype Batch = 16;
     if (m_wideSum) {
         for (qsizetype first = 0; first < count; first += Batch) {
@@ -160,7 +150,7 @@ int CharWidthCache::textWidth(QStringView text)
     const qsizetype size = text.size();
     qint64 width = 0;
     qsizetype i = 0;
-#ifdef LORNET_WIDE_ASCII_SUM
+#ifdef LORNET_AVX512
     if (m_wideSum && size >= 8)
         i = addAsciiAdvancesWide(advances, characters, size, width);
 #endif

@@ -166,7 +166,6 @@ void TestAnalysisRun::trimControls()
     QFETCH(QString, trimmed);
 
     QCOMPARE(lornet::trimControls(text).toString(), trimmed);
-    QCOMPARE(lornet::detail::trimControlsPortable(text).toString(), trimmed);
 }
 
 void TestAnalysisRun::trimControlsEveryPlace()
@@ -183,13 +182,12 @@ void TestAnalysisRun::trimControlsEveryPlace()
                 text[first] = first % 3 == 0 ? u'\x7F' : u'a';
                 text[last] = last % 2 == 0 ? u'\xFFFF' : u'z';
                 const QStringView expected = QStringView(text).sliced(first, last - first + 1);
-                if (lornet::trimControls(text) != expected || lornet::detail::trimControlsPortable(text) != expected)
+                if (lornet::trimControls(text) != expected)
                     QFAIL(qPrintable(u"length %1, text from %2 to %3"_s.arg(length).arg(first).arg(last)));
             }
         }
         const QString onlyBlanks(length, u'\x01');
         QVERIFY(lornet::trimControls(onlyBlanks).isEmpty());
-        QVERIFY(lornet::detail::trimControlsPortable(onlyBlanks).isEmpty());
     }
 }
 

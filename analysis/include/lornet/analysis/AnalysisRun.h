@@ -81,9 +81,5 @@ inline QStringView cutText(QStringView text, qint64 start, qint64 length)
 }
 // Removes every character with a code of 32 or less from both ends.
 QStringView trimControls(QStringView text);
-namespace detail {
-// The same without the wide instructions that trimControls uses where the processor has them.
-QStringView trimControlsPortable(QStringView text);
-} // namespace detail
 
 } // namespace lornet
