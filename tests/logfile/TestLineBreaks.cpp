@@ -1,6 +1,7 @@
-// The line-break scan and every reader of lines built on it, on texts whose
-// lines and breaks fall on each place of a vector step and of a read.
-// The same cases run in builds with and without the vector code.
+// The line-break scan and the readers of lines built on it, on texts whose
+// lines and breaks fall on each place of a vector step (the decoder's sixteen
+// bytes, the trim's eight and sixteen units) and of a read. The same cases run
+// in builds with and without the vector code.
 #include "lornet/analysis/LogDamage.h"
 #include "lornet/logfile/LogText.h"
 #include "lornet/logfile/LogTextStream.h"
