@@ -1,5 +1,5 @@
-// Records per second through the analysis run, and the mail damage inspection,
-// on a generated log held in memory.
+// Records per second through the analysis run, the mail damage inspection and
+// the split of a text into lines, on a generated log held in memory.
 #include "CountingRowSink.h"
 #include "LogGenerator.h"
 
@@ -14,8 +14,6 @@
 
 #include <QString>
 
-#include <limits>
-#include <optional>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -98,29 +96,28 @@ void BM_AnalysisRunStoringRows(benchmark::State &state)
     runAnalysis<StoringList>(state);
 }
 
-// The inspection the window makes after every run, over the pane's lines;
-// with a part size, in parts of that many lines (more than the text: one thread).
-void inspectLogDamage(benchmark::State &state, std::optional<qint64> partLines)
+// The inspection the window makes after every run, over the pane's lines.
+void BM_InspectLogDamage(benchmark::State &state)
 {
     const qint64 records = state.range(0);
     lornet::TextLines lines(generatedText(records));
     const lornet::LogShape shape{3, 3, {}};
     for (auto _ : state) {
-        lornet::DamageFindings findings
-            = partLines ? lornet::inspectLogDamage(lines, shape, *partLines) : lornet::inspectLogDamage(lines, shape);
+        lornet::DamageFindings findings = lornet::inspectLogDamage(lines, shape);
         benchmark::DoNotOptimize(findings);
     }
     state.SetItemsProcessed(state.iterations() * lines.lineCount());
 }
 
-void BM_InspectLogDamage(benchmark::State &state)
+// A whole text split into its lines, as a file is opened: the line-break scan.
+void BM_SplitLines(benchmark::State &state)
 {
-    inspectLogDamage(state, std::nullopt);
-}
-
-void BM_InspectLogDamageOneThread(benchmark::State &state)
-{
-    inspectLogDamage(state, std::numeric_limits<qint64>::max());
+    const QString text = generatedText(state.range(0));
+    for (auto _ : state) {
+        lornet::TextLines lines(text);
+        benchmark::DoNotOptimize(lines.lineCount());
+    }
+    state.SetBytesProcessed(state.iterations() * text.size() * qint64(sizeof(char16_t)));
 }
 
 } // namespace
@@ -128,6 +125,6 @@ void BM_InspectLogDamageOneThread(benchmark::State &state)
 BENCHMARK(BM_AnalysisRun)->Arg(100'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AnalysisRunStoringRows)->Arg(100'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InspectLogDamage)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_InspectLogDamageOneThread)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SplitLines)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

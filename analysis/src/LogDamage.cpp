@@ -2,10 +2,8 @@
 
 #include "lornet/analysis/AnalysisRun.h"
 #include "lornet/analysis/Messages.h"
-#include "lornet/analysis/Parallel.h"
 #include "lornet/simd/LineBreaks.h"
 
-#include <QThread>
 #include <QtAlgorithms>
 
 #include <algorithm>
@@ -194,29 +192,6 @@ void RecordTracker::addUnquotedLines(LineSource &lines, qint64 from, qint64 to)
     }
 }
 
-bool RecordTracker::append(const RecordTracker &next)
-{
-    if (!m_started || m_headerLeft != 0 || m_lineInRecord != 0)
-        return false;
-    if (!m_reference.empty() && !next.m_reference.empty() && m_reference != next.m_reference)
-        return false;
-    if (!next.m_started) {
-        // Blank lines alone: they wait for text as this one's would.
-        m_pendingBlank += next.m_pendingBlank;
-        return true;
-    }
-    // Blank lines before `next`'s first text stood where a record begins.
-    m_blankBetweenRecords += m_pendingBlank + next.m_blankBeforeHeader + next.m_blankBetweenRecords;
-    m_pendingBlank = next.m_pendingBlank;
-    m_lineInRecord = next.m_lineInRecord;
-    m_lengths = next.m_lengths;
-    m_recordComplete = next.m_recordComplete;
-    if (m_reference.empty())
-        m_reference = next.m_reference;
-    m_unevenLines += next.m_unevenLines;
-    return true;
-}
-
 } // namespace detail
 
 LogDamageInspector::LogDamageInspector(const LogShape &shape)
@@ -280,41 +255,9 @@ void LogDamageInspector::addLines(LineSource &lines, qint64 from, qint64 to)
         m_plain.addUnquotedLines(lines, index, to);
 }
 
-bool LogDamageInspector::knowsWhereRecordsGo() const
-{
-    if (!m_plain.knowsReference())
-        return false;
-    return m_quoted ? m_asQuoted.inRecords() && m_asQuoted.knowsReference() : m_plain.inRecords();
-}
-
-void LogDamageInspector::appendQuotes(const LogDamageInspector &next)
-{
-    m_quoted = m_quoted && next.m_quoted;
-    if (!m_quoted)
-        return;
-    m_quotedLines += next.m_quotedLines;
-    if (!next.m_anyContent)
-        return;
-    if (!m_anyContent) {
-        m_anyContent = true;
-        m_prefix = next.m_prefix;
-        m_prefixLength = next.m_prefixLength;
-        return;
-    }
-    qsizetype common = 0;
-    const qsizetype limit = qMin(m_prefixLength, next.m_prefixLength);
-    while (common < limit && next.m_prefix[common] == m_prefix[common])
-        ++common;
-    m_prefixLength = common;
-}
-
 DamageFindings LogDamageInspector::findings() const
 {
-    return findingsOf(trackerInUse());
-}
-
-DamageFindings LogDamageInspector::findingsOf(const detail::RecordTracker &tracker) const
-{
+    const detail::RecordTracker &tracker = trackerInUse();
     DamageFindings found;
     if (isQuoted())
         found.append({DamageKind::QuotePrefix, m_quotedLines, m_prefix.first(m_prefixLength)});
@@ -405,99 +348,16 @@ DamageFindings inspectLogDamage(QStringView text, const LogShape &shape)
     return inspector.findings();
 }
 
-namespace {
-
-// Fewer lines than this a thread reads faster than it starts another.
-constexpr qint64 MinimumPartLines = 200'000;
-
-// The threads that may read a text at once: the processors, at most eight.
-qint64 threadsToUse()
-{
-    static const qint64 threads = std::clamp(QThread::idealThreadCount(), 1, 8);
-    return threads;
-}
-
-} // namespace
-
 DamageFindings inspectLogDamage(LineSource &lines, const LogShape &shape)
 {
-    if (lines.readsConcurrently()) {
-        // A few parts a thread, so that a thread held up elsewhere leaves its share to the others.
-        const qint64 partLines = lines.lineCount() / (4 * threadsToUse()) + 1;
-        return inspectLogDamage(lines, shape, std::max(MinimumPartLines, partLines));
-    }
     LogDamageInspector inspector(shape);
+    if (lines.holdsAllLines()) {
+        inspector.addLines(lines, 0, lines.lineCount());
+        return inspector.findings();
+    }
     for (qint64 index = 0; lines.hasLineAfter(index - 1); ++index)
         inspector.addLine(lines.line(index));
     return inspector.findings();
-}
-
-DamageFindings inspectLogDamage(LineSource &lines, const LogShape &shape, qint64 partLines)
-{
-    if (!lines.readsConcurrently())
-        return inspectLogDamage(lines, shape);
-
-    // The first lines on this thread, until the records have begun and their
-    // first complete one is known: there a later part's records begin, if no
-    // more lines are set aside, and with it they compare line lengths.
-    const qint64 count = lines.lineCount();
-    const qint64 lead = std::min(count, qMax<qint64>(partLines, LogDamageInspector::SampleLines));
-    LogDamageInspector first(shape);
-    qint64 at = 0;
-    for (; at < lead && (!first.knowsWhereRecordsGo() || first.m_sampleLeft > 0); ++at)
-        first.addLines(lines, at, at + 1);
-
-    const qint64 dataLines = qMax<qint64>(shape.dataLines, 1);
-    const qint64 toRecord = (first.m_quoted ? first.m_asQuoted : first.m_plain).linesToRecordStart();
-    std::vector<qint64> starts{0};
-    if (partLines < count && dataLines < count && toRecord < count - at) {
-        const qint64 firstRecord = at + toRecord;
-        const qint64 step = qMax<qint64>((partLines + dataLines - 1) / dataLines, 1) * dataLines;
-        for (qint64 start = firstRecord + step; start < count; start += step)
-            starts.push_back(start);
-    }
-    const size_t parts = starts.size();
-    starts.push_back(count);
-    if (parts == 1) {
-        first.addLines(lines, at, count);
-        return first.findings();
-    }
-
-    // Each later part is read as a text without header lines; only the first is sampled.
-    LogDamageInspector laterStart(LogShape{0, shape.dataLines, shape.lineWidths});
-    laterStart.m_sampleLeft = 0;
-    laterStart.m_plain.takeReference(first.m_plain);
-    laterStart.m_asQuoted.takeReference(first.m_asQuoted);
-    std::vector<LogDamageInspector> later(parts - 1, laterStart);
-    // Part 0 goes on from the lines read above; each later part is read alone.
-    runInParts(qsizetype(parts), [&](qsizetype part) {
-        if (part == 0)
-            first.addLines(lines, at, starts[1]);
-        else
-            later[size_t(part) - 1].addLines(lines, starts[size_t(part)], starts[size_t(part) + 1]);
-    });
-
-    for (const LogDamageInspector &part : later)
-        first.appendQuotes(part);
-    const bool quoted = first.isQuoted();
-    detail::RecordTracker tracker = first.trackerInUse();
-    for (size_t part = 1; part < parts; ++part) {
-        const LogDamageInspector &next = later[part - 1];
-        if (tracker.append(quoted ? next.m_asQuoted : next.m_plain))
-            continue;
-        // The records do not meet at the part's start: follow the rest line by line.
-        if (!quoted && tracker.inRecords()) {
-            tracker.addUnquotedLines(lines, starts[part], count);
-            break;
-        }
-        for (qint64 index = starts[part]; index < count; ++index) {
-            const QStringView line = lines.line(index);
-            const QuotedLine::Kind kind = quotedLine(line).kind;
-            tracker.addLine(quoted ? kind != QuotedLine::Text : kind == QuotedLine::Blank, line.size());
-        }
-        break;
-    }
-    return first.findingsOf(tracker);
 }
 
 QString repairedLogText(QStringView text, const LogShape &shape, const DamageFindings &findings)

@@ -75,30 +75,6 @@ DamageFindings lineByLine(const QString &text, const LogShape &shape)
     return inspector.findings();
 }
 
-// Empty when the text read in parts of every size from one line to the whole
-// gives the findings of one inspector; else the first difference.
-QString partsDifferFromLineByLine(const QString &text, const LogShape &shape, const QList<qint64> &partSizes)
-{
-    const DamageFindings expected = lineByLine(text, shape);
-    lornet::TextLines lines(text);
-    for (const qint64 partLines : partSizes) {
-        const DamageFindings found = lornet::inspectLogDamage(lines, shape, partLines);
-        if (found != expected) {
-            return u"in parts of %1 lines: %2; line by line: %3"_s.arg(partLines).arg(shown(found).join(u", "_s),
-                                                                                      shown(expected).join(u", "_s));
-        }
-    }
-    return QString();
-}
-
-QList<qint64> everyPartSize(const QString &text)
-{
-    QList<qint64> sizes;
-    for (qint64 size = 1; size <= lornet::TextLines(text).lineCount() + 1; ++size)
-        sizes << size;
-    return sizes;
-}
-
 // The text with `change` applied to the lines from `first` up to `last` (0-based, exclusive).
 template<typename Change>
 QString withLines(const QString &text, qsizetype first, qsizetype last, Change &&change)
@@ -109,7 +85,8 @@ QString withLines(const QString &text, qsizetype first, qsizetype last, Change &
     return lines.join(u'\n');
 }
 
-// A source that reads concurrently and fails at one line.
+// A source that fails at one line (none for -1), read line by line as it
+// does not say that it holds all its lines.
 class FailingLines final : public lornet::LineSource
 {
 public:
@@ -126,12 +103,31 @@ public:
             throw lornet::Error(u"line %1 cannot be read"_s.arg(index));
         return m_lines.line(index);
     }
-    bool readsConcurrently() const override { return true; }
 
 private:
     lornet::TextLines m_lines;
     qint64 m_failingLine;
 };
+
+// Empty when the text read through a line source gives the findings of one
+// inspector fed every line: a source that holds all its lines (read with one
+// tracker once the text is known unquoted) and one that does not; else the
+// first difference.
+QString sourceDiffersFromLineByLine(const QString &text, const LogShape &shape)
+{
+    const DamageFindings expected = lineByLine(text, shape);
+    lornet::TextLines whole(text);
+    FailingLines oneByOne(text, -1);
+    for (lornet::LineSource *lines :
+         {static_cast<lornet::LineSource *>(&whole), static_cast<lornet::LineSource *>(&oneByOne)}) {
+        const DamageFindings found = lornet::inspectLogDamage(*lines, shape);
+        if (found != expected) {
+            return u"%1: %2; line by line: %3"_s.arg(lines == &whole ? u"whole"_s : u"line by line"_s,
+                                                     shown(found).join(u", "_s), shown(expected).join(u", "_s));
+        }
+    }
+    return QString();
+}
 
 } // namespace
 
@@ -144,13 +140,13 @@ private slots:
     void inspectAndRepair();
     void repairedLogCutsLikePristine();
     void twoPassesLineByLine();
-    void inspectedInParts_data();
-    void inspectedInParts();
-    void randomTextsInParts();
-    void longTextInParts_data();
-    void longTextInParts();
-    void failureInAPart_data();
-    void failureInAPart();
+    void sourceAgreesWithLineByLine_data();
+    void sourceAgreesWithLineByLine();
+    void randomTexts();
+    void longText_data();
+    void longText();
+    void failureOfALine_data();
+    void failureOfALine();
     void descriptions_data();
     void descriptions();
 };
@@ -319,7 +315,7 @@ void TestLogDamage::twoPassesLineByLine()
     QCOMPARE(repaired, pristineLog());
 }
 
-void TestLogDamage::inspectedInParts_data()
+void TestLogDamage::sourceAgreesWithLineByLine_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("skip");
@@ -394,18 +390,18 @@ void TestLogDamage::inspectedInParts_data()
     row("empty text", QString());
 }
 
-void TestLogDamage::inspectedInParts()
+void TestLogDamage::sourceAgreesWithLineByLine()
 {
     QFETCH(QString, text);
     QFETCH(int, skip);
     QFETCH(int, data);
     QFETCH(QString, widths);
 
-    const QString difference = partsDifferFromLineByLine(text, shapeOf(skip, data, widths), everyPartSize(text));
+    const QString difference = sourceDiffersFromLineByLine(text, shapeOf(skip, data, widths));
     QVERIFY2(difference.isEmpty(), qPrintable(difference));
 }
 
-void TestLogDamage::randomTextsInParts()
+void TestLogDamage::randomTexts()
 {
     // Short texts of a few kinds of line, mostly sound, as records of up to four lines.
     QRandomGenerator random(20261216);
@@ -432,7 +428,7 @@ void TestLogDamage::randomTextsInParts()
             = shapeOf(random.bounded(-5, 6), data, widthChoices.at(random.bounded(int(widthChoices.size()))));
 
         QCOMPARE(lornet::inspectLogDamage(text, shape), lineByLine(text, shape));
-        const QString difference = partsDifferFromLineByLine(text, shape, {1, 2, 3, 4, 5, 7, 12});
+        const QString difference = sourceDiffersFromLineByLine(text, shape);
         QVERIFY2(difference.isEmpty(),
                  qPrintable(u"%1 in\n%2\nskip %3, %4 lines a record"_s.arg(difference, text)
                                 .arg(shape.skipLines)
@@ -440,7 +436,7 @@ void TestLogDamage::randomTextsInParts()
     }
 }
 
-void TestLogDamage::longTextInParts_data()
+void TestLogDamage::longText_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QStringList>("findings");
@@ -465,12 +461,11 @@ void TestLogDamage::longTextInParts_data()
         << QStringList{u"uneven 1"_s};
 }
 
-void TestLogDamage::longTextInParts()
+void TestLogDamage::longText()
 {
     QFETCH(QString, text);
     QFETCH(QStringList, findings);
 
-    // Long enough for the parts of the inspection as the window makes it.
     lornet::TextLines lines(text);
     const LogShape shape = shapeOf(3, 3, QString());
     const DamageFindings found = lornet::inspectLogDamage(lines, shape);
@@ -478,21 +473,21 @@ void TestLogDamage::longTextInParts()
     QCOMPARE(found, lornet::inspectLogDamage(text, shape));
 }
 
-void TestLogDamage::failureInAPart_data()
+void TestLogDamage::failureOfALine_data()
 {
     QTest::addColumn<int>("failingLine");
 
-    QTest::newRow("in the first part") << 2;
-    QTest::newRow("in a later part") << 30;
+    QTest::newRow("in the header") << 2;
+    QTest::newRow("in a later record") << 30;
     QTest::newRow("on the last line") << 39;
 }
 
-void TestLogDamage::failureInAPart()
+void TestLogDamage::failureOfALine()
 {
     QFETCH(int, failingLine);
 
     FailingLines lines(pristineLog(), failingLine);
-    const QString failure = failureOf([&lines] { lornet::inspectLogDamage(lines, shapeOf(3, 3, QString()), 4); });
+    const QString failure = failureOf([&lines] { lornet::inspectLogDamage(lines, shapeOf(3, 3, QString())); });
     QCOMPARE(failure, u"line %1 cannot be read"_s.arg(failingLine));
 }
 

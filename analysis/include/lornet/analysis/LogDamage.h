@@ -80,21 +80,8 @@ public:
     qint64 blankLinesBetweenRecords() const { return m_blankBetweenRecords; }
     qint64 unevenLines() const { return m_unevenLines; }
 
-    // Takes over what `next`, a tracker of the same layout but without header
-    // lines, found in the lines right after this one's, as if this one had
-    // followed them. Only where that is exact: this one stands where a record
-    // begins, and the two compare lengths with the same first record. False,
-    // with nothing changed, otherwise.
-    bool append(const RecordTracker &next);
-
     // Whether the header is behind: each further line is a record's or stands between records.
     bool inRecords() const { return m_started && m_headerLeft == 0; }
-    // Lines before the next record begins, if no further line is set aside.
-    qint64 linesToRecordStart() const { return m_headerLeft + (m_dataLines - m_lineInRecord) % m_dataLines; }
-    // Whether the lengths that others are compared with are known, or none are compared.
-    bool knowsReference() const { return !m_measuring || !m_reference.empty(); }
-    // Compares lengths with the first complete record that `earlier` found.
-    void takeReference(const RecordTracker &earlier) { m_reference = earlier.m_reference; }
     // Follows the source's lines `from` to `to` - 1 as addLine(), a line being
     // blank when it holds only blanks and tabs. Only once inRecords().
     void addUnquotedLines(LineSource &lines, qint64 from, qint64 to);
@@ -149,17 +136,11 @@ public:
     bool sampleTaken() const { return m_sampleLeft == 0; }
 
 private:
-    friend DamageFindings inspectLogDamage(LineSource &lines, const LogShape &shape, qint64 partLines);
+    friend DamageFindings inspectLogDamage(LineSource &lines, const LogShape &shape);
 
     bool isQuoted() const { return m_quoted && m_anyContent && m_prefixLength > 0; }
     // The tracker whose findings count, as the lines so far are quoted or not.
     const detail::RecordTracker &trackerInUse() const { return isQuoted() ? m_asQuoted : m_plain; }
-    // Whether the tracker in use has begun the records, and the trackers know
-    // the first complete record where one may still count.
-    bool knowsWhereRecordsGo() const;
-    // Takes in the quote prefixes that `next` found in the lines after these.
-    void appendQuotes(const LogDamageInspector &next);
-    DamageFindings findingsOf(const detail::RecordTracker &tracker) const;
     // Lines `from` to `to` - 1 of the source, as addLine() one by one.
     void addLines(LineSource &lines, qint64 from, qint64 to);
 
@@ -204,13 +185,9 @@ private:
 // The whole text at once: lines end at CR LF, a lone CR or a lone LF; an empty
 // last line is not counted.
 DamageFindings inspectLogDamage(QStringView text, const LogShape &shape);
-// Reads the source from its first line to its last, as the run would. A long
-// source that reads concurrently is read in parts on several threads.
+// Reads the source from its first line to its last, as the run would, on the
+// calling thread.
 DamageFindings inspectLogDamage(LineSource &lines, const LogShape &shape);
-// The same findings; a source that reads concurrently and has more than
-// `partLines` lines is read in parts of about that many, whole records each,
-// on up to eight threads.
-DamageFindings inspectLogDamage(LineSource &lines, const LogShape &shape, qint64 partLines);
 // The text with the repairable findings undone; each kept line keeps its break.
 QString repairedLogText(QStringView text, const LogShape &shape, const DamageFindings &findings);
 
