@@ -28,7 +28,8 @@ constexpr qint64 RecordsPerFurtherBlock = 50;
 // The layout rows a run may use.
 constexpr size_t MaxColumns = 9;
 // A longer period is taken only when it lines records up this much better
-// (in the share of character places that agree) than the shorter period it repeats.
+// (in the share of character places that agree) than a shorter period it
+// repeats, and more than chance does with few lines.
 constexpr double PeriodGain = 0.02;
 
 enum CharClass : quint8 { Blank, Digit, Letter, Other };
@@ -196,14 +197,17 @@ int recordLinesOf(const std::vector<SampledLine> &lines, qint64 begin, qint64 en
             best = period;
     }
     for (int period = 1; period < best; ++period) {
-        if (best % period == 0 && score[size_t(period)] >= score[size_t(best)] - PeriodGain)
+        // Few lines of a kind line up by chance: the gain must exceed that too.
+        const double linesOfAKind = double(end - begin) / double(best);
+        if (best % period == 0 && score[size_t(period)] >= score[size_t(best)] - PeriodGain - 0.5 / linesOfAKind)
             return period;
     }
     return best;
 }
 
-// The header lines: lines before the first two records whose lines all look
-// like the body's lines at their place in a record.
+// The header lines, judged by whether each of the first lines looks like the
+// body's lines at its place in a record: no more characters where the body
+// (nearly) never holds their kind, and a length within the body's range.
 qint64 headerLinesOf(const std::vector<SampledLine> &lines, qint64 begin, qint64 end, int period)
 {
     const std::vector<LineProfile> profiles = profilesOf(lines, begin, end, period);
@@ -236,16 +240,34 @@ qint64 headerLinesOf(const std::vector<SampledLine> &lines, qint64 begin, qint64
         return profile.surprise(line, i >= begin && i < end) <= usualSurprise[kind];
     };
 
+    // The header ends where the lines before look least like the body and
+    // the records after most: each body-like line before the cut costs 1,
+    // each other line among the first records after it 2 (header lines may
+    // look like records; records rarely like headers). An odd record among
+    // the first ones so costs less than a cut that misplaces every record.
     const qint64 available = qint64(lines.size());
-    for (const qint64 run : {2 * qint64(period), qint64(period)}) {
-        qint64 good = 0;
-        for (qint64 i = 0; i < available && i < MaxHeaderLines + run; ++i) {
-            good = looksLikeBody(i) ? good + 1 : 0;
-            if (good == run)
-                return i + 1 - run;
+    const qint64 window
+        = qMin<qint64>(8 * qint64(period), qMax<qint64>(2 * qint64(period), available - MaxHeaderLines));
+    std::vector<bool> bodyLike;
+    for (qint64 i = 0; i < available && i < MaxHeaderLines + window; ++i)
+        bodyLike.push_back(looksLikeBody(i));
+    const qint64 judged = qint64(bodyLike.size());
+    qint64 bestSkip = 0;
+    qint64 bestCost = std::numeric_limits<qint64>::max();
+    qint64 bodyLikeBefore = 0;
+    for (qint64 skip = 0; skip <= MaxHeaderLines && skip + window <= judged; ++skip) {
+        if (skip > 0 && bodyLike[size_t(skip - 1)])
+            ++bodyLikeBefore;
+        qint64 oddAfter = 0;
+        for (qint64 i = skip; i < skip + window; ++i)
+            oddAfter += bodyLike[size_t(i)] ? 0 : 1;
+        const qint64 cost = bodyLikeBefore + 2 * oddAfter;
+        if (cost < bestCost) {
+            bestCost = cost;
+            bestSkip = skip;
         }
     }
-    return 0;
+    return bestSkip;
 }
 
 // A header word: where it starts on its line and its text.

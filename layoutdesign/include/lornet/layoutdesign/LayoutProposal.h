@@ -35,25 +35,26 @@ struct LayoutProposal
 // lines, so that it takes about the same time for any size of log.
 //
 // The lines per record are the shortest period in which the lines line up
-// (where digits, letters and blanks stand); the header lines are those
-// before the first two records whose lines look like the body's. Line widths
-// are the longest line at each place of a record but the last. A column
-// starts where (nearly) every sampled record holds a blank just before, or a
-// line begins, and many hold text; a free-text field, whose words begin at a
-// place in some records while others run through it, stays one column. At
-// most nine columns, those named by a header word first; a column that no
-// header word names and that follows one holding the same word in every
-// record is merged into it. Captions are the header words standing within
-// two characters of a column's first character ("A/B" over a column and the
-// unnamed one after it names both), else "Column<n>"; made unique ignoring
-// case and free of "=". Starts are where the values begin, but the second
-// column starts at the blank before them, as the first column takes the
-// character at the second's start. A proposal always has two columns at
-// least (a run cannot cut with one): when the text shows one field, the second
-// starts past the longest record.
+// (where digits, letters and blanks stand). The header ends where the lines
+// before it look least, and the first records after it most, like the body's
+// lines at their place in a record. Line widths are the longest line at each
+// place of a record but the last. A column starts where (nearly) every
+// sampled record holds a blank just before, or a line begins, and many hold
+// text; a free-text field, whose words begin at a place in some records while
+// others run through it, stays one column. At most nine columns, those named
+// by a header word first; a column that no header word names and that
+// follows one holding the same word in every record is merged into it.
+// Captions are the header words standing within two characters of a column's
+// first character ("A/B" over a column and the unnamed one after it names
+// both), else "Column<n>"; unique ignoring case and free of "=". Starts are
+// where the values begin, but the second column starts at the blank before
+// them, as the first column takes the character at the second's start. A
+// proposal has two columns at least (a run cannot cut with one): when the
+// text shows one field, the second starts past the longest record or line.
 //
 // A source that holds all its lines is also sampled further on; any other is
-// read forwards from its first line, a few thousand lines at most.
+// read forwards from its first line, a few thousand lines at most. Below a
+// few dozen records the proposal is a guess more often.
 LayoutProposal proposeLayout(LineSource &lines);
 
 // The proposal as a settings file holds it: one layout row "caption=start"
