@@ -314,7 +314,9 @@ public:
 private:
     void readHead();
     void readFurtherRecords();
+    // Finds the widths and the occupied positions of the joined records.
     void joinRecords();
+    void joinRecord(size_t record, QString &joined) const;
     std::vector<FoundColumn> findColumns() const;
     void nameColumns(std::vector<FoundColumn> &columns) const;
     void mergeConstantLabels(std::vector<FoundColumn> &columns) const;
@@ -331,7 +333,6 @@ private:
     std::vector<QString> m_furtherLines;
     LineWidths m_widths;
     qint32 m_lastLineLength = 0;
-    std::vector<QString> m_joined;
     // Records with a visible character at each joined position.
     std::vector<qint64> m_occupied;
     std::vector<bool> m_lineStart;
@@ -397,20 +398,25 @@ void ProposalBuilder::joinRecords()
         if (start < joinedWidth)
             m_lineStart[size_t(start)] = true;
     }
-    m_joined.reserve(m_records.size());
-    for (const std::vector<QStringView> &record : m_records) {
-        QString joined;
-        joined.reserve(joinedWidth);
-        for (int line = 0; line < m_recordLines; ++line) {
-            joined.append(record[size_t(line)]);
-            if (line + 1 < m_recordLines)
-                joined.resize(joined.size() + (m_widths[size_t(line)] - record[size_t(line)].size()), u' ');
-        }
+    QString joined;
+    for (size_t record = 0; record < m_records.size(); ++record) {
+        joinRecord(record, joined);
         for (qsizetype x = 0; x < joined.size(); ++x) {
             if (!isBlank(joined[x]))
                 ++m_occupied[size_t(x)];
         }
-        m_joined.push_back(std::move(joined));
+    }
+}
+
+void ProposalBuilder::joinRecord(size_t record, QString &joined) const
+{
+    // As the run joins a record: its lines but the last padded to their widths.
+    joined.resize(0);
+    const std::vector<QStringView> &lines = m_records[record];
+    for (int line = 0; line < m_recordLines; ++line) {
+        joined.append(lines[size_t(line)]);
+        if (line + 1 < m_recordLines)
+            joined.resize(joined.size() + (m_widths[size_t(line)] - lines[size_t(line)].size()), u' ');
     }
 }
 
@@ -503,13 +509,15 @@ void ProposalBuilder::mergeConstantLabels(std::vector<FoundColumn> &columns) con
         if (!kept.empty() && column.caption.isEmpty()) {
             const qint64 from = kept.size() == 1 ? 0 : kept.back().textStart;
             const qint64 length = column.textStart - from;
-            QStringView first;
-            bool same = !m_joined.empty();
-            for (size_t r = 0; same && r < m_joined.size(); ++r) {
-                const QStringView cell = trimControls(QStringView(m_joined[r]).mid(from, length));
+            QString first;
+            QString joined;
+            bool same = !m_records.empty();
+            for (size_t r = 0; same && r < m_records.size(); ++r) {
+                joinRecord(r, joined);
+                const QStringView cell = trimControls(QStringView(joined).mid(from, length));
                 same = !cell.isEmpty() && (r == 0 || cell == first);
                 if (r == 0)
-                    first = cell;
+                    first = cell.toString();
             }
             if (same)
                 continue;
