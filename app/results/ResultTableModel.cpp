@@ -13,17 +13,17 @@ using namespace Qt::StringLiterals;
 
 namespace lornet {
 
-ResultTableModel::ResultTableModel(QObject *parent)
-    : QAbstractTableModel(parent)
-{
-}
-
 namespace {
 
 // Tables smaller than this sort at once: their order is there within a frame.
 constexpr int RowsWorthASortWorker = 50'000;
 
 } // namespace
+
+ResultTableModel::ResultTableModel(QObject *parent)
+    : QAbstractTableModel(parent)
+{
+}
 
 ResultTableModel::~ResultTableModel()
 {
@@ -477,8 +477,8 @@ void ResultTableModel::sortRows(int column, Qt::SortOrder order)
     SortRequest request = sortRequest(column, order);
     const SortPlan plan = sortPlan(request);
     keepColumnKinds(request);
-    const std::atomic<bool> running = false;
-    showRowsInOrder(sortedOrder(plan, running));
+    const std::atomic<bool> neverCancelled = false;
+    showRowsInOrder(sortedOrder(plan, neverCancelled));
 }
 
 void ResultTableModel::requestSort(int column, Qt::SortOrder order)

@@ -78,7 +78,8 @@ public:
     // column of the other kind (the one captioned "Time" or "Date" first)
     // orders by both, the date first. In column 0, cells that are whole
     // numbers come first, by value, then the others as text. Rows that compare
-    // equal keep their log order, in either direction.
+    // equal keep their log order, in either direction. Both drop a requested
+    // order still under way.
     void sortRows(int column, Qt::SortOrder order);
     void showLogOrder();
     // The same order, worked out away from the window's thread for big tables:
@@ -91,11 +92,13 @@ public:
     void requestSort(int column, Qt::SortOrder order);
     // Whether a requested order is still being worked out.
     bool isSortPending() const { return m_sortJob != nullptr; }
-    // Starts a request's work on another thread (by default runAlongside, and
-    // small tables sort at once without it); every request then goes through
-    // it, whatever the table's size. Tests hold the work with it.
+    // Starts a request's work on another thread. Without a starter,
+    // runAlongside does, and tables below 50,000 rows sort at once; with one,
+    // every request goes through it, whatever the table's size. Tests hold
+    // the work with it.
     using SortWorkStarter = std::function<QFuture<void>(std::function<void()> work)>;
     void setSortWorkStarter(SortWorkStarter starter);
+
     bool isSorted() const { return !m_order.empty(); }
     // The stored (log order) row shown at a row of the model.
     int logRow(int shownRow) const
