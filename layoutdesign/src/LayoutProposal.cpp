@@ -25,6 +25,9 @@ constexpr int MaxRecordLines = 12;
 // places further on, so that a column that the first records leave empty is seen.
 constexpr int FurtherBlocks = 8;
 constexpr qint64 RecordsPerFurtherBlock = 50;
+// The shape of a line is read from its first characters only: fields stand
+// well inside them, and a text of very long lines takes no longer to read.
+constexpr qsizetype ShapeWidth = 1024;
 // The layout rows a run may use.
 constexpr size_t MaxColumns = 9;
 // A longer period is taken only when it lines records up this much better
@@ -57,7 +60,7 @@ bool isBlank(QChar c)
     return c.unicode() <= 32;
 }
 
-// One line of the sample with the class of each of its characters.
+// One line of the sample with the class of each of its first characters.
 struct SampledLine
 {
     QString text;
@@ -66,9 +69,10 @@ struct SampledLine
     explicit SampledLine(QStringView line)
         : text(line.toString())
     {
-        classes.reserve(size_t(text.size()));
-        for (const QChar c : std::as_const(text))
-            classes.push_back(classOf(c.unicode()));
+        const qsizetype classified = qMin(text.size(), ShapeWidth);
+        classes.reserve(size_t(classified));
+        for (qsizetype at = 0; at < classified; ++at)
+            classes.push_back(classOf(text[at].unicode()));
     }
 };
 
