@@ -74,8 +74,8 @@ using PartRunner = std::function<void(qsizetype parts, const std::function<void(
 // The rank of each text among the distinct texts, in compareText's order:
 // equal texts share a rank, and a lower rank sorts first; the ranks are
 // 0 .. distinct - 1. Cheap when few texts are distinct, as in most columns of
-// a log. Its steps run in parts through the runner, without one one after
-// the other.
+// a log. Its steps run in parts through the runner; without a runner, one
+// after the other.
 std::vector<quint32> textRanks(std::span<const QStringView> texts, const PartRunner &runner = {});
 // A key that orders by a rank alone; never ByText.
 inline SortKey rankKey(quint32 rank)
