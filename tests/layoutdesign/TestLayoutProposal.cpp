@@ -226,6 +226,7 @@ private slots:
     void streamingSourceIsReadForwards();
     void columnsOnlyLaterRecordsFillAreFound();
     void captionsAreUniqueAndHoldNoEqualsSign();
+    void atMostNineColumnsNamedAndFilledFirst();
     void textOfOneFieldGetsAnEmptySecondColumn_data();
     void textOfOneFieldGetsAnEmptySecondColumn();
     void settingsHoldTheProposal();
@@ -374,6 +375,33 @@ void TestLayoutProposal::captionsAreUniqueAndHoldNoEqualsSign()
     QCOMPARE(captions, (QStringList{u"Addr"_s, u"addr 2"_s, u"Column3"_s, u"ab"_s}));
     // The layout takes them as they are.
     QCOMPARE(lornet::settingsOf(proposalOf(text)).layout.entryCount(), 4);
+}
+
+void TestLayoutProposal::atMostNineColumnsNamedAndFilledFirst()
+{
+    // Twelve fields, six characters apart: the ninth is filled in nine records
+    // of ten, the tenth to twelfth in three of ten; the header names the twelfth.
+    QRandomGenerator random(9);
+    QString text = placed({{66, u"Last"_s}}) + u'\n';
+    for (int r = 0; r < 500; ++r) {
+        QList<std::pair<int, QString>> fields;
+        for (int field = 0; field < 12; ++field) {
+            const int percentFilled = field < 8 ? 100 : field == 8 ? 90 : 30;
+            if (random.bounded(100) < percentFilled)
+                fields.append({6 * field, QString::number(random.bounded(10, 10000))});
+        }
+        text += placed(fields) + u'\n';
+    }
+    const LayoutProposal proposal = proposalOf(text);
+    QCOMPARE(proposal.skipLines, 1);
+    QList<qint64> starts;
+    QStringList captions;
+    for (const lornet::ProposedColumn &column : proposal.columns) {
+        starts << column.start;
+        captions << column.caption;
+    }
+    QCOMPARE(starts, (QList<qint64>{1, 6, 13, 19, 25, 31, 37, 43, 67}));
+    QCOMPARE(captions.last(), u"Last"_s);
 }
 
 void TestLayoutProposal::textOfOneFieldGetsAnEmptySecondColumn_data()
