@@ -215,8 +215,8 @@ int recordLinesOf(const std::vector<SampledLine> &lines, qint64 begin, qint64 en
 qint64 headerLinesOf(const std::vector<SampledLine> &lines, qint64 begin, qint64 end, int period)
 {
     const std::vector<LineProfile> profiles = profilesOf(lines, begin, end, period);
-    // What is usual for the body's own lines: their surprise (each measured
-    // against the others) up to the hundredth highest part, and their lengths.
+    // What is usual for the body's own lines: twice the surprise that 99 in
+    // 100 of them stay within (each measured against the others), and more.
     std::vector<double> usualSurprise(size_t(period), 0.0);
     std::vector<std::vector<double>> surprises{size_t(period)};
     for (qint64 i = begin; i < end; ++i)
