@@ -1,5 +1,7 @@
 #include "lornet/analysis/LogFit.h"
 
+#include "lornet/simd/LineBreaks.h"
+
 #include <algorithm>
 
 namespace lornet {
@@ -104,16 +106,12 @@ LogFit measureLogFit(QStringView text, const LogShape &shape)
     if (!text.contains(u'\t'))
         meter.assumeNoTabs();
     const qsizetype size = text.size();
+    simd::LineBreakScanner breaks(text);
     qsizetype start = 0;
     while (start < size) {
-        qsizetype end = text.indexOf(u'\n', start);
-        if (end < 0)
-            end = size;
-        const qsizetype next = end + 1;
-        if (end > start && text[end - 1] == u'\r')
-            --end;
+        const qsizetype end = breaks.next(start);
         meter.addLine(text.sliced(start, end - start));
-        start = next;
+        start = end + (end + 1 < size && text[end] == u'\r' && text[end + 1] == u'\n' ? 2 : 1);
     }
     return meter.fit();
 }

@@ -1,5 +1,7 @@
 #include "MailedText.h"
 
+#include "lornet/simd/LineBreaks.h"
+
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -20,11 +22,10 @@ SplitText splitLines(QStringView text)
 {
     SplitText split;
     const qsizetype size = text.size();
+    simd::LineBreakScanner breaks(text);
     qsizetype start = 0;
     while (start < size) {
-        qsizetype end = start;
-        while (end < size && text[end] != u'\n' && text[end] != u'\r')
-            ++end;
+        qsizetype end = breaks.next(start);
         split.lines.push_back(text.sliced(start, end - start));
         if (end == size)
             return split;

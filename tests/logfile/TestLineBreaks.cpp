@@ -3,6 +3,7 @@
 // bytes, the trim's eight and sixteen units) and of a read. The same cases run
 // in builds with and without the vector code.
 #include "lornet/analysis/LogDamage.h"
+#include "lornet/analysis/LogFit.h"
 #include "lornet/logfile/LogText.h"
 #include "lornet/logfile/LogTextStream.h"
 #include "lornet/logfile/TextLines.h"
@@ -111,6 +112,15 @@ void TestLineBreaks::readersSplitAsTheBreaksSay()
 
     // The repair keeps each line and its break when it finds nothing to repair.
     QCOMPARE(lornet::repairedLogText(text, lornet::LogShape{}, {}), text);
+
+    // The fit of a mail's reading as a log, in records of two lines, counts
+    // the same lines as the run: as many records as with every break an LF.
+    const lornet::LogShape twoLines{0, 2, {}};
+    const lornet::LogFit fit = lornet::measureLogFit(text, twoLines);
+    const lornet::LogFit withLf
+        = lornet::measureLogFit(lines.isEmpty() ? QString() : lines.join(u'\n') + u'\n', twoLines);
+    QCOMPARE(fit.records, withLf.records);
+    QCOMPARE(fit.wholeRecords, withLf.wholeRecords);
 }
 
 QTEST_GUILESS_MAIN(TestLineBreaks)

@@ -68,7 +68,7 @@ private:
     QHash<quint64, qint64> m_shapes; // records of each shape
 };
 
-// The fit of a whole text; lines end at LF or CR LF.
+// The fit of a whole text; lines end at CR LF, a lone CR or a lone LF.
 LogFit measureLogFit(QStringView text, const LogShape &shape);
 
 } // namespace lornet
