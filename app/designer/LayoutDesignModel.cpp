@@ -13,6 +13,11 @@ namespace lornet {
 
 namespace {
 
+QString layoutNeedsTwoColumns()
+{
+    return u"Set a column start after position 1: the run cuts no layout of one column"_s;
+}
+
 QString columnNeedsCaption(qint64 start)
 {
     return u"The column starting at position %1 has no caption"_s.arg(start);
@@ -222,7 +227,9 @@ QString LayoutDesignModel::headerCaption(qint64 position) const
             break;
         }
     }
-    return header.mid(begin, qMax<qsizetype>(0, end - begin)).simplified().remove(u'=');
+    // Its first word: header words stand a blank or more apart.
+    const QString words = header.mid(begin, qMax<qsizetype>(0, end - begin)).simplified().remove(u'=');
+    return words.section(u' ', 0, 0);
 }
 
 QString LayoutDesignModel::uniqueCaption(const QString &wanted) const
@@ -362,6 +369,8 @@ int LayoutDesignModel::refusedColumn() const
 SettingsValues LayoutDesignModel::settings() const
 {
     SettingsValues values;
+    if (m_columns.size() < 2)
+        throw Error(layoutNeedsTwoColumns());
     // A fresh layout filled row by row as the grid's operations fill it, so
     // its rules refuse what the grid would refuse.
     for (const DesignColumn &column : m_columns) {
@@ -375,6 +384,21 @@ SettingsValues LayoutDesignModel::settings() const
     values.dataLinesText = QString::number(m_dataLines);
     values.lineWidthsText = widthsText(m_widths);
     return values;
+}
+
+qint64 LayoutDesignModel::firstColumnOverlap() const
+{
+    if (m_columns.size() < 2)
+        return 0;
+    const qint64 second = m_columns[1].start;
+    const RecordRuler::Place place = m_ruler.placeOf(second);
+    for (int record = 0; record < shownRecordCount(); ++record) {
+        const qint64 line = recordFirstLine(record) + place.line;
+        if (line < lineCount() && place.column < m_lines.at(line).size()
+            && m_lines.at(line).at(place.column).unicode() > 32)
+            return second;
+    }
+    return 0;
 }
 
 void LayoutDesignModel::cutPreview(RowSink &rows, ResultPresentation &list) const

@@ -108,10 +108,16 @@ public:
     // operations, with the counts and widths as the Settings page's boxes
     // hold them. Throws lornet::Error where the grid would refuse a caption
     // (an equals sign, a caption another column has ignoring letter case) and
-    // for a column without a caption, which the run could not tell apart.
+    // for a column without a caption, which the run could not tell apart, and
+    // for a single column, which the run cannot cut.
     SettingsValues settings() const;
     // The column whose caption settings() refuses, or -1.
     int refusedColumn() const;
+
+    // The run cuts the first column up to and including the second column's
+    // start: that start's position when a shown record has text there (the
+    // first column then ends with it), else 0.
+    qint64 firstColumnOverlap() const;
 
     // Cuts the shown records with the layout as it stands through the
     // analysis run, as the window's run cuts them. Throws as settings() does.

@@ -253,7 +253,13 @@ void LayoutDesigner::updatePreview()
 {
     try {
         m_model.cutPreview(*m_preview, *m_preview);
-        m_previewNote->hide();
+        const qint64 overlap = m_model.firstColumnOverlap();
+        m_previewNote->setText(
+            overlap == 0 ? QString()
+                         : u"The first column also takes the character at position %1, where \"%2\" starts: start "
+                           u"\"%2\" on the blank before its text (Shift+Left)."_s.arg(overlap)
+                               .arg(m_model.columns()[1].caption));
+        m_previewNote->setVisible(overlap != 0);
     } catch (const Error &error) {
         m_preview->clear();
         m_previewNote->setText(error.message());

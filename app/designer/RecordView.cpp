@@ -67,6 +67,13 @@ RecordView::RecordView(LayoutDesignModel &model, QWidget *parent)
     refresh();
 }
 
+RecordView::~RecordView()
+{
+    // The editor, taken down with the view, loses the focus: that is no commit.
+    disconnect(m_captionEditor, nullptr, this, nullptr);
+    m_captionEditor->removeEventFilter(this);
+}
+
 void RecordView::refresh()
 {
     updateScrollBars();

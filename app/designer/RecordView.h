@@ -29,6 +29,7 @@ class RecordView final : public QAbstractScrollArea
 
 public:
     explicit RecordView(LayoutDesignModel &model, QWidget *parent = nullptr);
+    ~RecordView() override;
 
     // The model changed from outside (counts, a new start): lays out and repaints.
     void refresh();

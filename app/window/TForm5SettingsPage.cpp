@@ -288,6 +288,7 @@ void TForm5::DesignLayout1Click()
         connect(designer, &LayoutDesigner::applied, this, &TForm5::applyDesignedLayout);
         connect(designer, &LayoutDesigner::refused, this, &TForm5::showError);
         designer->open();
+        designer->activateWindow();
     });
 }
 
