@@ -18,6 +18,7 @@
 #include "lornet/logfile/OutputFile.h"
 #include "lornet/logfile/OutputFileSink.h"
 #include "lornet/logfile/PrefetchingLogTextStream.h"
+#include "lornet/logfile/TextLines.h"
 #include "lornet/mail/CombinedLogFiles.h"
 #include "lornet/mail/MailFolder.h"
 #include "lornet/mail/MailFormat.h"
@@ -37,6 +38,7 @@
 #include <mutex>
 #include <optional>
 #include <unistd.h>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -468,20 +470,47 @@ CutReport cutLogs(const CutOptions &options, ByteSink &output)
     return report;
 }
 
+namespace {
+
+// The layout proposed for several logs (files, or the messages of mail): the
+// counts proposed for the first log combine the logs as a cut with them would
+// (CombinedLineSource), so that the later logs' header and trailer lines do
+// not stand among the records, and the proposal is made from the combined
+// lines. `first` is paths.front(), opened.
+LayoutProposal proposeForLogs(const QStringList &paths, std::unique_ptr<QFile> first, CutReport &report)
+{
+    InputLogs logs(paths, std::nullopt, std::move(first));
+    LayoutProposal proposal;
+    {
+        PrefetchingInputLogs ahead(logs);
+        std::optional<QString> held = ahead.next();
+        TextLines firstLog(held.value_or(QString()));
+        const SettingsValues ofFirst = settingsOf(proposeLayout(firstLog));
+        CombinedLineSource combined([&] { return held ? std::exchange(held, std::nullopt) : ahead.next(); },
+                                    logLineCounts(ofFirst.skipLinesText, ofFirst.dataLinesText));
+        proposal = proposeLayout(combined);
+    }
+    report.messagesWithoutLog = logs.messagesWithoutLog();
+    return proposal;
+}
+
+} // namespace
+
 CutReport proposeSettings(const CutOptions &options, ByteSink &output)
 {
     const QStringList paths = withMailFoldersExpanded(options.inputs());
     std::unique_ptr<QFile> first = std::make_unique<QFile>();
     openInput(*first, paths.front());
+    // No layout to read the text by yet: a message's log is its first text
+    // part, and nothing is undone that only a layout shows.
     CutReport report;
     LayoutProposal proposal;
-    {
-        // No layout to read the text by yet: a message's log is its first
-        // text part, nothing is undone that only a layout shows, and several
-        // logs follow each other whole.
+    if (paths.size() == 1 && !mailFormatOf(*first)) {
         StreamedLog log(paths, std::move(first), std::nullopt, std::nullopt);
         proposal = proposeLayout(log.lines());
         log.finish(report);
+    } else {
+        proposal = proposeForLogs(paths, std::move(first), report);
     }
     output.write(settingsDocument(settingsOf(proposal)));
     return report;

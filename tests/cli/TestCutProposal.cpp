@@ -1,10 +1,12 @@
 // lornet-cut --propose-settings: the settings file proposed for a log, read
 // from any input a cut takes, written where a cut writes its rows.
 #include "CutProcess.h"
+#include "LogGenerator.h"
 #include "MailBuilder.h"
 #include "TestFiles.h"
 
 #include "lornet/layoutdesign/LayoutProposal.h"
+#include "lornet/logfile/LogCombination.h"
 #include "lornet/logfile/LogTextStream.h"
 #include "lornet/settings/SettingsFile.h"
 
@@ -39,6 +41,24 @@ lornet::LayoutProposal proposalOf(QByteArray logBytes)
 QByteArray proposedDocument(const QByteArray &logBytes)
 {
     return lornet::settingsDocument(lornet::settingsOf(proposalOf(logBytes)));
+}
+
+// The document for several logs: they are one log as the counts proposed for
+// the first combine them.
+QByteArray proposedDocument(const std::vector<QString> &logs)
+{
+    const lornet::SettingsValues ofFirst = lornet::settingsOf(proposalOf(logs.front().toUtf8()));
+    const std::optional<lornet::LogLineCounts> counts
+        = lornet::logLineCounts(ofFirst.skipLinesText, ofFirst.dataLinesText);
+    return proposedDocument(lornet::combineLogTexts(logs, counts).toUtf8());
+}
+
+QString generatedLog(quint64 seed)
+{
+    lornet::LogGeneratorOptions options;
+    options.seed = seed;
+    options.records = 40;
+    return QString::fromLatin1(lornet::generateLog(options));
 }
 
 const QByteArray proposalUsage = "Usage: lornet-cut --propose-settings [--output FILE] [FILE|-]...\n";
@@ -114,10 +134,14 @@ void TestCutProposal::writesTheProposalForTheLog_data()
         QTest::addRow("%s, mail folder", name)
             << QStringList{u"--propose-settings"_s, folder} << QByteArray() << expected;
     }
-    // Several inputs follow each other whole.
-    const QByteArray sample = readExample(u"sample-log.txt"_s);
+    const QString sample = QString::fromUtf8(readExample(u"sample-log.txt"_s));
     QTest::newRow("two files") << QStringList{u"--propose-settings"_s, m_sampleLog, m_sampleLog} << QByteArray()
-                               << proposedDocument(sample + sample);
+                               << proposedDocument(std::vector<QString>{sample, sample});
+    const std::vector<QString> logs{generatedLog(1), generatedLog(2), generatedLog(3)};
+    QTest::newRow("mbox of three logs")
+        << QStringList{u"--propose-settings"_s,
+                       write(u"three.mbox"_s, lornet::MailBuilder().mbox(QStringList(logs.begin(), logs.end())))}
+        << QByteArray() << proposedDocument(logs);
 }
 
 void TestCutProposal::writesTheProposalForTheLog()

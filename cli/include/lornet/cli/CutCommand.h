@@ -44,9 +44,10 @@ struct CutReport
 CutReport cutLogs(const CutOptions &options, ByteSink &output);
 
 // --propose-settings: the inputs read as one log, as cutLogs() reads them but
-// with no layout (a message's log is its first text part, the logs follow each
-// other whole), and the settings document of the layout proposed for it
-// written to `output`. Only the first lines of the log are read. Throws
+// with no layout (a message's log is its first text part), combined by the
+// counts proposed for the first log, and the settings document of the layout
+// proposed for that log written to `output`. The log is read no further than
+// the proposal asks (a whole log at a time from several inputs). Throws
 // lornet::Error.
 CutReport proposeSettings(const CutOptions &options, ByteSink &output);
 
