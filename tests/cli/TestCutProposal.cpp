@@ -78,6 +78,8 @@ private slots:
     void writesTheProposalForTheLog_data();
     void writesTheProposalForTheLog();
     void writesTheOutputFileOnlyOnSuccess();
+    void cutsAsManyRowsAsTheLogsOwnSettings_data();
+    void cutsAsManyRowsAsTheLogsOwnSettings();
     void rejectsOptionsThatDoNotGoWithIt_data();
     void rejectsOptionsThatDoNotGoWithIt();
     void helpShowsBothForms();
@@ -178,6 +180,34 @@ void TestCutProposal::writesTheOutputFileOnlyOnSuccess()
     QCOMPARE(outcome.out, QByteArray());
     QCOMPARE(contentOf(target), QByteArray("old settings\n"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"proposed.xml"_s});
+}
+
+// A script proposes the settings and cuts with them (--settings): as many
+// rows as the settings the log was made for give.
+void TestCutProposal::cutsAsManyRowsAsTheLogsOwnSettings_data()
+{
+    QTest::addColumn<QString>("log");
+    QTest::addColumn<QStringList>("ownSettings");
+
+    QTest::newRow("sample log, default settings") << m_sampleLog << QStringList{};
+    QTest::newRow("two-line log, its settings file")
+        << write(u"two-line-log.txt"_s, readExample(u"two-line-log.txt"_s))
+        << QStringList{u"--settings"_s, write(u"two-line-settings.xml"_s, readExample(u"two-line-settings.xml"_s))};
+}
+
+void TestCutProposal::cutsAsManyRowsAsTheLogsOwnSettings()
+{
+    QFETCH(QString, log);
+    QFETCH(QStringList, ownSettings);
+
+    const QString proposed = m_dir.filePath(u"proposed-settings.xml"_s);
+    QCOMPARE(runCut({u"--propose-settings"_s, u"--output"_s, proposed, log}).exitCode, 0);
+    const CutOutcome withProposal = runCut({u"--settings"_s, proposed, u"--format=tsv"_s, log});
+    QCOMPARE(withProposal.exitCode, 0);
+    const CutOutcome withOwn = runCut(ownSettings + QStringList{u"--format=tsv"_s, log});
+    QCOMPARE(withOwn.exitCode, 0);
+    QVERIFY(withOwn.out.count('\n') > 1);
+    QCOMPARE(withProposal.out.count('\n'), withOwn.out.count('\n'));
 }
 
 void TestCutProposal::rejectsOptionsThatDoNotGoWithIt_data()
