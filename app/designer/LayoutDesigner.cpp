@@ -213,6 +213,7 @@ void LayoutDesigner::createControls()
     connect(m_view, &RecordView::edited, this, [this] {
         m_notice->clear();
         showCounts();
+        showCursor();
         updatePreview();
     });
     connect(m_view, &RecordView::cursorMoved, this, &LayoutDesigner::showCursor);
@@ -253,6 +254,9 @@ void LayoutDesigner::updatePreview()
 {
     try {
         m_model.cutPreview(*m_preview, *m_preview);
+        // The table keeps the captions of the columns the layout does not fill: not shown here.
+        for (int column = 0; column < m_preview->model()->columnCount(); ++column)
+            m_preview->setColumnHidden(column, column >= int(m_model.columns().size()));
         const qint64 overlap = m_model.firstColumnOverlap();
         m_previewNote->setText(
             overlap == 0 ? QString()

@@ -120,6 +120,7 @@ private slots:
 
     // The window.
     void buttonAndMenuItemOpenTheDesigner();
+    void opensWithTheProposal();
     void clickSetsAStart_data();
     void clickSetsAStart();
     void clickOnALineSetsTheHeaderLines_data();
@@ -219,10 +220,13 @@ void TestLayoutDesigner::drag(const QPoint &from, const QPoint &to)
 
 QStringList TestLayoutDesigner::previewCaptions() const
 {
+    // The columns shown: those the layout fills.
     const QAbstractItemModel *preview = m_designer->preview()->model();
     QStringList captions;
-    for (int column = 0; column < preview->columnCount(); ++column)
-        captions << preview->headerData(column, Qt::Horizontal).toString();
+    for (int column = 0; column < preview->columnCount(); ++column) {
+        if (!m_designer->preview()->isColumnHidden(column))
+            captions << preview->headerData(column, Qt::Horizontal).toString();
+    }
     return captions;
 }
 
@@ -443,6 +447,27 @@ void TestLayoutDesigner::buttonAndMenuItemOpenTheDesigner()
     QVERIFY(m_fixture.errors().texts.isEmpty());
 }
 
+void TestLayoutDesigner::opensWithTheProposal()
+{
+    VectorLineSource lines(gateLines(25));
+    lornet::LayoutProposal proposal{3, 2, {68}, {{u"Seq"_s, 1}, {u"Day"_s, 6}, {u"Why"_s, 75}}};
+    const lornet::SettingsValues page{layoutOfEntries({u"No.=1"_s, u"Date=5"_s}), u"3"_s, u"1"_s, QString()};
+    LayoutDesigner designer(lines, proposal, page, nullptr);
+    const QStringList proposed{u"Seq=1"_s, u"Day=6"_s, u"Why=75"_s};
+    QCOMPARE(startsOf(designer.model()), proposed);
+    QCOMPARE(designer.model().skipLines(), 3);
+    QCOMPARE(designer.model().dataLines(), 2);
+    QCOMPARE(designer.model().lineWidths(), lornet::LineWidths{68});
+
+    // Either start can be taken again after edits.
+    QTest::mouseClick(designer.findChild<QPushButton *>(u"btnDesignSettings"_s), Qt::LeftButton);
+    QCOMPARE(startsOf(designer.model()), (QStringList{u"No.=1"_s, u"Date=5"_s}));
+    QCOMPARE(designer.model().dataLines(), 1);
+    QTest::mouseClick(designer.findChild<QPushButton *>(u"btnDesignProposal"_s), Qt::LeftButton);
+    QCOMPARE(startsOf(designer.model()), proposed);
+    QCOMPARE(designer.preview()->model()->index(0, 2).data().toString(), u"rule 1 matched"_s);
+}
+
 void TestLayoutDesigner::clickSetsAStart_data()
 {
     QTest::addColumn<QString>("dataLines");
@@ -481,7 +506,7 @@ void TestLayoutDesigner::clickSetsAStart()
     // The same click again selects the start there; it adds none.
     clickView(point);
     QCOMPARE(model().columns().size(), size_t(2));
-    QCOMPARE(previewCaptions().mid(0, 2), (QStringList{u"Seq"_s, caption}));
+    QCOMPARE(previewCaptions(), (QStringList{u"Seq"_s, caption}));
     QVERIFY(m_fixture.errors().texts.isEmpty());
 }
 
@@ -528,7 +553,7 @@ void TestLayoutDesigner::dragMovesAStart()
     drag(view()->rulerPoint(1), view()->rulerPoint(4));
     QCOMPARE(startsOf(model()), (QStringList{u"Seq=1"_s, u"Date=7"_s, u"Time=70"_s, u"Reason=75"_s}));
     QCOMPARE(previewRow(0).at(2), u""_s); // Time now cuts the second line's padding
-    QCOMPARE(previewCaptions().mid(0, 4), (QStringList{u"Seq"_s, u"Date"_s, u"Time"_s, u"Reason"_s}));
+    QCOMPARE(previewCaptions(), (QStringList{u"Seq"_s, u"Date"_s, u"Time"_s, u"Reason"_s}));
 }
 
 void TestLayoutDesigner::deleteRemovesTheSelectedStart()
@@ -537,7 +562,7 @@ void TestLayoutDesigner::deleteRemovesTheSelectedStart()
     clickView(view()->rulerPoint(7));
     QTest::keyClick(view(), Qt::Key_Delete);
     QCOMPARE(startsOf(model()), (QStringList{u"Seq=1"_s, u"Time=18"_s}));
-    QCOMPARE(previewCaptions().mid(0, 2), (QStringList{u"Seq"_s, u"Time"_s}));
+    QCOMPARE(previewCaptions(), (QStringList{u"Seq"_s, u"Time"_s}));
     // With the cursor where no column starts, nothing goes.
     QTest::keyClick(view(), Qt::Key_Delete);
     QCOMPARE(model().columns().size(), size_t(2));
@@ -590,6 +615,7 @@ void TestLayoutDesigner::captionIsEditedInPlace()
     QVERIFY(m_designer->isVisible());
     QCOMPARE(startsOf(model()), (QStringList{u"Seq=1"_s, caption + u"=7"_s}));
     QCOMPARE(previewCaptions().at(1), caption);
+    QVERIFY(qobject_cast<QLabel *>(designerChild(u"lblDesignCursor"_s))->text().endsWith(u"\"%1\""_s.arg(caption)));
     if (ending != u"focus")
         QVERIFY(view()->hasFocus());
 }
@@ -651,7 +677,7 @@ void TestLayoutDesigner::previewFollowsTheEdits()
     QCOMPARE(previewRow(1).mid(0, 2), (QStringList{firstLine(2).left(62).trimmed(), u"REJECT      rule 2 matched"_s}));
     clickView(view()->textPoint(4, 6));
     QCOMPARE(previewRow(1).mid(0, 3), (QStringList{firstLine(2).left(62).trimmed(), u"REJECT"_s, u"rule 2 matched"_s}));
-    QCOMPARE(previewCaptions().mid(0, 3), (QStringList{u"Seq"_s, u"Action"_s, u"Reason"_s}));
+    QCOMPARE(previewCaptions(), (QStringList{u"Seq"_s, u"Action"_s, u"Reason"_s}));
 
     // A layout the run cannot take is told below the preview, which stays empty.
     QTest::keyClick(view(), Qt::Key_F2);
