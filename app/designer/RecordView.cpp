@@ -46,6 +46,7 @@ RecordView::RecordView(LayoutDesignModel &model, QWidget *parent)
     : QAbstractScrollArea(parent)
     , m_model(model)
     , m_captionEditor(new QLineEdit(viewport()))
+    , m_captionFont(parent ? parent->font() : font())
 {
     setObjectName(u"RecordView"_s);
     setAccessibleName(u"Records and ruler"_s);
@@ -61,6 +62,7 @@ RecordView::RecordView(LayoutDesignModel &model, QWidget *parent)
 
     m_captionEditor->setObjectName(u"edtDesignCaption"_s);
     m_captionEditor->setAccessibleName(u"Column caption"_s);
+    m_captionEditor->setFont(m_captionFont);
     m_captionEditor->hide();
     m_captionEditor->installEventFilter(this);
     connect(m_captionEditor, &QLineEdit::editingFinished, this, &RecordView::commitCaption);
@@ -293,12 +295,13 @@ void RecordView::paintEvent(QPaintEvent *)
             painter.drawLine(left, markerTop, left, markerTop + m_lineHeight - 1);
             painter.setBrush(Qt::NoBrush);
             painter.setPen(colours.color(QPalette::Text));
-            QFont bold = font();
-            bold.setBold(atCursor);
-            painter.setFont(bold);
-            const QRect captionRect(left + 6, markerTop, qMax(0, right - left - 6), m_lineHeight);
-            painter.drawText(captionRect, Qt::AlignLeft | Qt::AlignVCenter,
-                             metrics.elidedText(columns[column].caption, Qt::ElideRight, captionRect.width()));
+            QFont captionFont = m_captionFont;
+            captionFont.setBold(atCursor);
+            painter.setFont(captionFont);
+            const QRect captionRect(left + 5, markerTop, qMax(0, right - left - 5), m_lineHeight);
+            painter.drawText(
+                captionRect, Qt::AlignLeft | Qt::AlignVCenter,
+                QFontMetrics(captionFont).elidedText(columns[column].caption, Qt::ElideRight, captionRect.width()));
             painter.setFont(font());
         }
         painter.setClipRect(QRect(0, 0, area.width(), rulerHeight()));

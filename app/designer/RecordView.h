@@ -99,6 +99,8 @@ private:
     LayoutDesignModel &m_model;
     QLineEdit *m_captionEditor;
     int m_editedColumn = -1;
+    // The window's font, for the captions on the ruler, where they need room.
+    QFont m_captionFont;
     int m_charWidth = 8;
     int m_lineHeight = 16;
     int m_dragged = -1;
