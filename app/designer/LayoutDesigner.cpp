@@ -84,6 +84,13 @@ LayoutDesigner::LayoutDesigner(LineSource &lines, const LayoutProposal &proposal
     resize(1000, 720);
 }
 
+LayoutDesigner::~LayoutDesigner()
+{
+    // The view goes while the model it shows is still there: the dialog hides
+    // itself only after its members are gone, which moves the focus.
+    delete m_view;
+}
+
 void LayoutDesigner::createControls()
 {
     auto *countsRow = new QHBoxLayout;

@@ -33,6 +33,7 @@ public:
     // Reads the first lines of `lines` and keeps no reference to them;
     // `current` is what the Settings page holds, to start from on request.
     LayoutDesigner(LineSource &lines, const LayoutProposal &proposal, const SettingsValues &current, QWidget *parent);
+    ~LayoutDesigner() override;
 
     const LayoutDesignModel &model() const { return m_model; }
     RecordView *recordView() const { return m_view; }

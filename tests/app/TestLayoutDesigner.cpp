@@ -140,6 +140,7 @@ private slots:
     void editingKeysActOnTheDesignersBoxes_data();
     void editingKeysActOnTheDesignersBoxes();
     void everyControlHasAnAccessibleName();
+    void windowClosesWhileACaptionIsEdited();
 
 private:
     // Puts the gate log in the pane, the given state on the Settings page,
@@ -851,6 +852,18 @@ void TestLayoutDesigner::everyControlHasAnAccessibleName()
         QVERIFY2(widget, name);
         QVERIFY2(!widget->accessibleName().isEmpty(), name);
     }
+}
+
+void TestLayoutDesigner::windowClosesWhileACaptionIsEdited()
+{
+    // Taken down with its window, the designer's open caption editor loses the focus last of all.
+    QVERIFY(openDesigner({{u"Seq=1"_s, u"Date=6"_s}, u"3"_s, u"2"_s, QString()}));
+    clickView(view()->rulerPoint(6));
+    QTest::keyClick(view(), Qt::Key_F2);
+    QTest::keyClicks(view()->captionEditor(), u"Day"_s);
+    QVERIFY(view()->captionEditor()->hasFocus());
+    m_fixture.close();
+    QVERIFY(!m_designer);
 }
 
 QTEST_MAIN(TestLayoutDesigner)
