@@ -654,8 +654,13 @@ void TestLayoutDesigner::countBoxesReshapeTheRecords()
     QTest::keyClicks(skip, u"3"_s);
     QTest::keyClick(skip, Qt::Key_Tab);
     QCOMPARE(model().skipLines(), 3);
-    QTest::keyClick(data, Qt::Key_Up);
+    // Enter takes the typed count; it applies nothing, as no button is the default.
+    QTest::keyClick(data, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(data, u"2"_s);
+    QTest::keyClick(data, Qt::Key_Return);
     QCOMPARE(model().dataLines(), 2);
+    QVERIFY(m_designer->isVisible());
+    QCOMPARE(pageState().dataLines, u"1"_s);
     QCOMPARE(qobject_cast<QLabel *>(designerChild(u"lblDesignLineWidths"_s))->text(), u"Line widths: 68"_s);
     QCOMPARE(model().shownRecordCount(), LayoutDesignModel::ShownRecords);
     QCOMPARE(m_designer->preview()->model()->rowCount(), LayoutDesignModel::ShownRecords);
