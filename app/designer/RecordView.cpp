@@ -94,6 +94,22 @@ int RecordView::rulerHeight() const
     return m_model.ruler().lineCount() * bandHeight() + Margin;
 }
 
+bool RecordView::rulerPinned() const
+{
+    // A ruler of many record lines would leave no room for the records: it scrolls with them then.
+    return rulerHeight() <= viewport()->height() * 2 / 5;
+}
+
+int RecordView::rulerTop() const
+{
+    return rulerPinned() ? 0 : -verticalScrollBar()->value();
+}
+
+int RecordView::textTop() const
+{
+    return qMax(0, rulerTop() + rulerHeight());
+}
+
 int RecordView::textX(qint32 column) const
 {
     return gutterWidth() + Margin + column * m_charWidth - horizontalScrollBar()->value();
@@ -107,13 +123,14 @@ int RecordView::rowY(qint64 line) const
 QPoint RecordView::rulerPoint(qint64 position) const
 {
     const RecordRuler::Place place = m_model.ruler().placeOf(position);
-    return {textX(place.column) + m_charWidth / 2, place.line * bandHeight() + m_lineHeight / 2};
+    return {textX(place.column) + m_charWidth / 2, rulerTop() + place.line * bandHeight() + m_lineHeight / 2};
 }
 
 QPoint RecordView::captionRowPoint(qint64 position) const
 {
     const RecordRuler::Place place = m_model.ruler().placeOf(position);
-    return {textX(place.column) + m_charWidth / 2, place.line * bandHeight() + m_lineHeight + m_lineHeight / 2};
+    return {textX(place.column) + m_charWidth / 2,
+            rulerTop() + place.line * bandHeight() + m_lineHeight + m_lineHeight / 2};
 }
 
 QPoint RecordView::textPoint(qint64 line, qint32 column) const
@@ -138,8 +155,9 @@ void RecordView::updateScrollBars()
     horizontalScrollBar()->setRange(0, qMax(0, contentWidth - room.width()));
     horizontalScrollBar()->setPageStep(room.width());
     horizontalScrollBar()->setSingleStep(m_charWidth);
-    verticalScrollBar()->setRange(0, qMax(0, contentHeight - (room.height() - rulerHeight())));
-    verticalScrollBar()->setPageStep(qMax(m_lineHeight, room.height() - rulerHeight()));
+    const int fixedHeight = rulerPinned() ? rulerHeight() : 0;
+    verticalScrollBar()->setRange(0, qMax(0, contentHeight + rulerHeight() - fixedHeight - room.height()));
+    verticalScrollBar()->setPageStep(qMax(m_lineHeight, room.height() - fixedHeight));
     verticalScrollBar()->setSingleStep(m_lineHeight);
 }
 
@@ -184,9 +202,9 @@ void RecordView::paintEvent(QPaintEvent *)
 
     // Text rows below the ruler.
     painter.save();
-    painter.setClipRect(QRect(0, rulerHeight(), area.width(), area.height()));
+    painter.setClipRect(QRect(0, textTop(), area.width(), area.height()));
     const qint64 shownLines = m_model.shownLineCount();
-    const qint64 firstRow = qMax<qint64>(0, verticalScrollBar()->value() / m_lineHeight);
+    const qint64 firstRow = qMax<qint64>(0, (textTop() - rowY(0)) / m_lineHeight);
     for (qint64 line = firstRow; line < shownLines; ++line) {
         const int top = rowY(line);
         if (top > area.bottom())
@@ -233,8 +251,8 @@ void RecordView::paintEvent(QPaintEvent *)
 
     // The gutter: line numbers, the header's mark.
     painter.save();
-    painter.setClipRect(QRect(0, rulerHeight(), gutter, area.height()));
-    painter.fillRect(QRect(0, rulerHeight(), gutter, area.height()), colours.color(QPalette::Window));
+    painter.setClipRect(QRect(0, textTop(), gutter, area.height()));
+    painter.fillRect(QRect(0, textTop(), gutter, area.height()), colours.color(QPalette::Window));
     for (qint64 line = firstRow; line < shownLines; ++line) {
         const int top = rowY(line);
         if (top > area.bottom())
@@ -252,13 +270,14 @@ void RecordView::paintEvent(QPaintEvent *)
 
     // The ruler: a band per record line, ticks and numbers above, starts and captions below.
     painter.save();
-    painter.setClipRect(QRect(0, 0, area.width(), rulerHeight()));
-    painter.fillRect(QRect(0, 0, area.width(), rulerHeight()), RulerBackground);
+    const QRect rulerArea(0, rulerTop(), area.width(), rulerHeight());
+    painter.setClipRect(rulerArea);
+    painter.fillRect(rulerArea, RulerBackground);
     for (int line = 0; line < ruler.lineCount(); ++line) {
-        const int top = line * bandHeight();
+        const int top = rulerTop() + line * bandHeight();
         const qint64 lineStart = ruler.lineStart(line);
         const qint32 span = ruler.lineSpan(line);
-        painter.setClipRect(QRect(gutter, 0, area.width(), rulerHeight()));
+        painter.setClipRect(rulerArea.adjusted(gutter, 0, 0, 0));
         paintSpans(line, top + m_lineHeight, m_lineHeight);
         painter.setPen(colours.color(QPalette::Text));
         for (qint32 column = 0; column < span; ++column) {
@@ -304,7 +323,7 @@ void RecordView::paintEvent(QPaintEvent *)
                 QFontMetrics(captionFont).elidedText(columns[column].caption, Qt::ElideRight, captionRect.width()));
             painter.setFont(font());
         }
-        painter.setClipRect(QRect(0, 0, area.width(), rulerHeight()));
+        painter.setClipRect(rulerArea);
         painter.setPen(colours.color(QPalette::WindowText));
         painter.drawText(QRect(Margin, top, gutter - 2 * Margin, m_lineHeight), Qt::AlignRight | Qt::AlignVCenter,
                          u"line %1"_s.arg(line + 1));
@@ -322,17 +341,20 @@ RecordView::Hit RecordView::hitAt(const QPoint &point) const
     const int gutter = gutterWidth();
     const int x = point.x() - (gutter + Margin) + horizontalScrollBar()->value();
     hit.column = x < 0 ? -1 : x / m_charWidth;
-    if (point.y() < rulerHeight()) {
+    const int y = point.y() - rulerTop();
+    if (y >= 0 && y < rulerHeight()) {
         if (point.x() < gutter)
             return hit;
-        const int band = point.y() / bandHeight();
+        const int band = y / bandHeight();
         if (band >= m_model.ruler().lineCount())
             return hit;
         hit.recordLine = band;
-        hit.kind = point.y() - band * bandHeight() < m_lineHeight ? Hit::Kind::RulerTicks : Hit::Kind::RulerCaptions;
+        hit.kind = y - band * bandHeight() < m_lineHeight ? Hit::Kind::RulerTicks : Hit::Kind::RulerCaptions;
         return hit;
     }
-    const qint64 line = (point.y() - rulerHeight() + verticalScrollBar()->value()) / m_lineHeight;
+    if (y < 0)
+        return hit;
+    const qint64 line = (point.y() - rowY(0)) / m_lineHeight;
     if (line < 0 || line >= m_model.shownLineCount())
         return hit;
     hit.line = line;
@@ -587,7 +609,7 @@ void RecordView::placeCaptionEditor()
         return;
     const RecordRuler::Place place = m_model.ruler().placeOf(m_model.columns()[size_t(m_editedColumn)].start);
     const int height = qMax(m_captionEditor->sizeHint().height(), m_lineHeight + 4);
-    const int top = place.line * bandHeight() + m_lineHeight + (m_lineHeight - height) / 2;
+    const int top = rulerTop() + place.line * bandHeight() + m_lineHeight + (m_lineHeight - height) / 2;
     m_captionEditor->setGeometry(textX(place.column) + 4, qMax(0, top), 18 * m_charWidth, height);
 }
 

@@ -92,6 +92,11 @@ private:
     int gutterWidth() const;
     int bandHeight() const { return 2 * m_lineHeight; }
     int rulerHeight() const;
+    // Whether the ruler stays at the top while the records scroll.
+    bool rulerPinned() const;
+    // Where the ruler and the text rows begin in the viewport.
+    int rulerTop() const;
+    int textTop() const;
     int textX(qint32 column) const;
     int rowY(qint64 line) const;
     QString refusalFor(qint64 position) const;

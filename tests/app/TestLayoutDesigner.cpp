@@ -19,6 +19,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTest>
 
@@ -131,6 +132,7 @@ private slots:
     void captionIsEditedInPlace();
     void keysSetStartsAtTheRulerCursor();
     void countBoxesReshapeTheRecords();
+    void rulerOfManyLinesScrollsWithTheRecords();
     void previewFollowsTheEdits();
     void applyWritesGridCountsAndWidths();
     void applyReportsWhatTheGridRefuses_data();
@@ -668,6 +670,24 @@ void TestLayoutDesigner::countBoxesReshapeTheRecords()
     QCOMPARE(previewRow(0).at(2), u"rule 1 matched"_s);
     QCOMPARE(previewRow(19).at(0), u"00020"_s);
     QCOMPARE(previewRow(19).at(2), u"rule 0 matched"_s);
+}
+
+void TestLayoutDesigner::rulerOfManyLinesScrollsWithTheRecords()
+{
+    QVERIFY(openDesigner({{u"Seq=1"_s, u"Date=6"_s}, u"3"_s, u"9"_s, QString()}));
+    QScrollBar *bar = view()->verticalScrollBar();
+    // Nine ruler bands leave little room: the ruler stands above the first line and scrolls with it.
+    QVERIFY(view()->rulerPoint(1).y() < view()->textPoint(0, 0).y());
+    bar->setValue(bar->maximum());
+    QVERIFY(view()->rulerPoint(1).y() < 0); // scrolled away with the records
+    // The last line shown, a record's eighth line, still takes its own position.
+    const qint64 last = model().shownLineCount() - 1;
+    const int recordLine = model().recordLineOf(last);
+    QVERIFY(recordLine > 0);
+    QVERIFY(view()->viewport()->rect().contains(view()->textPoint(last, 6)));
+    clickView(view()->textPoint(last, 6));
+    QCOMPARE(model().cursor(), model().ruler().position(recordLine, 6));
+    QCOMPARE(model().columns().back().start, model().ruler().position(recordLine, 6));
 }
 
 void TestLayoutDesigner::previewFollowsTheEdits()
