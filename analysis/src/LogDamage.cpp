@@ -4,8 +4,6 @@
 #include "lornet/analysis/Messages.h"
 #include "lornet/simd/LineBreaks.h"
 
-#include <QtAlgorithms>
-
 #include <algorithm>
 
 namespace lornet {
