@@ -56,6 +56,13 @@ void StoredRows::clear()
     m_cellEnds.clear();
 }
 
+void StoredRows::swap(StoredRows &other) noexcept
+{
+    m_chunks.swap(other.m_chunks);
+    m_rows.swap(other.m_rows);
+    m_cellEnds.swap(other.m_cellEnds);
+}
+
 void StoredRows::releaseUnusedStorage()
 {
     // The chunks a fill did not reach, kept since the clear for reuse.

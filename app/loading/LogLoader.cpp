@@ -69,17 +69,21 @@ LogLoader::~LogLoader()
     cancel();
 }
 
-std::optional<CombinedLogFiles> LogLoader::load(const QStringList &paths, std::optional<LogShape> shape)
+std::optional<CombinedLogFiles> LogLoader::load(const QStringList &paths, std::optional<LogShape> shape,
+                                                Preparation prepare)
 {
     if (isLoading())
         return std::nullopt;
     auto progress = std::make_shared<LoadProgress>();
+    auto preparing = prepare ? std::make_shared<LoadProgress>() : nullptr;
     auto outcome = std::make_shared<LoadOutcome>();
     m_progress = progress;
+    m_preparing = preparing;
     qApp->installEventFilter(this);
     const auto ended = qScopeGuard([this] {
         qApp->removeEventFilter(this);
         m_progress.reset();
+        m_preparing.reset();
         delete m_dialog.data();
     });
 
@@ -91,9 +95,14 @@ std::optional<CombinedLogFiles> LogLoader::load(const QStringList &paths, std::o
     });
     QFutureWatcher<void> watcher;
     connect(&watcher, &QFutureWatcher<void>::finished, &loop, &QEventLoop::quit);
-    watcher.setFuture(QtConcurrent::run([progress, outcome, paths, shape] {
+    watcher.setFuture(QtConcurrent::run([progress, preparing, outcome, paths, shape, prepare = std::move(prepare)] {
         try {
-            outcome->files = loadLogFiles(paths, shape, progress.get());
+            CombinedLogFiles files = loadLogFiles(paths, shape, progress.get());
+            if (prepare) {
+                preparing->throwIfCancelled();
+                prepare(files, *preparing);
+            }
+            outcome->files = std::move(files);
         } catch (const LoadCancelled &) {
         } catch (...) {
             outcome->error = std::current_exception();
@@ -124,6 +133,8 @@ void LogLoader::cancel()
     if (!m_progress || m_progress->isCancelled())
         return;
     m_progress->cancel();
+    if (m_preparing)
+        m_preparing->cancel();
     emit loadCancelled();
 }
 
@@ -140,8 +151,24 @@ void LogLoader::showProgressDialog(const QString &displayName)
 
 void LogLoader::updateProgressDialog()
 {
-    if (m_progress && m_dialog)
+    if (!m_progress || !m_dialog)
+        return;
+    if (!m_preparing) {
         m_dialog->showProgress(m_progress->done(), m_progress->total());
+        return;
+    }
+    // The load two thirds of the bar, the preparation the last third.
+    const qint64 total = m_progress->total();
+    if (total <= 0) {
+        m_dialog->showProgress(0, 0);
+        return;
+    }
+    constexpr qint64 Steps = 3000;
+    const auto share = [](const LoadProgress &part, qint64 steps) {
+        const qint64 units = part.total();
+        return units <= 0 ? 0 : qBound<qint64>(0, qint64(double(part.done()) / double(units) * double(steps)), steps);
+    };
+    m_dialog->showProgress(share(*m_progress, 2 * Steps / 3) + share(*m_preparing, Steps / 3), Steps);
 }
 
 bool LogLoader::eventFilter(QObject *watched, QEvent *event)

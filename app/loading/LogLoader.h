@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -22,6 +23,9 @@ class LoadProgressDialog;
 // swallowed, so no other command starts; a load that takes longer than
 // progressDelay() shows a window-modal LoadProgressDialog, whose Cancel ends
 // the load at once (the worker stops at its next piece, its text is dropped).
+// A preparation given with the load goes on on the worker with the loaded
+// files, so that what the window does with them next takes it no time; its
+// progress is the last third of the bar, and a cancel ends it too.
 class LogLoader final : public QObject
 {
     Q_OBJECT
@@ -33,7 +37,12 @@ public:
     // Returns when the load has ended: the files' combined log, or nothing
     // after a cancel (or when a load is already running). Throws what
     // loadLogFiles throws, on this thread.
-    std::optional<CombinedLogFiles> load(const QStringList &paths, std::optional<LogShape> shape);
+    // The preparation counts its own units on the LoadProgress it is given and
+    // stops with LoadCancelled from its throwIfCancelled(); what else it throws
+    // load() throws.
+    using Preparation = std::function<void(CombinedLogFiles &files, LoadProgress &progress)>;
+    std::optional<CombinedLogFiles> load(const QStringList &paths, std::optional<LogShape> shape,
+                                         Preparation prepare = {});
 
     bool isLoading() const { return bool(m_progress); }
     // Ends the running load as its Cancel button does.
@@ -62,6 +71,8 @@ private:
     QWidget *m_window;
     int m_progressDelay = 500;
     std::shared_ptr<LoadProgress> m_progress;
+    // The preparation's progress, while there is one.
+    std::shared_ptr<LoadProgress> m_preparing;
     QPointer<LoadProgressDialog> m_dialog;
 };
 

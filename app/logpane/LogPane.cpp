@@ -205,6 +205,20 @@ bool LogPane::loadText(const DecodedText &loaded)
     return true;
 }
 
+bool LogPane::loadLines(EditableLines &&lines, TextEncoding encoding)
+{
+    if (lines.text().size() <= m_largeTextThreshold || holdsText(lines.text()))
+        return loadText({lines.text(), encoding});
+    if (lines.text().size() > m_capacity)
+        throw Error(messages::textExceedsMemoCapacity());
+    m_lines = std::move(lines);
+    showLarge(true);
+    m_view->resetText();
+    m_fileEncoding = encoding;
+    emit changed();
+    return true;
+}
+
 QMimeData *LogPane::createMimeDataFromSelection() const
 {
     const QTextCursor cursor = textCursor();

@@ -53,6 +53,10 @@ public:
     // cannot take the text, text and encoding stay as they were. Returns
     // whether the text changed.
     bool loadText(const DecodedText &loaded);
+    // The same for a text whose lines were already read into a line store
+    // (EditableLines::setPlainText), which may be done on another thread: a
+    // large text is taken over without being read again.
+    bool loadLines(EditableLines &&lines, TextEncoding encoding);
 
     TextEncoding fileEncoding() const { return m_fileEncoding; }
 

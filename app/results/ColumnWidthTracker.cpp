@@ -66,6 +66,16 @@ void ColumnWidthTracker::noteRowWithCells(const QStringView *cells, qsizetype co
     m_measuredRevision = m_model.revision();
 }
 
+void ColumnWidthTracker::noteRowsReplaced(const std::vector<int> &widestCells)
+{
+    if (widestCells.size() != m_widestCell.size()) {
+        forgetWidths();
+        return;
+    }
+    m_widestCell = widestCells;
+    m_measuredRevision = m_model.revision();
+}
+
 int ColumnWidthTracker::widestCell(int column)
 {
     if (m_measuredRevision != m_model.revision())

@@ -26,6 +26,7 @@ public:
 
     // The font the cells are drawn in; what was measured in another is forgotten.
     void setFont(const QFont &font);
+    const QFont &font() const { return m_font; }
 
     // After the rows were cleared.
     void noteRowsCleared();
@@ -35,6 +36,9 @@ public:
     void noteCell(int column, QStringView text);
     // After a row with these cells (the caption first) was appended in one change.
     void noteRowWithCells(const QStringView *cells, qsizetype count);
+    // After the rows were replaced in one change by rows whose widest cells
+    // were measured elsewhere in this font (-1 for a column no row has).
+    void noteRowsReplaced(const std::vector<int> &widestCells);
     // Forgets what was measured, for a change that may have made a column
     // narrower (a caption written over another).
     void forgetWidths() { m_measuredRevision = Unmeasured; }

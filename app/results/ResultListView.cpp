@@ -144,6 +144,17 @@ void ResultListView::clear()
     m_columnWidths.noteRowsCleared();
 }
 
+void ResultListView::takeRows(StoredRows &rows, const std::vector<int> *widestCells)
+{
+    m_model->takeRows(rows);
+    m_sortColumn = -1;
+    showSortOrder();
+    if (widestCells)
+        m_columnWidths.noteRowsReplaced(*widestCells);
+    else
+        m_columnWidths.forgetWidths();
+}
+
 void ResultListView::addRow()
 {
     m_model->appendRow();

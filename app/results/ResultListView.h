@@ -16,6 +16,7 @@ class QTimer;
 namespace lornet {
 
 class ResultTableModel;
+class StoredRows;
 
 // The result list: a report-style table over a ResultTableModel, filled by
 // the analysis run. Rows added while drawing is suspended reach the view in
@@ -54,6 +55,13 @@ public:
     void setRowCaption(QStringView text) override;
     void addSubItem(QStringView text) override;
     void addRowWithCells(const QStringView *cells, qsizetype count) override;
+
+    // Clears the rows and takes those of `rows` in their place, in one model
+    // change; `widestCells` are their widest cells per column as measured in
+    // measuringFont(), null when not known. `rows` gets the rows that were shown.
+    void takeRows(StoredRows &rows, const std::vector<int> *widestCells);
+    // The font that the cells' widths are measured in.
+    const QFont &measuringFont() const { return m_columnWidths.font(); }
 
     bool isDrawingSuspended() const { return m_suspensions > 0; }
     ColumnWidthTracker &columnWidths() { return m_columnWidths; }

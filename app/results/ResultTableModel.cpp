@@ -103,6 +103,15 @@ void ResultTableModel::clearRows()
         endResetModel();
 }
 
+void ResultTableModel::takeRows(StoredRows &rows)
+{
+    beginBatch();
+    clearRows();
+    ++m_revision;
+    m_stored.swap(rows);
+    endBatch();
+}
+
 void ResultTableModel::appendRow()
 {
     appendRowWithCells(nullptr, 0);

@@ -60,6 +60,9 @@ public:
     void appendLastRowCell(QStringView text);
     // Appends a row with these cells, the caption first, as one change.
     void appendRowWithCells(const QStringView *cells, qsizetype count);
+    // Clears the rows and takes those of `rows` in their place, as a clear and
+    // appending them in a batch would; `rows` gets the rows that were stored.
+    void takeRows(StoredRows &rows);
 
     // Cells in a row: the caption and the further cells.
     int cellCount(int row) const { return m_stored.cellCount(row); }

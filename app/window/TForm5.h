@@ -44,6 +44,7 @@ class DamageBar;
 class RecentFiles;
 class SummaryPanel;
 struct SettingsValues;
+struct PreparedLoad;
 
 // The program's one window: the Analyze, Settings and Info pages, the main
 // menu and the toolbars. Each handler reads the controls, hands the work to
@@ -120,7 +121,8 @@ private:
     void showError(const QString &message);
 
     // The steps that handlers share; they throw lornet::Error.
-    void runAnalysis();
+    // With a run made on the loader's worker, shows its outcome instead of running.
+    void runAnalysis(PreparedLoad *prepared = nullptr);
     void loadLogFilesIntoPane(const QStringList &paths);
     void showMailDamage();
     void selectAllLogText();
@@ -167,6 +169,8 @@ private:
     void loadSettingsFrom(const QString &path);
 
     AnalysisRun m_run;
+    // A big file's lines and run, made on the loader's worker, while the pane takes them.
+    std::shared_ptr<PreparedLoad> m_preparedLoad;
     bool bAllSelected = false;
     std::unique_ptr<ErrorDisplay> m_errorDisplay;
     ShortcutRouter *m_shortcutRouter = nullptr;

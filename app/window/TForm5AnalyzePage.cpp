@@ -10,6 +10,7 @@
 #include "LogLoader.h"
 #include "LogPane.h"
 #include "PageToolBar.h"
+#include "PreparedTable.h"
 #include "RecordStarts.h"
 #include "ResultListView.h"
 #include "ResultTableExport.h"
@@ -21,6 +22,7 @@
 
 #include "lornet/analysis/Error.h"
 #include "lornet/analysis/Messages.h"
+#include "lornet/logfile/LoadProgress.h"
 #include "lornet/logfile/LogText.h"
 #include "lornet/mail/CombinedLogFiles.h"
 
@@ -40,6 +42,8 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <exception>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -108,7 +112,55 @@ QWidget *withMargins(QWidget *control, int left, int top, int right, int bottom)
     return holder;
 }
 
+// Lines read by a run on the loader's worker: counts them on the load's
+// progress and stops the run at a cancel.
+class CountedLines final : public LineSource
+{
+public:
+    CountedLines(LineSource &lines, LoadProgress &progress)
+        : m_lines(lines)
+        , m_progress(progress)
+        , m_count(lines.lineCount())
+    {
+        m_progress.setTotal(m_count);
+    }
+    qint64 lineCount() const override { return m_count; }
+    QStringView line(qint64 index) override
+    {
+        if ((index & (Step - 1)) == 0) {
+            m_progress.throwIfCancelled();
+            m_progress.advance(qBound<qint64>(0, index - m_counted, m_count));
+            m_counted = qMax(m_counted, index);
+        }
+        return m_lines.line(index);
+    }
+    bool holdsAllLines() const override { return true; }
+
+private:
+    static constexpr qint64 Step = 1 << 16;
+    LineSource &m_lines;
+    LoadProgress &m_progress;
+    const qint64 m_count;
+    qint64 m_counted = 0;
+};
+
 } // namespace
+
+// A big file's text made ready on the loader's worker: its lines read into a
+// line store for the pane and, unless the pane is to start no run, the run
+// the change will start, made on a copy of the window's run into a table
+// that the result list then takes over at once.
+struct PreparedLoad
+{
+    EditableLines lines;
+    bool linesRead = false;
+    bool ran = false;
+    AnalysisRun run;
+    std::unique_ptr<PreparedTable> table;
+    bool rowsCleared = false;
+    std::vector<qint64> firstLines;
+    std::exception_ptr error;
+};
 
 QWidget *TForm5::createAnalyzePage()
 {
@@ -314,9 +366,31 @@ void TForm5::narrowFilter(const QList<int> &columns, const QString &words, qint6
     });
 }
 
-void TForm5::runAnalysis()
+void TForm5::runAnalysis(PreparedLoad *prepared)
 {
     noteRunStarted();
+    if (prepared) {
+        // The run's counts, as the run set them, and its rows and columns as it left them.
+        m_run = prepared->run;
+        const auto keepFirstLines = [this, prepared] {
+            if (prepared->rowsCleared)
+                m_recordFirstLines = std::move(prepared->firstLines);
+        };
+        try {
+            prepared->table->applyTo(*lstResult);
+            if (prepared->error)
+                std::rethrow_exception(prepared->error);
+        } catch (...) {
+            keepFirstLines();
+            noteRunEnded(false);
+            m_damageBar->withdraw();
+            throw;
+        }
+        keepFirstLines();
+        noteRunEnded(true);
+        showMailDamage();
+        return;
+    }
     // Notes where each row's record begins, for the way from a row to its lines.
     RecordStarts starts(m_run, *mmoLogfile, *lstResult);
     const auto keepRecordStarts = [this, &starts] {
@@ -372,14 +446,15 @@ void TForm5::ExportTable1Click()
 void TForm5::mmoLogfileChange()
 {
     noteTextChanged();
-    guarded([this] {
+    const std::shared_ptr<PreparedLoad> prepared = std::exchange(m_preparedLoad, nullptr);
+    guarded([this, &prepared] {
         // After a run, a text shorter than its skip count starts none.
         if (mmoLogfile->lineCount() < m_run.SkipLines()) {
             notePaneTooShortForRun();
             return;
         }
         Analyze1->setEnabled(true);
-        runAnalysis();
+        runAnalysis(prepared && prepared->ran ? prepared.get() : nullptr);
         ToolButton8->setEnabled(Analyze1->isEnabled());
     });
 }
@@ -490,9 +565,46 @@ void TForm5::openLogFiles(const QStringList &paths)
 
 void TForm5::loadLogFilesIntoPane(const QStringList &paths)
 {
-    // Read and decoded on a worker; a cancel leaves everything as it was.
-    std::optional<CombinedLogFiles> loaded
-        = m_logLoader->load(paths, logShape(edtSkipLines->text(), edtDataLines->text(), edtLineWidths->text()));
+    // Read and decoded on a worker; a cancel leaves everything as it was. A
+    // text for the large view has its lines read there too, and the run its
+    // change starts is made there, so that the window's thread only shows
+    // the outcome. Input to the window waits meanwhile, so the pane, the
+    // settings and the run stay as they are.
+    auto prepared = std::make_shared<PreparedLoad>();
+    prepared->run = m_run;
+    prepared->table = std::make_unique<PreparedTable>(*lstResult);
+    const QString paneText = mmoLogfile->text();
+    const qsizetype largeText = mmoLogfile->largeTextThreshold();
+    const qsizetype capacity = mmoLogfile->capacity();
+    const QStringList counts{edtSkipLines->text(), edtDataLines->text(), edtLineWidths->text()};
+    const TColumnLayout layout = lstSettings->layout();
+    const auto prepare
+        = [prepared, paneText, largeText, capacity, counts, layout](CombinedLogFiles &files, LoadProgress &progress) {
+              const QString &text = files.text;
+              // Small texts go into the document, and one the pane cannot take or already holds changes nothing.
+              if (text.size() <= largeText || text.size() > capacity || text == paneText)
+                  return;
+              prepared->lines.setPlainText(text);
+              prepared->linesRead = true;
+              progress.throwIfCancelled();
+              if (prepared->lines.lineCount() < prepared->run.SkipLines())
+                  return;
+              CountedLines lines(prepared->lines, progress);
+              RecordStarts starts(prepared->run, lines, *prepared->table);
+              try {
+                  prepared->run.run({counts[0], counts[1], layout, counts[2]}, starts, starts, *prepared->table);
+              } catch (const LoadCancelled &) {
+                  throw;
+              } catch (...) {
+                  prepared->error = std::current_exception();
+              }
+              prepared->rowsCleared = starts.rowsCleared();
+              if (prepared->rowsCleared)
+                  prepared->firstLines = starts.takeFirstLines();
+              prepared->ran = true;
+          };
+    std::optional<CombinedLogFiles> loaded = m_logLoader->load(
+        paths, logShape(edtSkipLines->text(), edtDataLines->text(), edtLineWidths->text()), prepare);
     if (!loaded)
         return;
     const qsizetype replacedLength = mmoLogfile->textLength();
@@ -501,7 +613,14 @@ void TForm5::loadLogFilesIntoPane(const QStringList &paths)
         StatusBar2->clearMessage();
         m_loadingSource = loaded->displayName;
         const auto loadEnded = qScopeGuard([this] { m_loadingSource.reset(); });
-        mmoLogfile->loadText({std::move(loaded->text), loaded->encoding});
+        if (prepared->linesRead) {
+            loaded->text = QString();
+            m_preparedLoad = prepared;
+            const auto unused = qScopeGuard([this] { m_preparedLoad.reset(); });
+            mmoLogfile->loadLines(std::move(prepared->lines), loaded->encoding);
+        } else {
+            mmoLogfile->loadText({std::move(loaded->text), loaded->encoding});
+        }
         noteLogFileLoaded(paths, loaded->displayName);
         QStringList notices;
         if (loaded->messagesWithoutLog > 0)

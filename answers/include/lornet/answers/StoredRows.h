@@ -51,6 +51,9 @@ public:
     QStringView rowText(int row) const;
     const quint32 *cellEnds(int row) const { return m_cellEnds.data() + m_rows[size_t(row)].firstCell; }
 
+    // Exchanges the rows, and the chunks holding them, with those of `other`.
+    void swap(StoredRows &other) noexcept;
+
     // Lets go of the chunks after the last row's and of vector room far beyond
     // the rows, so that a small table after a big one is small.
     void releaseUnusedStorage();

@@ -1,0 +1,143 @@
+#include "PreparedTable.h"
+
+#include "ResultListView.h"
+
+#include "lornet/analysis/Error.h"
+#include "lornet/analysis/Messages.h"
+
+#include <algorithm>
+
+namespace lornet {
+
+PreparedTable::PreparedTable(const ResultListView &list)
+    : m_columns(list.resultModel().columnCount())
+    , m_font(list.measuringFont())
+    , m_widest(size_t(m_columns), -1)
+{
+    for (int column = 0; column < m_columns; ++column)
+        m_minWidths[size_t(column)] = list.columnMinWidth(column);
+}
+
+PreparedTable::~PreparedTable() = default;
+
+void PreparedTable::checkColumn(int column) const
+{
+    if (column < 0 || column >= m_columns)
+        throw Error(messages::argumentOutOfRange());
+}
+
+void PreparedTable::suspendDrawing()
+{
+    m_changes.push_back({Step::Suspend});
+}
+
+void PreparedTable::resumeDrawing()
+{
+    m_changes.push_back({Step::Resume});
+}
+
+int PreparedTable::columnMinWidth(int column) const
+{
+    checkColumn(column);
+    return m_minWidths[size_t(column)];
+}
+
+void PreparedTable::setColumnWidth(int column, int width)
+{
+    checkColumn(column);
+    m_changes.push_back({Step::Width, column, width});
+}
+
+void PreparedTable::setColumnCaption(int column, const QString &caption)
+{
+    checkColumn(column);
+    m_changes.push_back({Step::Caption, column, 0, caption});
+}
+
+void PreparedTable::noteWidth(int column, QStringView text)
+{
+    if (column < 0 || column >= m_columns)
+        return;
+    if (!m_widths)
+        m_widths = std::make_unique<CharWidthCache>(m_font);
+    int &widest = m_widest[size_t(column)];
+    widest = std::max(widest, m_widths->textWidth(text));
+}
+
+void PreparedTable::clear()
+{
+    m_rows.clear();
+    std::fill(m_widest.begin(), m_widest.end(), -1);
+    m_widestKnown = true;
+    if (!m_cleared)
+        m_changes.push_back({Step::Clear});
+    m_cleared = true;
+}
+
+void PreparedTable::addRow()
+{
+    m_rows.appendRow();
+    noteWidth(0, {});
+}
+
+void PreparedTable::setRowCaption(QStringView text)
+{
+    const int row = m_rows.size() - 1;
+    const bool replacesText = row >= 0 && !m_rows.cell(row, 0).isEmpty();
+    m_rows.setLastRowCaption(text);
+    if (replacesText)
+        m_widestKnown = false;
+    else
+        noteWidth(0, text);
+}
+
+void PreparedTable::addSubItem(QStringView text)
+{
+    const int column = m_rows.cellCount(m_rows.size() - 1);
+    m_rows.appendLastRowCell(text);
+    if (!m_rows.empty())
+        noteWidth(column, text);
+}
+
+void PreparedTable::addRowWithCells(const QStringView *cells, qsizetype count)
+{
+    m_rows.appendRowWithCells(cells, count);
+    const qsizetype columns = std::min(count, qsizetype(m_columns));
+    if (columns == 0) {
+        noteWidth(0, {});
+        return;
+    }
+    if (!m_widths)
+        m_widths = std::make_unique<CharWidthCache>(m_font);
+    m_rowWidths.resize(size_t(columns));
+    m_widths->textWidths(cells, columns, m_rowWidths.data());
+    for (qsizetype column = 0; column < columns; ++column)
+        m_widest[size_t(column)] = std::max(m_widest[size_t(column)], m_rowWidths[size_t(column)]);
+}
+
+void PreparedTable::applyTo(ResultListView &list)
+{
+    std::vector<Change> changes = std::move(m_changes);
+    m_changes.clear();
+    for (const Change &change : changes) {
+        switch (change.step) {
+            case Step::Suspend:
+                list.suspendDrawing();
+                break;
+            case Step::Resume:
+                list.resumeDrawing();
+                break;
+            case Step::Width:
+                list.setColumnWidth(change.column, change.width);
+                break;
+            case Step::Caption:
+                list.setColumnCaption(change.column, change.caption);
+                break;
+            case Step::Clear:
+                list.takeRows(m_rows, m_widestKnown ? &m_widest : nullptr);
+                break;
+        }
+    }
+}
+
+} // namespace lornet

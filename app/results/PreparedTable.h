@@ -1,0 +1,83 @@
+#pragma once
+
+#include "CharWidthCache.h"
+#include "ResultTableModel.h"
+
+#include "lornet/analysis/ResultPresentation.h"
+#include "lornet/analysis/RowSink.h"
+#include "lornet/answers/StoredRows.h"
+
+#include <QFont>
+#include <QString>
+
+#include <array>
+#include <memory>
+#include <vector>
+
+namespace lornet {
+
+class ResultListView;
+
+// The rows and column changes of an analysis run made away from the window's
+// thread, for a ResultListView to take over in one step. It stores the rows
+// and measures their cells as the list would, and notes every change of the
+// columns; the columns it checks as the list does, throwing the list's error
+// for one the list does not have. applyTo() then does to the list what the
+// run would have done to it, in the same order, with the rows handed over in
+// one model reset and no cell measured again.
+class PreparedTable final : public RowSink, public ResultPresentation
+{
+public:
+    // Takes what it needs of the list on the list's thread; may then be used on another.
+    explicit PreparedTable(const ResultListView &list);
+    ~PreparedTable() override;
+    PreparedTable(const PreparedTable &) = delete;
+    PreparedTable &operator=(const PreparedTable &) = delete;
+
+    // ResultPresentation
+    void suspendDrawing() override;
+    void resumeDrawing() override;
+    int columnMinWidth(int column) const override;
+    void setColumnWidth(int column, int width) override;
+    void setColumnCaption(int column, const QString &caption) override;
+    // RowSink
+    void clear() override;
+    void addRow() override;
+    void setRowCaption(QStringView text) override;
+    void addSubItem(QStringView text) override;
+    void addRowWithCells(const QStringView *cells, qsizetype count) override;
+
+    // Whether the run cleared the rows: only then does the list take them.
+    bool rowsCleared() const { return m_cleared; }
+    int rowCount() const { return m_rows.size(); }
+
+    // Does the noted changes to the list, on the list's thread; once.
+    void applyTo(ResultListView &list);
+
+private:
+    enum class Step { Suspend, Resume, Width, Caption, Clear };
+    struct Change
+    {
+        Step step;
+        int column = 0;
+        int width = 0;
+        QString caption = {};
+    };
+    void checkColumn(int column) const;
+    void noteWidth(int column, QStringView text);
+
+    std::array<int, ResultTableModel::ColumnCount> m_minWidths{};
+    int m_columns = 0;
+    QFont m_font;
+    std::unique_ptr<CharWidthCache> m_widths;
+    std::vector<Change> m_changes;
+    StoredRows m_rows;
+    // The widest cell of each column, -1 where no row has it; unknown after a
+    // caption written over another, which may have been the widest.
+    std::vector<int> m_widest;
+    std::vector<int> m_rowWidths;
+    bool m_widestKnown = true;
+    bool m_cleared = false;
+};
+
+} // namespace lornet
