@@ -5,16 +5,20 @@
 // replaces the big one), and for comparison the analysis core alone, a bare
 // QPlainTextEdit::setPlainText on the same text and the worker's loading alone.
 //
-// Usage: bench_gui [--keys N] [records...]   (default: 10000 100000; e.g. 100000 1000000)
+// Usage: bench_gui [--keys N] [--mbox MAILS] [records...]   (default: 10000 100000; e.g. 100000 1000000)
 // Sizes below 500,000 records are measured three times (median), larger ones once.
 // --keys N types N characters in a row, each a re-run, and reports their median
 // (default 1); many keys make a profile of the re-run.
+// --mbox MAILS measures each size a second time with the records spread over
+// an mbox of MAILS quoted-printable mails, each a log of its own, as
+// lornet-mailgen writes them.
 #include "CountingRowSink.h"
 #include "ErrorDisplay.h"
 #include "LargeTextView.h"
 #include "LogGenerator.h"
 #include "LogLoader.h"
 #include "LogPane.h"
+#include "MailBuilder.h"
 #include "ResultListView.h"
 #include "ResultTableModel.h"
 #include "TForm5.h"
@@ -36,6 +40,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTextBlock>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -49,6 +54,7 @@ namespace {
 
 constexpr qint64 SmallLogRecords = 40;
 int keystrokes = 1;
+qint64 mboxMails = 0;
 
 class CountingErrorDisplay final : public lornet::ErrorDisplay
 {
@@ -136,6 +142,43 @@ struct WindowUnderTest
     lornet::LogLoader &loader() { return *window.findChild<lornet::LogLoader *>(u"LogLoader"_s); }
 };
 
+// The longest time the window's thread went without handling its events,
+// while watching: a timer that should fire every few milliseconds notes the
+// gaps between its firings.
+class StallWatch
+{
+public:
+    StallWatch()
+    {
+        m_timer.setInterval(2);
+        QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this] { tick(); });
+    }
+    void start()
+    {
+        longest = 0;
+        m_clock.start();
+        m_last = 0;
+        m_timer.start();
+    }
+    void stop()
+    {
+        tick();
+        m_timer.stop();
+    }
+    double longest = 0;
+
+private:
+    void tick()
+    {
+        const double now = double(m_clock.nsecsElapsed()) / 1e6;
+        longest = std::max(longest, now - m_last);
+        m_last = now;
+    }
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    double m_last = 0;
+};
+
 // Milliseconds since start() at which the worker handed over its text and the
 // last run began and ended filling the table.
 class StageClock
@@ -185,6 +228,26 @@ bool writeLog(const QString &path, qint64 records)
     return true;
 }
 
+// The records spread over `mails` quoted-printable mails, the first mails taking one more each.
+bool writeMbox(const QString &path, qint64 records, qint64 mails)
+{
+    lornet::MailBuilder builder;
+    builder.encoding = lornet::MailTransferEncoding::QuotedPrintable;
+    QString error;
+    const bool written = builder.writeMboxFile(
+        path, mails,
+        [records, mails](qsizetype mail) {
+            lornet::LogGeneratorOptions options;
+            options.seed = quint64(mail) + 1;
+            options.records = records / mails + (mail < records % mails ? 1 : 0);
+            return QString::fromLatin1(lornet::generateLog(options));
+        },
+        &error);
+    if (!written)
+        std::fprintf(stderr, "cannot write %s: %s\n", qPrintable(path), qPrintable(error));
+    return written;
+}
+
 // lornet-cut on the file, its rows written to a file beside it; -1 on failure.
 double cutMilliseconds(const QString &path, const QTemporaryDir &folder)
 {
@@ -202,7 +265,7 @@ double cutMilliseconds(const QString &path, const QTemporaryDir &folder)
 
 struct Figures
 {
-    std::vector<double> cut, open, worker, paneFill, run, afterRun;
+    std::vector<double> cut, open, stall, worker, paneFill, run, afterRun;
     std::vector<double> key, keyRun, keyCpu, fitting, peak, afterSmall;
     std::vector<double> core, setPlainText, loading;
     qint64 rows = 0;
@@ -215,10 +278,14 @@ bool measureWindow(qint64 records, const QString &path, const QString &smallPath
     StageClock clock(under);
     under.answerOpenWith(path);
     QAction *open = under.window.findChild<QAction *>(u"Open1"_s);
+    StallWatch stalls;
+    stalls.start();
     clock.start();
     open->trigger();
     QCoreApplication::processEvents();
     figures.open.push_back(clock.now());
+    stalls.stop();
+    figures.stall.push_back(stalls.longest);
     figures.afterRun.push_back(clock.now() - clock.runEnd);
     figures.worker.push_back(clock.loaded);
     figures.paneFill.push_back(clock.runStart - clock.loaded);
@@ -279,7 +346,8 @@ bool measureWindow(qint64 records, const QString &path, const QString &smallPath
 
 void measureParts(const QString &path, Figures &figures)
 {
-    const QString text = lornet::readLogTextFile(path).text;
+    // The text the window shows: a mail's log as loading takes it out.
+    const QString text = lornet::loadLogFiles({path}, lornet::LogShape{3, 3, {70, 96}}).text;
     {
         QPlainTextEdit bare;
         bare.setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -300,11 +368,13 @@ void measureParts(const QString &path, Figures &figures)
     }));
 }
 
-bool measure(qint64 records, const QTemporaryDir &folder)
+bool measure(qint64 records, qint64 mails, const QTemporaryDir &folder)
 {
-    const QString path = folder.filePath(u"log-%1.txt"_s.arg(records));
+    const QString path = mails > 0 ? folder.filePath(u"mbox-%1-%2"_s.arg(records).arg(mails))
+                                   : folder.filePath(u"log-%1.txt"_s.arg(records));
     const QString smallPath = folder.filePath(u"log-%1.txt"_s.arg(SmallLogRecords));
-    if (!writeLog(path, records) || !writeLog(smallPath, SmallLogRecords))
+    if (!(mails > 0 ? writeMbox(path, records, mails) : writeLog(path, records))
+        || !writeLog(smallPath, SmallLogRecords))
         return false;
     const int repeats = records < 500000 ? 3 : 1;
 
@@ -318,11 +388,13 @@ bool measure(qint64 records, const QTemporaryDir &folder)
     ok = ok && figures.cut.front() >= 0;
 
     const double cutMs = median(figures.cut), openMs = median(figures.open), keyMs = median(figures.key);
-    std::printf("%9lld records, %6.1f MB file, %lld rows, %s\n", static_cast<long long>(records),
-                double(QFileInfo(path).size()) / 1e6, static_cast<long long>(figures.rows),
+    const QString form = mails > 0 ? u"an mbox of %1 mails"_s.arg(mails) : u"one log"_s;
+    std::printf("%9lld records, %6.1f MB file (%s), %lld rows, %s\n", static_cast<long long>(records),
+                double(QFileInfo(path).size()) / 1e6, qPrintable(form), static_cast<long long>(figures.rows),
                 repeats == 1 ? "one run" : "median of 3 runs");
     std::printf("  lornet-cut, same file      %9.1f ms\n", cutMs);
     std::printf("  open to filled table       %9.1f ms  (%.1fx lornet-cut)\n", openMs, openMs / cutMs);
+    std::printf("    longest stall of the window's thread %9.1f ms\n", median(figures.stall));
     std::printf("    worker: read, decode     %9.1f ms  (loadLogFiles alone %9.1f ms)\n", median(figures.worker),
                 median(figures.loading));
     std::printf("    pane fill                %9.1f ms  (setPlainText alone %9.1f ms)\n", median(figures.paneFill),
@@ -352,6 +424,8 @@ int main(int argc, char *argv[])
     for (int i = 1; i < argc; ++i) {
         if (QByteArray(argv[i]) == "--keys" && i + 1 < argc)
             keystrokes = qMax(1, QByteArray(argv[++i]).toInt());
+        else if (QByteArray(argv[i]) == "--mbox" && i + 1 < argc)
+            mboxMails = qMax(1, QByteArray(argv[++i]).toInt());
         else
             sizes.push_back(QByteArray(argv[i]).toLongLong());
     }
@@ -363,7 +437,10 @@ int main(int argc, char *argv[])
         return 1;
     std::printf("memory at start %.1f MiB\n", statusMiB("VmRSS:"));
     bool ok = true;
-    for (qint64 records : sizes)
-        ok = measure(records, folder) && ok;
+    for (qint64 records : sizes) {
+        ok = measure(records, 0, folder) && ok;
+        if (mboxMails > 0)
+            ok = measure(records, mboxMails, folder) && ok;
+    }
     return ok ? 0 : 1;
 }
