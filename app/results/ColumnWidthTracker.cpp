@@ -3,9 +3,21 @@
 #include "CharWidthCache.h"
 #include "ResultTableModel.h"
 
+#include <QThread>
+
 #include <algorithm>
+#include <exception>
+#include <thread>
 
 namespace lornet {
+
+namespace {
+
+// Fewer new rows than this are measured on the calling thread alone.
+constexpr int RowsPerThread = 50000;
+constexpr int MaxThreads = 4;
+
+} // namespace
 
 ColumnWidthTracker::ColumnWidthTracker(const ResultTableModel &model)
     : m_model(model)
@@ -20,6 +32,7 @@ void ColumnWidthTracker::setFont(const QFont &font)
     m_font = font;
     // Built at the first measurement: fonts change several times while a window is built.
     m_widths.reset();
+    m_helperWidths.clear();
     forgetWidths();
 }
 
@@ -33,6 +46,7 @@ CharWidthCache &ColumnWidthTracker::widths()
 void ColumnWidthTracker::noteRowsCleared()
 {
     std::fill(m_widestCell.begin(), m_widestCell.end(), -1);
+    m_unmeasuredFrom = -1;
     m_measuredRevision = m_model.revision();
 }
 
@@ -54,15 +68,11 @@ void ColumnWidthTracker::noteRowWithCells(const QStringView *cells, qsizetype co
         forgetWidths();
         return;
     }
-    CharWidthCache &cache = widths();
-    const qsizetype columns = std::min(count, qsizetype(m_widestCell.size()));
-    // A row without cells has an empty caption.
-    if (columns == 0 && !m_widestCell.empty())
-        m_widestCell[0] = std::max(m_widestCell[0], 0);
-    m_rowWidths.resize(size_t(columns));
-    cache.textWidths(cells, columns, m_rowWidths.data());
-    for (qsizetype column = 0; column < columns; ++column)
-        m_widestCell[size_t(column)] = std::max(m_widestCell[size_t(column)], m_rowWidths[size_t(column)]);
+    Q_UNUSED(cells);
+    Q_UNUSED(count);
+    // The appended row is the last stored one; it is measured with the rows after it at the next query.
+    if (m_unmeasuredFrom < 0)
+        m_unmeasuredFrom = m_model.storedRowCount() - 1;
     m_measuredRevision = m_model.revision();
 }
 
@@ -73,6 +83,7 @@ void ColumnWidthTracker::noteRowsReplaced(const std::vector<int> &widestCells)
         return;
     }
     m_widestCell = widestCells;
+    m_unmeasuredFrom = -1;
     m_measuredRevision = m_model.revision();
 }
 
@@ -80,6 +91,8 @@ int ColumnWidthTracker::widestCell(int column)
 {
     if (m_measuredRevision != m_model.revision())
         measureAllCells();
+    else if (m_unmeasuredFrom >= 0)
+        measureRowsFrom(m_unmeasuredFrom);
     return m_widestCell.at(size_t(column));
 }
 
@@ -92,17 +105,65 @@ int ColumnWidthTracker::fittedWidth(int column, int cellMargins, int minimum)
 void ColumnWidthTracker::measureAllCells()
 {
     std::fill(m_widestCell.begin(), m_widestCell.end(), -1);
-    CharWidthCache &cache = widths();
-    const int columns = int(m_widestCell.size());
-    // Every stored row, whatever a filter shows: cell() reads by stored row.
-    const int rows = m_model.storedRowCount();
-    for (int row = 0; row < rows; ++row) {
-        const int cells = std::min(m_model.cellCount(row), columns);
-        for (int column = 0; column < cells; ++column)
-            m_widestCell[size_t(column)]
-                = std::max(m_widestCell[size_t(column)], cache.textWidth(m_model.cell(row, column)));
-    }
+    measureRowsFrom(0);
     m_measuredRevision = m_model.revision();
+}
+
+void ColumnWidthTracker::measureRows(CharWidthCache &cache, int first, int end, std::vector<int> &widest) const
+{
+    const int columns = int(widest.size());
+    for (int row = first; row < end; ++row) {
+        const int cells = std::min(m_model.cellCount(row), columns);
+        // A row without cells has an empty caption.
+        if (cells == 0 && columns > 0)
+            widest[0] = std::max(widest[0], 0);
+        for (int column = 0; column < cells; ++column)
+            widest[size_t(column)] = std::max(widest[size_t(column)], cache.textWidth(m_model.cell(row, column)));
+    }
+}
+
+void ColumnWidthTracker::measureRowsFrom(int first)
+{
+    m_unmeasuredFrom = -1;
+    // Every stored row, whatever a filter shows: cell() reads by stored row.
+    const int end = m_model.storedRowCount();
+    const int threads = std::clamp(std::min((end - first) / RowsPerThread, QThread::idealThreadCount()), 1, MaxThreads);
+    CharWidthCache &own = widths();
+    if (threads == 1) {
+        measureRows(own, first, end, m_widestCell);
+        return;
+    }
+    // The rows in equal parts: the first here, each other one on a thread of
+    // its own with a cache of its own. They only read the stored rows.
+    while (int(m_helperWidths.size()) < threads - 1)
+        m_helperWidths.push_back(std::make_unique<CharWidthCache>(m_font));
+    const qint64 rows = end - first;
+    const auto partStart = [&](int part) { return first + int(rows * part / threads); };
+    std::vector<std::vector<int>> partWidest(size_t(threads), m_widestCell);
+    std::vector<std::exception_ptr> failures(static_cast<size_t>(threads));
+    std::vector<std::thread> helpers;
+    for (int part = 1; part < threads; ++part) {
+        helpers.emplace_back([&, part] {
+            try {
+                measureRows(*m_helperWidths[size_t(part - 1)], partStart(part), partStart(part + 1),
+                            partWidest[size_t(part)]);
+            } catch (...) {
+                failures[size_t(part)] = std::current_exception();
+            }
+        });
+    }
+    measureRows(own, first, partStart(1), partWidest[0]);
+    for (std::thread &helper : helpers)
+        helper.join();
+    for (int part = 0; part < threads; ++part) {
+        if (failures[size_t(part)]) {
+            m_widestCell.assign(m_widestCell.size(), -1);
+            forgetWidths();
+            std::rethrow_exception(failures[size_t(part)]);
+        }
+        for (size_t column = 0; column < m_widestCell.size(); ++column)
+            m_widestCell[column] = std::max(m_widestCell[column], partWidest[size_t(part)][column]);
+    }
 }
 
 } // namespace lornet

@@ -12,10 +12,11 @@ class CharWidthCache;
 class ResultTableModel;
 
 // The widest cell text of each column of a ResultTableModel, for fitting
-// columns to their content. Cells are measured as they come in, while their
-// text is at hand, with a per-character width cache. Each note follows
-// exactly one change of the rows; after a change that was not noted (the
-// model's revision tells), the next query measures every cell anew.
+// columns to their content, measured with a per-character width cache. Each
+// note follows exactly one change of the rows; after a change that was not
+// noted (the model's revision tells), the next query measures every cell
+// anew. Rows appended whole are measured at the next query, a big number of
+// them split over several threads.
 class ColumnWidthTracker
 {
 public:
@@ -55,13 +56,20 @@ private:
     static constexpr quint64 Unmeasured = ~quint64(0);
 
     CharWidthCache &widths();
+    // Takes the widths of the stored rows from `first` on into m_widestCell.
+    void measureRowsFrom(int first);
+    // Takes the cells of the rows [first, end) into `widest`.
+    void measureRows(CharWidthCache &cache, int first, int end, std::vector<int> &widest) const;
 
     const ResultTableModel &m_model;
     QFont m_font;
     std::unique_ptr<CharWidthCache> m_widths;
     // Valid while the model's revision is the one noted here.
     std::vector<int> m_widestCell;
-    std::vector<int> m_rowWidths; // room for one row's widths
+    // The first stored row appended whole and not yet measured; -1: none.
+    int m_unmeasuredFrom = -1;
+    // Caches for the threads that measure rows besides the calling one.
+    std::vector<std::unique_ptr<CharWidthCache>> m_helperWidths;
     quint64 m_measuredRevision = Unmeasured;
 };
 

@@ -89,6 +89,8 @@ class TestColumnWidthTracker : public QObject
 private slots:
     void notedCellsGiveTheWidestCell();
     void notedCellsAreNotMeasuredAgain();
+    void manyRowsAreMeasuredInParts_data();
+    void manyRowsAreMeasuredInParts();
     void unnotedChangeIsMeasured();
     void overwrittenCaptionCanNarrow();
     void newFontMeasuresAnew();
@@ -133,6 +135,51 @@ void TestColumnWidthTracker::notedCellsGiveTheWidestCell()
         }
         QCOMPARE(trackedWidths(tracker, model.columnCount()), widestCells(model, font));
     }
+}
+
+void TestColumnWidthTracker::manyRowsAreMeasuredInParts_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("wideRow");
+    QTest::addColumn<QString>("wideText");
+
+    // Enough rows to be split over threads; the widest cells in one part only.
+    QTest::newRow("widest in the first row") << 220000 << 0 << u"WWWWWWWWWWWWWWWWWWWW"_s;
+    QTest::newRow("widest in the last row") << 220000 << 219999 << u"WWWWWWWWWWWWWWWWWWWW"_s;
+    QTest::newRow("widest in the middle, beyond ASCII") << 220000 << 110000 << u"ÆÆÆÆÆÆÆÆÆÆÆÆÆÆ\u4E2D\u6587"_s;
+    QTest::newRow("a part's first row") << 220000 << 55000 << u"MMMMMMMMMMMMMMMMMMMMMMMMM"_s;
+    QTest::newRow("few rows") << 40 << 39 << u"WWWWWWWWWWWWWWWWWWWW"_s;
+}
+
+void TestColumnWidthTracker::manyRowsAreMeasuredInParts()
+{
+    QFETCH(int, rows);
+    QFETCH(int, wideRow);
+    QFETCH(QString, wideText);
+    const QFont font = cellFont();
+    ResultTableModel model;
+    ColumnWidthTracker tracker(model);
+    tracker.setFont(font);
+    NotingFill fill{model, tracker};
+    fill.clear();
+    const std::vector<QString> usual{u"1"_s, u"2013-06-11"_s, u"14:47:48"_s, u"10.0.0.1:53"_s};
+    for (int row = 0; row < rows; ++row) {
+        if (row == wideRow) {
+            // The wide text in a column of its own and in one of the usual ones.
+            fill.addWholeRow({wideText, u"x"_s, wideText, u"y"_s, u"z"_s, wideText});
+        } else if (row % 1000 == 7) {
+            // A row without cells, and one with more cells than columns.
+            fill.addWholeRow({});
+            fill.addWholeRow(std::vector<QString>(12, u"i"_s));
+            ++row;
+        } else {
+            fill.addWholeRow(usual);
+        }
+    }
+    QCOMPARE(trackedWidths(tracker, model.columnCount()), widestCells(model, font));
+    // Rows appended after a query are measured at the next one.
+    fill.addWholeRow({u"1"_s, wideText + wideText});
+    QCOMPARE(trackedWidths(tracker, model.columnCount()), widestCells(model, font));
 }
 
 void TestColumnWidthTracker::notedCellsAreNotMeasuredAgain()
