@@ -44,8 +44,10 @@ qsizetype crLfLength(QStringView text)
 
 LogPane::LogPane(QWidget *parent)
     : QPlainTextEdit(parent)
-    // Positions in a text document are ints; keep well inside them.
-    , m_capacity(std::numeric_limits<int>::max() / 2)
+    // Only texts up to the large text threshold go into the document, far
+    // inside its int positions; the large view's line store counts in
+    // qsizetype. So by default only memory bounds the text.
+    , m_capacity(std::numeric_limits<qsizetype>::max())
     , m_largeTextThreshold(DefaultLargeTextThreshold)
 {
     setObjectName(u"mmoLogfile"_s);

@@ -60,7 +60,8 @@ public:
 
     TextEncoding fileEncoding() const { return m_fileEncoding; }
 
-    // The longest text (in characters, CR LF counting two) the pane takes.
+    // The longest text (in characters, CR LF counting two) the pane takes; by
+    // default no more than memory holds.
     qsizetype capacity() const { return m_capacity; }
     void setCapacity(qsizetype characters) { m_capacity = characters; }
 

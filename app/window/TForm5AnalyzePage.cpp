@@ -44,6 +44,7 @@
 #include <QVBoxLayout>
 
 #include <exception>
+#include <new>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -603,8 +604,14 @@ void TForm5::loadLogFilesIntoPane(const QStringList &paths)
                   prepared->firstLines = starts.takeFirstLines();
               prepared->ran = true;
           };
-    std::optional<CombinedLogFiles> loaded = m_logLoader->load(
-        paths, logShape(edtSkipLines->text(), edtDataLines->text(), edtLineWidths->text()), prepare);
+    std::optional<CombinedLogFiles> loaded;
+    try {
+        loaded = m_logLoader->load(paths, logShape(edtSkipLines->text(), edtDataLines->text(), edtLineWidths->text()),
+                                   prepare);
+    } catch (const std::bad_alloc &) {
+        // A text, or its lines, that memory cannot hold: nothing changed.
+        throw Error(messages::textExceedsMemoCapacity());
+    }
     if (!loaded)
         return;
     const qsizetype replacedLength = mmoLogfile->textLength();
