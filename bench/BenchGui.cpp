@@ -348,7 +348,8 @@ void measureParts(const QString &path, Figures &figures)
 {
     // The text the window shows: a mail's log as loading takes it out.
     const QString text = lornet::loadLogFiles({path}, lornet::LogShape{3, 3, {70, 96}}).text;
-    {
+    // A text document counts in ints: past this it is not tried.
+    if (text.size() <= 200'000'000) {
         QPlainTextEdit bare;
         bare.setLineWrapMode(QPlainTextEdit::NoWrap);
         bare.show();
