@@ -52,7 +52,10 @@ CombinedPartLines combinedPartLines(qint64 lineCount, std::optional<LogLineCount
     return taken;
 }
 
-QString combineLogTexts(const std::vector<QString> &texts, std::optional<LogLineCounts> counts)
+namespace {
+
+template<bool Release, typename Texts>
+QString combinedText(Texts &texts, std::optional<LogLineCounts> counts)
 {
     if (texts.size() == 1)
         return texts.front();
@@ -70,8 +73,24 @@ QString combineLogTexts(const std::vector<QString> &texts, std::optional<LogLine
         }
         for (qint64 pad = 0; pad < taken.padding; ++pad)
             combined += u"\r\n"_s;
+        if constexpr (Release)
+            texts[i] = QString();
     }
     return combined;
+}
+
+} // namespace
+
+QString combineLogTexts(const std::vector<QString> &texts, std::optional<LogLineCounts> counts)
+{
+    return combinedText<false>(texts, counts);
+}
+
+QString combineLogTexts(std::vector<QString> &&texts, std::optional<LogLineCounts> counts)
+{
+    if (texts.size() == 1)
+        return std::move(texts.front());
+    return combinedText<true>(texts, counts);
 }
 
 CombinedLineSource::CombinedLineSource(NextLog nextLog, std::optional<LogLineCounts> counts)

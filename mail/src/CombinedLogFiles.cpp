@@ -84,7 +84,7 @@ CombinedLogFiles loadLogFiles(const QStringList &pathsGiven, std::optional<LogSh
     }
     if (progress)
         progress->throwIfCancelled();
-    combined.text = combineLogTexts(logs, counts);
+    combined.text = combineLogTexts(std::move(logs), counts);
     combined.encoding = firstTextEncoding.value_or(TextEncoding::Utf8WithoutMark);
     combined.displayName = logFilesDisplayName(pathsGiven);
     return combined;

@@ -154,6 +154,9 @@ void TestLogCombination::combines()
     lornet::TextLines whole(lornet::combineLogTexts(texts, counts));
     QCOMPARE(linesOf(whole), expected);
     QCOMPARE(streamedLines(texts, counts), expected);
+    // The form that lets go of the logs as it goes gives the same text.
+    std::vector<QString> given = texts;
+    QCOMPARE(lornet::combineLogTexts(std::move(given), counts), whole.text());
 }
 
 void TestLogCombination::rowsOfEveryLogInOrder()
@@ -172,6 +175,8 @@ void TestLogCombination::oneLogIsLeftAsItIs()
     // Saved back, a single opened file must give its own bytes.
     const QString text = u"h\r\nr1\nr2\rEnd"_s;
     QCOMPARE(lornet::combineLogTexts({text}, LogLineCounts{1, 1}), text);
+    const std::vector<QString> one{text};
+    QCOMPARE(lornet::combineLogTexts(one, LogLineCounts{1, 1}), text);
     QCOMPARE(streamedLines({text}, LogLineCounts{1, 1}), (QStringList{u"h"_s, u"r1"_s, u"r2"_s, u"End"_s}));
     QCOMPARE(streamedLines({}, LogLineCounts{1, 1}), QStringList());
 }

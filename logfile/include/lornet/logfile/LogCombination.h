@@ -54,6 +54,9 @@ CombinedPartLines combinedPartLines(qint64 lineCount, std::optional<LogLineCount
 
 // The combined text, CR LF after each line. One log is returned unchanged.
 QString combineLogTexts(const std::vector<QString> &texts, std::optional<LogLineCounts> counts);
+// The same, letting go of each log once its lines are taken, so that the logs
+// and the combined text are not all held at once.
+QString combineLogTexts(std::vector<QString> &&texts, std::optional<LogLineCounts> counts);
 
 // The lines of the combined log, taken from logs handed out one at a time,
 // so that no more than two of them are held at once. Lines are asked for in
