@@ -21,6 +21,8 @@
 #include "WindowMessages.h"
 
 #include "lornet/analysis/Error.h"
+#include "lornet/analysis/LogDamage.h"
+#include "lornet/analysis/LogShape.h"
 #include "lornet/analysis/Messages.h"
 #include "lornet/logfile/LoadProgress.h"
 #include "lornet/logfile/LogText.h"
@@ -150,7 +152,8 @@ private:
 // A big file's text made ready on the loader's worker: its lines read into a
 // line store for the pane and, unless the pane is to start no run, the run
 // the change will start, made on a copy of the window's run into a table
-// that the result list then takes over at once.
+// that the result list then takes over at once, and the mail damage the
+// window looks for after a run that succeeded.
 struct PreparedLoad
 {
     EditableLines lines;
@@ -161,6 +164,7 @@ struct PreparedLoad
     bool rowsCleared = false;
     std::vector<qint64> firstLines;
     std::exception_ptr error;
+    DamageFindings damage;
 };
 
 QWidget *TForm5::createAnalyzePage()
@@ -389,7 +393,7 @@ void TForm5::runAnalysis(PreparedLoad *prepared)
         }
         keepFirstLines();
         noteRunEnded(true);
-        showMailDamage();
+        m_damageBar->showFindings(prepared->damage);
         return;
     }
     // Notes where each row's record begins, for the way from a row to its lines.
@@ -602,6 +606,8 @@ void TForm5::loadLogFilesIntoPane(const QStringList &paths)
               prepared->rowsCleared = starts.rowsCleared();
               if (prepared->rowsCleared)
                   prepared->firstLines = starts.takeFirstLines();
+              if (!prepared->error)
+                  prepared->damage = inspectLogDamage(prepared->lines, LogShape::ofLastRun(prepared->run));
               prepared->ran = true;
           };
     std::optional<CombinedLogFiles> loaded;

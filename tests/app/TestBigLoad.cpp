@@ -41,23 +41,26 @@ struct RunOutcome
     QString facts;
     QString lastError;
     std::pair<qsizetype, qsizetype> recordOfRow{-1, -1};
+    bool damageShown = false;
+    QString damage;
 
     bool operator==(const RunOutcome &) const = default;
 };
 
 char *toString(const RunOutcome &outcome)
 {
-    return QTest::toString(
-        u"%1 rows, widths %2, captions %3, status \"%4\", error \"%5\", record %6-%7"_s.arg(outcome.rows.size())
-            .arg([&] {
-                QStringList widths;
-                for (int width : outcome.widths)
-                    widths << QString::number(width);
-                return widths.join(u',');
-            }())
-            .arg(outcome.captions.join(u','), outcome.facts, outcome.lastError)
-            .arg(outcome.recordOfRow.first)
-            .arg(outcome.recordOfRow.second));
+    return QTest::toString(u"%1 rows, widths %2, captions %3, status \"%4\", error \"%5\", record %6-%7, damage %8"_s
+                               .arg(outcome.rows.size())
+                               .arg([&] {
+                                   QStringList widths;
+                                   for (int width : outcome.widths)
+                                       widths << QString::number(width);
+                                   return widths.join(u',');
+                               }())
+                               .arg(outcome.captions.join(u','), outcome.facts, outcome.lastError)
+                               .arg(outcome.recordOfRow.first)
+                               .arg(outcome.recordOfRow.second)
+                               .arg(outcome.damageShown ? outcome.damage : u"none"_s));
 }
 
 } // namespace
@@ -108,6 +111,8 @@ RunOutcome TestBigLoad::outcome()
     result.captions = m_fixture.captions();
     result.facts = m_fixture.child<QLabel>(u"lblStatusFacts"_s)->text();
     result.lastError = m_fixture.errors().texts.value(m_fixture.errors().texts.size() - 1);
+    result.damageShown = m_fixture.child<QWidget>(u"DamageBar"_s)->isVisible();
+    result.damage = m_fixture.child<QLabel>(u"DamageText"_s)->text();
     if (m_fixture.rowCount() > 5) {
         list->setFocus();
         list->setCurrentIndex(list->model()->index(5, 0));
@@ -125,14 +130,16 @@ void TestBigLoad::bigLoadEndsAsRunOnWindowThread_data()
     QTest::addColumn<QString>("lineWidths");
     QTest::addColumn<int>("rows");
     QTest::addColumn<bool>("fails");
+    QTest::addColumn<bool>("quoted");
 
-    QTest::newRow("default layout") << u"3"_s << u"3"_s << u"70, 96"_s << 300 << false;
-    QTest::newRow("no line widths") << u"3"_s << u"3"_s << u""_s << 300 << false;
-    QTest::newRow("two-line records") << u"0"_s << u"2"_s << u""_s << 452 << false;
-    QTest::newRow("skip past the text") << u"100000"_s << u"3"_s << u""_s << 0 << false;
+    QTest::newRow("default layout") << u"3"_s << u"3"_s << u"70, 96"_s << 300 << false << false;
+    QTest::newRow("mail damage: a quoted reply") << u"3"_s << u"3"_s << u"70, 96"_s << 301 << false << true;
+    QTest::newRow("no line widths") << u"3"_s << u"3"_s << u""_s << 300 << false << false;
+    QTest::newRow("two-line records") << u"0"_s << u"2"_s << u""_s << 452 << false << false;
+    QTest::newRow("skip past the text") << u"100000"_s << u"3"_s << u""_s << 0 << false << false;
     // Fails before the rows are cleared: the small log's rows stay.
-    QTest::newRow("no line per record") << u"3"_s << u"0"_s << u""_s << 7 << true;
-    QTest::newRow("skip count no number") << u"three"_s << u"3"_s << u""_s << 7 << true;
+    QTest::newRow("no line per record") << u"3"_s << u"0"_s << u""_s << 7 << true << false;
+    QTest::newRow("skip count no number") << u"three"_s << u"3"_s << u""_s << 7 << true << false;
 }
 
 void TestBigLoad::bigLoadEndsAsRunOnWindowThread()
@@ -142,11 +149,15 @@ void TestBigLoad::bigLoadEndsAsRunOnWindowThread()
     QFETCH(QString, lineWidths);
     QFETCH(int, rows);
     QFETCH(bool, fails);
+    QFETCH(bool, quoted);
 
+    QString log = sampleLog(300);
+    if (quoted)
+        log = u"> "_s + log.replace(u"\n"_s, u"\n> "_s);
     const QString small = m_folder.filePath(u"small.log"_s);
     const QString big = m_folder.filePath(u"big.log"_s);
     QVERIFY(writeContent(small, sampleLog(7).toLatin1()));
-    QVERIFY(writeContent(big, sampleLog(300).toLatin1()));
+    QVERIFY(writeContent(big, log.toLatin1()));
     m_fixture.window().openLogFiles({small});
     QCOMPARE(m_fixture.rowCount(), 7);
     // The sample of 300 records is big for the pane now.
@@ -158,12 +169,14 @@ void TestBigLoad::bigLoadEndsAsRunOnWindowThread()
     const int errorsBefore = int(m_fixture.errors().texts.size());
     m_fixture.window().openLogFiles({big});
     QVERIFY(m_fixture.pane()->largeTextView());
-    QCOMPARE(m_fixture.pane()->text(), sampleLog(300));
+    QCOMPARE(m_fixture.pane()->text(), log);
     QCOMPARE(m_fixture.rowCount(), rows);
     QCOMPARE(m_fixture.errors().texts.size(), errorsBefore + (fails ? 1 : 0));
-    if (skipLines == u"3"_s && !fails)
+    if (skipLines == u"3"_s && !fails && !quoted)
         QCOMPARE(m_fixture.row(299), sampleRows(300).back());
     const RunOutcome loaded = outcome();
+    if (quoted)
+        QVERIFY(loaded.damageShown);
 
     // The same run on the window's thread.
     m_fixture.action(u"Analyze1"_s)->trigger();
