@@ -13,6 +13,9 @@ namespace lornet {
 
 namespace {
 
+// Rows appended whole before this one are measured as they come, while their
+// text is at hand; later ones wait for the next query, which shares them out.
+constexpr int MeasuredAsTheyCome = 200000;
 // Fewer new rows than this are measured on the calling thread alone.
 constexpr int RowsPerThread = 50000;
 constexpr int MaxThreads = 4;
@@ -68,11 +71,24 @@ void ColumnWidthTracker::noteRowWithCells(const QStringView *cells, qsizetype co
         forgetWidths();
         return;
     }
-    Q_UNUSED(cells);
-    Q_UNUSED(count);
-    // The appended row is the last stored one; it is measured with the rows after it at the next query.
-    if (m_unmeasuredFrom < 0)
-        m_unmeasuredFrom = m_model.storedRowCount() - 1;
+    const int row = m_model.storedRowCount() - 1;
+    if (row >= MeasuredAsTheyCome || m_unmeasuredFrom >= 0) {
+        // The appended row is the last stored one; it is measured with the rows after it at the next query.
+        if (m_unmeasuredFrom < 0)
+            m_unmeasuredFrom = row;
+        m_measuredRevision = m_model.revision();
+        return;
+    }
+    // While its text is at hand.
+    CharWidthCache &cache = widths();
+    const qsizetype columns = std::min(count, qsizetype(m_widestCell.size()));
+    // A row without cells has an empty caption.
+    if (columns == 0 && !m_widestCell.empty())
+        m_widestCell[0] = std::max(m_widestCell[0], 0);
+    m_rowWidths.resize(size_t(columns));
+    cache.textWidths(cells, columns, m_rowWidths.data());
+    for (qsizetype column = 0; column < columns; ++column)
+        m_widestCell[size_t(column)] = std::max(m_widestCell[size_t(column)], m_rowWidths[size_t(column)]);
     m_measuredRevision = m_model.revision();
 }
 

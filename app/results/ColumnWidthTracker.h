@@ -15,8 +15,8 @@ class ResultTableModel;
 // columns to their content, measured with a per-character width cache. Each
 // note follows exactly one change of the rows; after a change that was not
 // noted (the model's revision tells), the next query measures every cell
-// anew. Rows appended whole are measured at the next query, a big number of
-// them split over several threads.
+// anew. Of a big number of rows appended whole, those past the first
+// 200,000 are measured at the next query, split over several threads.
 class ColumnWidthTracker
 {
 public:
@@ -66,6 +66,7 @@ private:
     std::unique_ptr<CharWidthCache> m_widths;
     // Valid while the model's revision is the one noted here.
     std::vector<int> m_widestCell;
+    std::vector<int> m_rowWidths; // room for one row's widths
     // The first stored row appended whole and not yet measured; -1: none.
     int m_unmeasuredFrom = -1;
     // Caches for the threads that measure rows besides the calling one.

@@ -143,12 +143,17 @@ void TestColumnWidthTracker::manyRowsAreMeasuredInParts_data()
     QTest::addColumn<int>("wideRow");
     QTest::addColumn<QString>("wideText");
 
-    // Enough rows to be split over threads; the widest cells in one part only.
-    QTest::newRow("widest in the first row") << 220000 << 0 << u"WWWWWWWWWWWWWWWWWWWW"_s;
-    QTest::newRow("widest in the last row") << 220000 << 219999 << u"WWWWWWWWWWWWWWWWWWWW"_s;
-    QTest::newRow("widest in the middle, beyond ASCII") << 220000 << 110000 << u"ÆÆÆÆÆÆÆÆÆÆÆÆÆÆ\u4E2D\u6587"_s;
-    QTest::newRow("a part's first row") << 220000 << 55000 << u"MMMMMMMMMMMMMMMMMMMMMMMMM"_s;
-    QTest::newRow("few rows") << 40 << 39 << u"WWWWWWWWWWWWWWWWWWWW"_s;
+    // Enough rows for the later ones to wait for the query and be split over
+    // threads; the widest cells in one row only: before, at and after the
+    // first row that waits, at the ends and where parts begin (two or four).
+    const QString wide = u"WWWWWWWWWWWWWWWWWWWW"_s;
+    QTest::newRow("the first row") << 420000 << 0 << wide;
+    QTest::newRow("the last row measured as it comes") << 420000 << 199999 << wide;
+    QTest::newRow("the first row that waits") << 420000 << 200000 << wide;
+    QTest::newRow("a later part's first row") << 420000 << 255000 << u"MMMMMMMMMMMMMMMMMMMMMMMMM"_s;
+    QTest::newRow("the middle, beyond ASCII") << 420000 << 310000 << u"ÆÆÆÆÆÆÆÆÆÆÆÆÆÆ\u4E2D\u6587"_s;
+    QTest::newRow("the last row") << 420000 << 419999 << wide;
+    QTest::newRow("few rows") << 40 << 39 << wide;
 }
 
 void TestColumnWidthTracker::manyRowsAreMeasuredInParts()
