@@ -1,11 +1,13 @@
 #include "lornet/cli/CutCommand.h"
 
+#include "BlockedFileCut.h"
 #include "CutRows.h"
 #include "InspectingLineSource.h"
 #include "RepairingLineSource.h"
 
 #include "lornet/analysis/AnalysisRun.h"
 #include "lornet/analysis/Error.h"
+#include "lornet/analysis/IntegerConversion.h"
 #include "lornet/analysis/LineWidths.h"
 #include "lornet/analysis/Messages.h"
 #include "lornet/analysis/Parallel.h"
@@ -443,7 +445,20 @@ CutReport cutLogs(const CutOptions &options, ByteSink &output)
     std::unique_ptr<QFile> first = std::make_unique<QFile>();
     openInput(*first, paths.front());
     if (paths.size() == 1 && !options.repair && !mailFormatOf(*first)) {
-        // One text file: streamed, and decoded on a second thread where it can be.
+        // One regular text file: cut in blocks over several threads where it
+        // can be; else streamed, and decoded on a second thread where it can be.
+        if (!first->isSequential() && !options.summaryCaption) {
+            const SettingsValues settings = options.settings();
+            // A negative skip starts the first record before the first line: streamed.
+            const std::optional<qint32> skip = parseInteger(settings.skipLinesText);
+            if (const std::optional<LogShape> shape = shapeOf(settings); shape && skip && *skip >= 0) {
+                if (std::optional<DamageFindings> findings
+                    = cutFileInBlocks(options, settings, *shape, *first, output)) {
+                    report.damage = std::move(*findings);
+                    return report;
+                }
+            }
+        }
         report.damage = cutLog(options, *first, output);
         return report;
     }

@@ -221,7 +221,7 @@ private:
     qint64 m_emptyLast = NoTime;
 };
 
-CutRows::CutRows(const CutOptions &options, const SettingsValues &settings, ByteSink &output)
+CutRows::CutRows(const CutOptions &options, const SettingsValues &settings, ByteSink &output, bool withHeader)
 {
     const QStringList captions = captionsOf(settings.layout);
     std::optional<RowFilter> filter;
@@ -240,7 +240,8 @@ CutRows::CutRows(const CutOptions &options, const SettingsValues &settings, Byte
                                                       options.summaryGrouping);
         return;
     }
-    m_writer = std::make_unique<RowWriter>(options.format, captions, output);
+    m_writer = withHeader ? std::make_unique<RowWriter>(options.format, captions, output)
+                          : std::make_unique<RowWriter>(options.format, output);
     if (filter)
         m_filtering = std::make_unique<Filtering>(std::move(*filter), *m_writer);
 }

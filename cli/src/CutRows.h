@@ -21,7 +21,9 @@ class CutRows
 public:
     // Throws lornet::Error when the summarized caption names no column (the
     // command reports that as a usage error before cutting).
-    CutRows(const CutOptions &options, const SettingsValues &settings, ByteSink &output);
+    // Without the header row (withHeader false) the rows are one part of a
+    // table whose header another writer puts first; only for rows, not a summary.
+    CutRows(const CutOptions &options, const SettingsValues &settings, ByteSink &output, bool withHeader = true);
     ~CutRows();
     CutRows(const CutRows &) = delete;
     CutRows &operator=(const CutRows &) = delete;

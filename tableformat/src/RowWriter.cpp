@@ -40,6 +40,13 @@ RowWriter::RowWriter(OutputFormat format, const QStringList &captions, ByteSink 
 {
 }
 
+RowWriter::RowWriter(OutputFormat format, ByteSink &sink)
+    : m_format(format)
+    , m_sink(sink)
+    , m_headerWritten(true)
+{
+}
+
 RowWriter::~RowWriter() = default;
 
 void RowWriter::grow(qsizetype bytes)

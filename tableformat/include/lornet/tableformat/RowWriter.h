@@ -22,6 +22,9 @@ class RowWriter final : public RowSink
 public:
     // The captions are known up front: the header row must precede the rows.
     RowWriter(OutputFormat format, const QStringList &captions, ByteSink &sink);
+    // Writes the rows alone, with no header row: one part of a table whose
+    // header row another writer puts first.
+    RowWriter(OutputFormat format, ByteSink &sink);
     ~RowWriter() override;
     RowWriter(const RowWriter &) = delete;
     RowWriter &operator=(const RowWriter &) = delete;

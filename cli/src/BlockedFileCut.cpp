@@ -1,0 +1,541 @@
+#include "BlockedFileCut.h"
+
+#include "CutRows.h"
+
+#include "lornet/analysis/AnalysisRun.h"
+#include "lornet/analysis/Error.h"
+#include "lornet/analysis/LineSource.h"
+#include "lornet/analysis/Messages.h"
+#include "lornet/analysis/Parallel.h"
+#include "lornet/logfile/LineBlock.h"
+#include "lornet/logfile/PrefetchingLogTextStream.h"
+#include "lornet/simd/Vector.h"
+#include "lornet/tableformat/RowWriter.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QFuture>
+#include <QThread>
+#include <QtAlgorithms>
+
+#include <algorithm>
+#include <cstring>
+#include <deque>
+#include <exception>
+#include <memory>
+#include <vector>
+
+namespace lornet {
+
+namespace {
+
+// A block of whole lines of the file, as read and then as a worker found its lines.
+struct TextBlock
+{
+    QByteArray bytes;      // the raw bytes
+    qint64 byteOffset = 0; // where the bytes begin in the file
+    bool ascii = false;    // every byte is ASCII: the lines below are set
+    QString text;          // the bytes as UTF-16, breaks included
+    std::vector<LineBlock::Span> lines;
+    qint64 firstLine = 0; // set once the blocks before it are taken
+    QFuture<void> done;
+    std::exception_ptr failure;
+
+    qint64 endLine() const { return firstLine + qint64(lines.size()); }
+    QStringView line(qint64 index) const
+    {
+        const LineBlock::Span span = lines[size_t(index - firstLine)];
+        return QStringView(text).sliced(span.start, span.length);
+    }
+};
+
+using Blocks = std::vector<std::shared_ptr<const TextBlock>>;
+
+// Finds the lines of `size` bytes and tells whether they are all ASCII. A
+// line ends at CR LF, a lone CR or a lone LF, as the decoder reads them; the
+// bytes end after a break unless they are the last of the file.
+bool findAsciiLines(const char *data, qsizetype size, std::vector<LineBlock::Span> &lines)
+{
+    qsizetype start = 0;
+    const auto breakAt = [&](qsizetype at) {
+        if (at < start)
+            return; // the LF of a CR LF
+        lines.push_back({start, qMin(at - start, MaxLineLength)});
+        start = data[at] == '\r' && at + 1 < size && data[at + 1] == '\n' ? at + 2 : at + 1;
+    };
+    qsizetype at = 0;
+    bool ascii = true;
+#ifdef LORNET_SSE2
+    __m128i seen = _mm_setzero_si128();
+    for (; at + 16 <= size; at += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + at));
+        seen = _mm_or_si128(seen, bytes);
+        quint32 breaks = quint32(_mm_movemask_epi8(
+            _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n')))));
+        for (; breaks != 0; breaks &= breaks - 1)
+            breakAt(at + qCountTrailingZeroBits(breaks));
+    }
+    ascii = _mm_movemask_epi8(seen) == 0;
+#endif
+    for (; at < size; ++at) {
+        const char byte = data[at];
+        ascii = ascii && static_cast<unsigned char>(byte) < 0x80;
+        if (byte == '\r' || byte == '\n')
+            breakAt(at);
+    }
+    if (start < size)
+        lines.push_back({start, qMin(size - start, MaxLineLength)}); // the last line, without a break
+    return ascii;
+}
+
+// Where a block read into `bytes` may end: after the last line break that
+// the bytes show whole (a CR whose next byte is still to come may begin a
+// CR LF); 0 when there is none.
+qsizetype blockEnd(const QByteArray &bytes)
+{
+    for (qsizetype at = bytes.size() - 1; at >= 0; --at) {
+        if (bytes[at] == '\n' || (bytes[at] == '\r' && at + 1 < bytes.size()))
+            return at + 1;
+    }
+    return 0;
+}
+
+// Lines [first, end) of the file out of the blocks that hold them, as a run's lines 0 to end - first - 1.
+class BlockLines final : public LineSource
+{
+public:
+    BlockLines(Blocks blocks, qint64 first, qint64 end)
+        : m_blocks(std::move(blocks))
+        , m_first(first)
+        , m_end(end)
+    {
+    }
+    qint64 lineCount() const override { return m_end - m_first; }
+    bool holdsAllLines() const override { return true; }
+    QStringView line(qint64 index) override
+    {
+        const qint64 at = m_first + index;
+        if (index < 0 || at >= m_end)
+            return {};
+        while (at >= m_blocks[m_current]->endLine())
+            ++m_current;
+        while (at < m_blocks[m_current]->firstLine)
+            --m_current;
+        return m_blocks[m_current]->line(at);
+    }
+
+private:
+    Blocks m_blocks;
+    qint64 m_first;
+    qint64 m_end;
+    size_t m_current = 0;
+};
+
+// Collects bytes in a buffer that keeps its room from one use to the next.
+class ReusedBufferSink final : public ByteSink
+{
+public:
+    void write(QByteArrayView bytes) override { m_bytes.append(bytes); }
+    const QByteArray &bytes() const { return m_bytes; }
+    void empty() { m_bytes.resize(0); }
+
+private:
+    QByteArray m_bytes;
+};
+
+// Records cut by a worker: whole records of lines [first, end) of the file,
+// their rows encoded without the header row. Used again for later records,
+// with the room its writer and its bytes took.
+struct RecordBatch
+{
+    Blocks blocks;
+    qint64 first = 0;
+    qint64 end = 0;
+    ReusedBufferSink rows;
+    std::unique_ptr<CutRows> cutRows; // writes into `rows`
+    AnalysisRun run;
+    QFuture<void> done;
+    std::exception_ptr failure;
+};
+
+// The table's bytes in order, the header row first: before the first rows,
+// or at the end when there are none.
+class HeaderFirstSink final : public ByteSink
+{
+public:
+    HeaderFirstSink(QByteArray header, ByteSink &output)
+        : m_header(std::move(header))
+        , m_output(output)
+    {
+    }
+    void write(QByteArrayView bytes) override
+    {
+        if (bytes.isEmpty())
+            return;
+        writeHeader();
+        m_output.write(bytes);
+    }
+    void writeHeader()
+    {
+        if (!m_headerWritten) {
+            m_output.write(m_header);
+            m_headerWritten = true;
+        }
+    }
+
+private:
+    QByteArray m_header;
+    ByteSink &m_output;
+    bool m_headerWritten = false;
+};
+
+// The lines from the first one not yet cut on: those of the blocks held, up
+// to line `streamFrom` of the file, then the lines of a stream that begins
+// with the break before that line (its line 0, empty, is left out). The
+// stream's lines go to the inspector as the run reaches them.
+class TailLines final : public LineSource
+{
+public:
+    TailLines(Blocks blocks, qint64 first, qint64 streamFrom, PrefetchingLogTextStream &stream,
+              LogDamageInspector &inspector)
+        : m_held(std::move(blocks), first, streamFrom)
+        , m_first(first)
+        , m_streamFrom(streamFrom)
+        , m_stream(stream)
+        , m_inspector(inspector)
+    {
+    }
+    qint64 lineCount() const override { return m_streamFrom - m_first + m_stream.lineCount() - 1; }
+    QStringView line(qint64 index) override
+    {
+        const qint64 at = m_first + index;
+        return at < m_streamFrom ? m_held.line(index) : m_stream.line(at - m_streamFrom + 1);
+    }
+    bool hasLineAfter(qint64 index) override
+    {
+        const qint64 at = m_first + index;
+        if (at + 1 < m_streamFrom)
+            return true;
+        const qint64 inStream = at - m_streamFrom + 1;
+        while (m_shown <= inStream + 1) {
+            if (!m_stream.hasLineAfter(m_shown - 1))
+                return false;
+            m_inspector.addLine(m_stream.line(m_shown++));
+        }
+        return true;
+    }
+    // Shows the lines the run did not need to see, up to the end.
+    void inspectTheRest()
+    {
+        while (m_stream.hasLineAfter(m_shown - 1))
+            m_inspector.addLine(m_stream.line(m_shown++));
+    }
+
+private:
+    BlockLines m_held;
+    qint64 m_first;
+    qint64 m_streamFrom;
+    PrefetchingLogTextStream &m_stream;
+    LogDamageInspector &m_inspector;
+    qint64 m_shown = 1; // lines [0, m_shown) of the stream were shown
+};
+
+Error readFailure(const QFile &file)
+{
+    const QString name
+        = file.fileName().isEmpty() ? QStringLiteral("-") : QFileInfo(file.fileName()).absoluteFilePath();
+    return Error(messages::cannotOpenFile(name, file.errorString()));
+}
+
+class BlockedCut
+{
+public:
+    BlockedCut(const CutOptions &options, const SettingsValues &settings, const LogShape &shape, QFile &file,
+               ByteSink &output, qsizetype blockSize)
+        : m_options(options)
+        , m_settings(settings)
+        , m_shape(shape)
+        , m_file(file)
+        , m_blockSize(std::max<qsizetype>(blockSize, 1))
+        , m_output(encodeRow(options.format, captionsOf(settings.layout)), output)
+        , m_inspector(shape)
+        , m_next(shape.skipLines)
+        , m_maxInFlight(size_t(std::max(1, QThread::idealThreadCount())) + 2)
+    {
+    }
+    BlockedCut(const BlockedCut &) = delete;
+    BlockedCut &operator=(const BlockedCut &) = delete;
+    ~BlockedCut()
+    {
+        // Nothing runs on past this cut, also when it failed.
+        for (const std::shared_ptr<TextBlock> &block : m_decoding)
+            block->done.waitForFinished();
+        for (const std::shared_ptr<RecordBatch> &batch : m_cutting)
+            batch->done.waitForFinished();
+    }
+
+    std::optional<DamageFindings> run()
+    {
+        for (;;) {
+            writeCutBatches(false);
+            while (!m_atEnd && inFlight() < m_maxInFlight)
+                readBlock();
+            if (m_decoding.empty()) {
+                if (m_atEnd)
+                    break;
+                writeCutBatches(true);
+                continue;
+            }
+            const std::shared_ptr<TextBlock> block = m_decoding.front();
+            block->done.waitForFinished();
+            m_decoding.pop_front();
+            if (block->failure)
+                std::rethrow_exception(block->failure);
+            if (!block->ascii) {
+                if (block->byteOffset == 0) {
+                    // Nothing is read or written yet: the usual cut reads the file from its start.
+                    waitForDecoding();
+                    if (!m_file.seek(0))
+                        throw readFailure(m_file);
+                    return std::nullopt;
+                }
+                cutTheRestStreamed(block->byteOffset);
+                return m_inspector.findings();
+            }
+            take(block);
+        }
+        // The last records, the one not complete among them: up to the last line.
+        dispatch(m_lineEnd);
+        writeCutBatches(true);
+        m_output.writeHeader();
+        return m_inspector.findings();
+    }
+
+private:
+    size_t inFlight() const { return m_decoding.size() + m_cutting.size(); }
+
+    // Reads the next block of whole lines and has a worker find its lines.
+    void readBlock()
+    {
+        std::shared_ptr<TextBlock> block = spareBlock();
+        QByteArray &bytes = block->bytes;
+        bytes.resize(0);
+        bytes.append(m_rest);
+        qsizetype used = bytes.size();
+        for (;;) {
+            bytes.resize(used + m_blockSize);
+            const qint64 got = m_file.read(bytes.data() + used, m_blockSize);
+            if (got < 0)
+                throw readFailure(m_file);
+            if (got == 0) {
+                m_atEnd = true;
+                bytes.resize(used);
+                break;
+            }
+            used += got;
+            bytes.resize(used);
+            if (const qsizetype end = blockEnd(bytes); end > 0) {
+                m_rest.resize(0);
+                m_rest.append(QByteArrayView(bytes).sliced(end));
+                bytes.truncate(end);
+                break;
+            }
+        }
+        if (bytes.isEmpty()) {
+            m_spareBlocks.push_back(std::move(block));
+            return;
+        }
+        block->byteOffset = m_readOffset;
+        m_readOffset += bytes.size();
+        block->failure = nullptr;
+        TextBlock *const target = block.get();
+        block->done = runAlongside([target] {
+            try {
+                target->lines.clear();
+                target->ascii = findAsciiLines(target->bytes.constData(), target->bytes.size(), target->lines);
+                target->text.resize(0);
+                if (target->ascii)
+                    target->text.append(QLatin1StringView(target->bytes));
+            } catch (...) {
+                target->failure = std::current_exception();
+            }
+        });
+        m_decoding.push_back(std::move(block));
+    }
+
+    // A block no longer used, with the room it took, or a new one.
+    std::shared_ptr<TextBlock> spareBlock()
+    {
+        for (auto at = m_spareBlocks.begin(); at != m_spareBlocks.end(); ++at) {
+            // Held here alone: no batch reads it any longer, and none can take it again.
+            if (at->use_count() == 1) {
+                std::shared_ptr<TextBlock> block = std::move(*at);
+                m_spareBlocks.erase(at);
+                return block;
+            }
+        }
+        return std::make_shared<TextBlock>();
+    }
+
+    void retire(std::shared_ptr<TextBlock> block)
+    {
+        // As many as may be in flight at once are kept for use again.
+        if (m_spareBlocks.size() < 2 * m_maxInFlight)
+            m_spareBlocks.push_back(std::move(block));
+    }
+
+    void waitForDecoding()
+    {
+        for (const std::shared_ptr<TextBlock> &block : m_decoding)
+            block->done.waitForFinished();
+        m_decoding.clear();
+    }
+
+    // Numbers the block's lines, shows them to the inspector and hands on the
+    // records that are complete with a line after them.
+    void take(const std::shared_ptr<TextBlock> &block)
+    {
+        block->firstLine = m_lineEnd;
+        m_lineEnd = block->endLine();
+        for (qint64 line = block->firstLine; line < m_lineEnd; ++line)
+            m_inspector.addLine(block->line(line));
+        m_held.push_back(block);
+        // Whole records whose last line has a line after it, so the run
+        // goes on past them as it would through the whole file.
+        if (m_lineEnd - 1 > m_next) {
+            const qint64 records = (m_lineEnd - 1 - m_next) / m_shape.dataLines;
+            if (records > 0)
+                dispatch(m_next + records * m_shape.dataLines, 1);
+        }
+    }
+
+    Blocks blocksFor(qint64 first, qint64 end) const
+    {
+        Blocks blocks;
+        for (const std::shared_ptr<TextBlock> &block : m_held) {
+            if (block->endLine() > first && block->firstLine < end)
+                blocks.push_back(block);
+        }
+        return blocks;
+    }
+
+    // Has a worker cut the records from m_next up to line `recordsEnd`, the
+    // run reading `after` lines past them.
+    void dispatch(qint64 recordsEnd, qint64 after = 0)
+    {
+        const qint64 first = m_next;
+        const qint64 end = recordsEnd + after;
+        m_next = recordsEnd;
+        if (end > first) {
+            std::shared_ptr<RecordBatch> batch;
+            if (m_spareBatches.empty()) {
+                batch = std::make_shared<RecordBatch>();
+                batch->cutRows = std::make_unique<CutRows>(m_options, m_settings, batch->rows, false);
+            } else {
+                batch = std::move(m_spareBatches.back());
+                m_spareBatches.pop_back();
+            }
+            batch->failure = nullptr;
+            batch->blocks = blocksFor(first, end);
+            batch->first = first;
+            batch->end = end;
+            RecordBatch *const target = batch.get();
+            batch->done = runAlongside([this, target] {
+                try {
+                    BlockLines lines(std::move(target->blocks), target->first, target->end);
+                    target->blocks.clear();
+                    runFromFirstLine(target->run, lines, *target->cutRows);
+                    target->cutRows->finish();
+                } catch (...) {
+                    target->failure = std::current_exception();
+                }
+            });
+            m_cutting.push_back(std::move(batch));
+        }
+        // Blocks whose lines all lie before the next record are no longer needed here.
+        while (!m_held.empty() && m_held.front()->endLine() <= m_next) {
+            retire(std::move(m_held.front()));
+            m_held.pop_front();
+        }
+    }
+
+    // Cuts the records that begin at the first of `lines`, as the run over
+    // the whole file cuts them there.
+    void runFromFirstLine(AnalysisRun &run, LineSource &lines, CutRows &rows) const
+    {
+        run.run({QStringLiteral("0"), m_settings.dataLinesText, m_settings.layout, m_settings.lineWidthsText}, lines,
+                rows.rows());
+    }
+
+    // Writes the rows of the batches cut, in order; with `wait`, of all.
+    void writeCutBatches(bool wait)
+    {
+        while (!m_cutting.empty() && (wait || m_cutting.front()->done.isFinished())) {
+            const std::shared_ptr<RecordBatch> batch = m_cutting.front();
+            batch->done.waitForFinished();
+            m_cutting.pop_front();
+            if (batch->failure)
+                std::rethrow_exception(batch->failure);
+            m_output.write(batch->rows.bytes());
+            batch->rows.empty();
+            m_spareBatches.push_back(batch);
+        }
+    }
+
+    // The block at `byteOffset` holds a byte that is not ASCII: the rest of
+    // the file is read by the streaming reader, from the break before it, so
+    // its encoding is decided on the rest of the file as on the whole file
+    // (all bytes before are ASCII).
+    void cutTheRestStreamed(qint64 byteOffset)
+    {
+        waitForDecoding();
+        writeCutBatches(true);
+        if (!m_file.seek(byteOffset - 1))
+            throw readFailure(m_file);
+        PrefetchingLogTextStream stream(m_file);
+        TailLines lines(blocksFor(m_next, m_lineEnd), m_next, m_lineEnd, stream, m_inspector);
+        m_held.clear();
+        {
+            CutRows rows(m_options, m_settings, m_output, false);
+            AnalysisRun run;
+            runFromFirstLine(run, lines, rows);
+            lines.inspectTheRest();
+            stream.finish();
+            if (stream.hadReadError())
+                throw readFailure(m_file);
+            rows.finish();
+        }
+        m_output.writeHeader();
+    }
+
+    const CutOptions &m_options;
+    const SettingsValues &m_settings;
+    const LogShape &m_shape;
+    QFile &m_file;
+    const qsizetype m_blockSize;
+    HeaderFirstSink m_output;
+    LogDamageInspector m_inspector;
+
+    QByteArray m_rest; // bytes read past the last block
+    qint64 m_readOffset = 0;
+    bool m_atEnd = false;
+    std::deque<std::shared_ptr<TextBlock>> m_decoding;
+    std::deque<std::shared_ptr<RecordBatch>> m_cutting;
+    std::deque<std::shared_ptr<TextBlock>> m_held; // taken blocks with lines from m_next on
+    std::vector<std::shared_ptr<TextBlock>> m_spareBlocks;
+    std::vector<std::shared_ptr<RecordBatch>> m_spareBatches;
+    qint64 m_lineEnd = 0; // lines taken so far
+    qint64 m_next;        // the first line of the first record not yet handed on (the skip is not negative)
+    const size_t m_maxInFlight;
+};
+
+} // namespace
+
+std::optional<DamageFindings> cutFileInBlocks(const CutOptions &options, const SettingsValues &settings,
+                                              const LogShape &shape, QFile &file, ByteSink &output, qsizetype blockSize)
+{
+    BlockedCut cut(options, settings, shape, file, output, blockSize);
+    return cut.run();
+}
+
+} // namespace lornet

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "lornet/analysis/LogDamage.h"
+#include "lornet/analysis/LogShape.h"
+#include "lornet/cli/CutOptions.h"
+#include "lornet/tableformat/ByteSink.h"
+
+#include <optional>
+
+class QFile;
+
+namespace lornet {
+
+// Bytes read from the file at a time: a block of some thousand records,
+// enough that handing blocks between threads costs little, few enough that
+// the blocks in flight stay small.
+inline constexpr qsizetype DefaultCutBlockSize = 512 * 1024;
+
+// Cuts one regular text file into rows over several threads, writing what a
+// cut through the streaming reader writes (rows, or the rows that pass the
+// filter; not a summary). This thread reads the file in blocks of whole lines
+// and shows every line to the damage inspector in order; workers find each
+// block's lines and cut and encode the records that begin in it; the rows are
+// written in the order of the file.
+//
+// The blocks are decoded as ASCII, which reads the same in every encoding of
+// a file without a byte-order mark. At the first block that holds another
+// byte, the rest of the file is read through the streaming reader from there,
+// so it decodes exactly as the whole file would. When the first block holds
+// one, nothing has been read or written and nothing is returned: the caller
+// cuts the file its usual way (the file is back at its start).
+//
+// `file` is open, unbuffered, at its start, and can seek. Throws
+// lornet::Error as the cut does; a failed read is reported as the streaming
+// reader reports it.
+std::optional<DamageFindings> cutFileInBlocks(const CutOptions &options, const SettingsValues &settings,
+                                              const LogShape &shape, QFile &file, ByteSink &output,
+                                              qsizetype blockSize = DefaultCutBlockSize);
+
+} // namespace lornet
