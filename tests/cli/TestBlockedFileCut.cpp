@@ -1,0 +1,216 @@
+// A regular file cut in blocks over several threads must give exactly what
+// the streaming cut gives: the same bytes, the same damage findings, the same
+// failure, wherever the blocks begin and end.
+#include "BlockedFileCut.h"
+#include "LogGenerator.h"
+
+#include "lornet/analysis/Error.h"
+#include "lornet/cli/CutCommand.h"
+#include "lornet/cli/CutOptions.h"
+#include "lornet/logfile/LogCombination.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct CutOutcome
+{
+    QByteArray rows;
+    QStringList findings;
+    QString failure;
+};
+
+QStringList descriptionsOf(const lornet::DamageFindings &findings)
+{
+    QStringList descriptions;
+    for (const lornet::DamageFinding &finding : findings)
+        descriptions.append(finding.description());
+    return descriptions;
+}
+
+lornet::CutOptions optionsOf(const QStringList &arguments)
+{
+    const lornet::CommandLine commandLine = lornet::parseCommandLine(arguments + QStringList{u"-"_s});
+    return commandLine.options;
+}
+
+// The streaming cut, as the command runs it on a file it does not cut in blocks.
+CutOutcome streamedCut(const lornet::CutOptions &options, const QByteArray &input)
+{
+    QByteArray bytes = input;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    lornet::ByteArraySink sink;
+    CutOutcome outcome;
+    try {
+        outcome.findings = descriptionsOf(lornet::cutLog(options, buffer, sink));
+    } catch (const lornet::Error &error) {
+        outcome.failure = error.message();
+    }
+    outcome.rows = sink.bytes();
+    return outcome;
+}
+
+QByteArray generated(qint64 records, lornet::LogLineBreak lineBreak, bool finalLineBreak = true)
+{
+    lornet::LogGeneratorOptions options;
+    options.records = records;
+    options.lineBreak = lineBreak;
+    options.finalLineBreak = finalLineBreak;
+    return lornet::generateLog(options);
+}
+
+// Every line from the `from`th on with "> " before it, as a mail program quotes a log.
+QByteArray quoted(const QByteArray &log, int from)
+{
+    QList<QByteArray> lines = log.split('\n');
+    for (qsizetype line = from; line < lines.size(); ++line) {
+        if (!lines[line].isEmpty())
+            lines[line].prepend("> ");
+    }
+    return lines.join('\n');
+}
+
+// `log` with `bytes` at the end of its line `line` (counted from 0).
+QByteArray withBytesOnLine(QByteArray log, int line, const QByteArray &bytes)
+{
+    qsizetype at = -1;
+    for (int i = 0; i <= line; ++i)
+        at = log.indexOf('\n', at + 1);
+    if (at > 0 && log[at - 1] == '\r')
+        --at;
+    return log.insert(at, bytes);
+}
+
+} // namespace
+
+class TestBlockedFileCut : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cutsAsTheStreamingCut_data();
+    void cutsAsTheStreamingCut();
+    void leavesAFileThatBeginsWithAnotherByteToTheStreamingCut();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void TestBlockedFileCut::cutsAsTheStreamingCut_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<qsizetype>("blockSize");
+
+    const QByteArray crLf = generated(40, lornet::LogLineBreak::CrLf);
+    const QByteArray lf = generated(40, lornet::LogLineBreak::Lf, false);
+    QByteArray mixed = generated(40, lornet::LogLineBreak::CrLf);
+    mixed.replace("\r\n     notice", "\r     notice").replace("\r\n     error", "\n     error");
+    mixed.insert(mixed.indexOf("\r\n1 ") + 2, "\r\n\n\r\r\n");
+    QByteArray longLine = generated(20, lornet::LogLineBreak::Lf);
+    longLine.insert(longLine.indexOf("\n5 "), QByteArray(5000, 'x'));
+
+    const struct
+    {
+        const char *name;
+        QByteArray input;
+        QStringList arguments;
+    } inputs[] = {
+        {"CR LF", crLf, {}},
+        {"LF, no break after the last line", lf, {}},
+        {"lone CRs, lone LFs and blank lines", mixed, {}},
+        {"a line longer than a line is cut to", longLine, {}},
+        {"one line a record", crLf, {u"--skip=0"_s, u"--lines=1"_s}},
+        {"records of four lines, padded", lf, {u"--lines=4"_s, u"--line-widths=70, 96, 10"_s}},
+        {"skip past the last line", crLf, {u"--skip=500"_s}},
+        {"filtered", crLf, {u"--filter=BLOCK"_s, u"--format=csv"_s}},
+        {"JSON Lines", mixed, {u"--format=json"_s}},
+        {"quoted from the ninth line: damage found", quoted(lf, 9), {}},
+        {"Windows-1252 byte in a late record", withBytesOnLine(crLf, 95, "\xE9"), {}},
+        {"UTF-8 in a late record", withBytesOnLine(lf, 95, "\xC3\xA9"), {}},
+        {"UTF-8 in a late record of one-line records", withBytesOnLine(lf, 95, "\xC3\xA9"), {u"--lines=1"_s}},
+        {"a start that is no number", crLf, {u"--column=No.=1"_s, u"--column=Date=x5"_s}},
+        {"empty", QByteArray(), {}},
+    };
+    // Blocks of a byte, a few bytes, about a line, a few records, and more than the file.
+    const qsizetype blockSizes[] = {1, 3, 17, 100, 1000, lornet::DefaultCutBlockSize};
+    for (const auto &input : inputs) {
+        for (const qsizetype size : blockSizes)
+            QTest::addRow("%s, blocks of %lld", input.name, qlonglong(size)) << input.input << input.arguments << size;
+    }
+}
+
+void TestBlockedFileCut::cutsAsTheStreamingCut()
+{
+    QFETCH(QByteArray, input);
+    QFETCH(QStringList, arguments);
+    QFETCH(qsizetype, blockSize);
+
+    const lornet::CutOptions options = optionsOf(arguments);
+    const lornet::SettingsValues settings = options.settings();
+    const std::optional<lornet::LogShape> shape
+        = lornet::logShape(settings.skipLinesText, settings.dataLinesText, settings.lineWidthsText);
+    QVERIFY(shape);
+    const CutOutcome expected = streamedCut(options, input);
+
+    const QString path = m_dir.filePath(u"blocks.log"_s);
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(input), input.size());
+    }
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly | QIODevice::Unbuffered));
+    lornet::ByteArraySink sink;
+    CutOutcome outcome;
+    try {
+        std::optional<lornet::DamageFindings> findings
+            = lornet::cutFileInBlocks(options, settings, *shape, file, sink, blockSize);
+        if (!findings) {
+            // The first block is not ASCII: left untouched to the usual cut.
+            QCOMPARE(sink.bytes(), QByteArray());
+            QCOMPARE(file.pos(), 0);
+            findings = lornet::cutLog(options, file, sink);
+        }
+        outcome.findings = descriptionsOf(*findings);
+    } catch (const lornet::Error &error) {
+        outcome.failure = error.message();
+    }
+    outcome.rows = sink.bytes();
+    QCOMPARE(outcome.failure, expected.failure);
+    QCOMPARE(outcome.rows, expected.rows);
+    QCOMPARE(outcome.findings, expected.findings);
+}
+
+// A byte-order mark is not ASCII: the file is the usual cut's from its start.
+void TestBlockedFileCut::leavesAFileThatBeginsWithAnotherByteToTheStreamingCut()
+{
+    const QByteArray input = "\xEF\xBB\xBF" + generated(5, lornet::LogLineBreak::CrLf);
+    const QString path = m_dir.filePath(u"marked.log"_s);
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(input), input.size());
+    }
+    const lornet::CutOptions options = optionsOf({});
+    const lornet::SettingsValues settings = options.settings();
+    const std::optional<lornet::LogShape> shape
+        = lornet::logShape(settings.skipLinesText, settings.dataLinesText, settings.lineWidthsText);
+    QVERIFY(shape);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly | QIODevice::Unbuffered));
+    lornet::ByteArraySink sink;
+    QVERIFY(!lornet::cutFileInBlocks(options, settings, *shape, file, sink, 64));
+    QCOMPARE(sink.bytes(), QByteArray());
+    QCOMPARE(file.pos(), 0);
+    QCOMPARE(file.readAll(), input);
+}
+
+QTEST_GUILESS_MAIN(TestBlockedFileCut)
+#include "TestBlockedFileCut.moc"
