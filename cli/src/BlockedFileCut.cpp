@@ -15,14 +15,18 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFuture>
+#include <QList>
 #include <QThread>
 #include <QtAlgorithms>
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstring>
 #include <deque>
 #include <exception>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace lornet {
@@ -38,7 +42,7 @@ struct TextBlock
     QString text;          // the bytes as UTF-16, breaks included
     std::vector<LineBlock::Span> lines;
     qint64 firstLine = 0; // set once the blocks before it are taken
-    QFuture<void> done;
+    bool finished = true; // under the workers' lock
     std::exception_ptr failure;
 
     qint64 endLine() const { return firstLine + qint64(lines.size()); }
@@ -154,7 +158,7 @@ struct RecordBatch
     ReusedBufferSink rows;
     std::unique_ptr<CutRows> cutRows; // writes into `rows`
     AnalysisRun run;
-    QFuture<void> done;
+    bool finished = true; // under the workers' lock
     std::exception_ptr failure;
 };
 
@@ -240,6 +244,83 @@ private:
     qint64 m_shown = 1; // lines [0, m_shown) of the stream were shown
 };
 
+// A few threads that take jobs in the order given, kept for the whole cut so
+// that a block costs no thread wake-up beyond the one of its job.
+class Workers
+{
+public:
+    explicit Workers(int count)
+    {
+        for (int worker = 0; worker < count; ++worker)
+            m_loops.append(runAlongside([this] { work(); }));
+    }
+    ~Workers()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_stopping = true;
+        }
+        m_wake.notify_all();
+        for (QFuture<void> &loop : m_loops)
+            loop.waitForFinished();
+    }
+    Workers(const Workers &) = delete;
+    Workers &operator=(const Workers &) = delete;
+
+    // Runs `job` on a worker and sets `finished` once it is done; `job`
+    // catches what it throws.
+    void post(bool &finished, std::function<void()> job)
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            finished = false;
+            m_jobs.push_back({&finished, std::move(job)});
+        }
+        m_wake.notify_one();
+    }
+    void waitFor(const bool &finished)
+    {
+        std::unique_lock lock(m_mutex);
+        m_finished.wait(lock, [&finished] { return finished; });
+    }
+    bool isFinished(const bool &finished)
+    {
+        const std::lock_guard lock(m_mutex);
+        return finished;
+    }
+
+private:
+    struct Job
+    {
+        bool *finished;
+        std::function<void()> run;
+    };
+
+    void work()
+    {
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            m_wake.wait(lock, [this] { return m_stopping || !m_jobs.empty(); });
+            if (m_jobs.empty())
+                return;
+            Job job = std::move(m_jobs.front());
+            m_jobs.pop_front();
+            lock.unlock();
+            job.run();
+            lock.lock();
+            *job.finished = true;
+            m_finished.notify_all();
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::condition_variable m_finished;
+    std::deque<Job> m_jobs;
+    bool m_stopping = false;
+    QList<QFuture<void>> m_loops;
+};
+
 Error readFailure(const QFile &file)
 {
     const QString name
@@ -261,6 +342,7 @@ public:
         , m_inspector(shape)
         , m_next(shape.skipLines)
         , m_maxInFlight(size_t(std::max(1, QThread::idealThreadCount())) + 2)
+        , m_workers(std::max(1, QThread::idealThreadCount()))
     {
     }
     BlockedCut(const BlockedCut &) = delete;
@@ -269,9 +351,9 @@ public:
     {
         // Nothing runs on past this cut, also when it failed.
         for (const std::shared_ptr<TextBlock> &block : m_decoding)
-            block->done.waitForFinished();
+            m_workers.waitFor(block->finished);
         for (const std::shared_ptr<RecordBatch> &batch : m_cutting)
-            batch->done.waitForFinished();
+            m_workers.waitFor(batch->finished);
     }
 
     std::optional<DamageFindings> run()
@@ -287,7 +369,7 @@ public:
                 continue;
             }
             const std::shared_ptr<TextBlock> block = m_decoding.front();
-            block->done.waitForFinished();
+            m_workers.waitFor(block->finished);
             m_decoding.pop_front();
             if (block->failure)
                 std::rethrow_exception(block->failure);
@@ -349,7 +431,7 @@ private:
         m_readOffset += bytes.size();
         block->failure = nullptr;
         TextBlock *const target = block.get();
-        block->done = runAlongside([target] {
+        m_workers.post(block->finished, [target] {
             try {
                 target->lines.clear();
                 target->ascii = findAsciiLines(target->bytes.constData(), target->bytes.size(), target->lines);
@@ -387,7 +469,7 @@ private:
     void waitForDecoding()
     {
         for (const std::shared_ptr<TextBlock> &block : m_decoding)
-            block->done.waitForFinished();
+            m_workers.waitFor(block->finished);
         m_decoding.clear();
     }
 
@@ -397,8 +479,8 @@ private:
     {
         block->firstLine = m_lineEnd;
         m_lineEnd = block->endLine();
-        for (qint64 line = block->firstLine; line < m_lineEnd; ++line)
-            m_inspector.addLine(block->line(line));
+        BlockLines lines({block}, block->firstLine, m_lineEnd);
+        m_inspector.addLines(lines, 0, lines.lineCount());
         m_held.push_back(block);
         // Whole records whose last line has a line after it, so the run
         // goes on past them as it would through the whole file.
@@ -440,7 +522,7 @@ private:
             batch->first = first;
             batch->end = end;
             RecordBatch *const target = batch.get();
-            batch->done = runAlongside([this, target] {
+            m_workers.post(batch->finished, [this, target] {
                 try {
                     BlockLines lines(std::move(target->blocks), target->first, target->end);
                     target->blocks.clear();
@@ -470,9 +552,9 @@ private:
     // Writes the rows of the batches cut, in order; with `wait`, of all.
     void writeCutBatches(bool wait)
     {
-        while (!m_cutting.empty() && (wait || m_cutting.front()->done.isFinished())) {
+        while (!m_cutting.empty() && (wait || m_workers.isFinished(m_cutting.front()->finished))) {
             const std::shared_ptr<RecordBatch> batch = m_cutting.front();
-            batch->done.waitForFinished();
+            m_workers.waitFor(batch->finished);
             m_cutting.pop_front();
             if (batch->failure)
                 std::rethrow_exception(batch->failure);
@@ -527,6 +609,7 @@ private:
     qint64 m_lineEnd = 0; // lines taken so far
     qint64 m_next;        // the first line of the first record not yet handed on (the skip is not negative)
     const size_t m_maxInFlight;
+    Workers m_workers; // last: taken down first, once no job is left
 };
 
 } // namespace

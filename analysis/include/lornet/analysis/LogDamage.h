@@ -127,6 +127,10 @@ public:
     explicit LogDamageInspector(const LogShape &shape);
 
     void addLine(QStringView line);
+    // Lines `from` to `to` - 1 of the source, as addLine() one by one; once
+    // the text is known not to be quoted and the sample is taken, only the
+    // tracker of record lines follows them.
+    void addLines(LineSource &lines, qint64 from, qint64 to);
     // The damage found in the lines so far; empty for a sound text.
     DamageFindings findings() const;
     // Whether the first lines, which tell whether the records line up at all,
@@ -141,8 +145,6 @@ private:
     bool isQuoted() const { return m_quoted && m_anyContent && m_prefixLength > 0; }
     // The tracker whose findings count, as the lines so far are quoted or not.
     const detail::RecordTracker &trackerInUse() const { return isQuoted() ? m_asQuoted : m_plain; }
-    // Lines `from` to `to` - 1 of the source, as addLine() one by one.
-    void addLines(LineSource &lines, qint64 from, qint64 to);
 
     // The first lines are measured for fit, as kept by each tracker, to tell
     // whether the records line up at all (lengths aside: UnevenLineLengths
