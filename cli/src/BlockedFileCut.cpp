@@ -41,8 +41,9 @@ struct TextBlock
     bool ascii = false;    // every byte is ASCII: the lines below are set
     QString text;          // the bytes as UTF-16, breaks included
     std::vector<LineBlock::Span> lines;
-    qint64 firstLine = 0; // set once the blocks before it are taken
-    bool finished = true; // under the workers' lock
+    qint64 firstLine = 0;  // set once the blocks before it are taken
+    bool finished = true;  // under the workers' lock
+    bool inspected = true; // under the inspection's lock
     std::exception_ptr failure;
 
     qint64 endLine() const { return firstLine + qint64(lines.size()); }
@@ -55,10 +56,12 @@ struct TextBlock
 
 using Blocks = std::vector<std::shared_ptr<const TextBlock>>;
 
-// Finds the lines of `size` bytes and tells whether they are all ASCII. A
-// line ends at CR LF, a lone CR or a lone LF, as the decoder reads them; the
-// bytes end after a break unless they are the last of the file.
-bool findAsciiLines(const char *data, qsizetype size, std::vector<LineBlock::Span> &lines)
+// Finds the lines of `size` bytes, widens them into `text` (room for `size`
+// units) and tells whether they are all ASCII, in one pass. A line ends at CR
+// LF, a lone CR or a lone LF, as the decoder reads them; the bytes end after a
+// break unless they are the last of the file. When a byte is not ASCII, the
+// lines and the text are of no use.
+bool findAsciiLines(const char *data, qsizetype size, char16_t *text, std::vector<LineBlock::Span> &lines)
 {
     qsizetype start = 0;
     const auto breakAt = [&](qsizetype at) {
@@ -71,9 +74,12 @@ bool findAsciiLines(const char *data, qsizetype size, std::vector<LineBlock::Spa
     bool ascii = true;
 #ifdef LORNET_SSE2
     __m128i seen = _mm_setzero_si128();
+    const __m128i zero = _mm_setzero_si128();
     for (; at + 16 <= size; at += 16) {
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + at));
         seen = _mm_or_si128(seen, bytes);
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(text + at), _mm_unpacklo_epi8(bytes, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(text + at + 8), _mm_unpackhi_epi8(bytes, zero));
         quint32 breaks = quint32(_mm_movemask_epi8(
             _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n')))));
         for (; breaks != 0; breaks &= breaks - 1)
@@ -82,8 +88,9 @@ bool findAsciiLines(const char *data, qsizetype size, std::vector<LineBlock::Spa
     ascii = _mm_movemask_epi8(seen) == 0;
 #endif
     for (; at < size; ++at) {
-        const char byte = data[at];
-        ascii = ascii && static_cast<unsigned char>(byte) < 0x80;
+        const auto byte = static_cast<unsigned char>(data[at]);
+        ascii = ascii && byte < 0x80;
+        text[at] = byte;
         if (byte == '\r' || byte == '\n')
             breakAt(at);
     }
@@ -390,6 +397,7 @@ public:
         dispatch(m_lineEnd);
         writeCutBatches(true);
         m_output.writeHeader();
+        finishInspection();
         return m_inspector.findings();
     }
 
@@ -434,15 +442,24 @@ private:
         m_workers.post(block->finished, [target] {
             try {
                 target->lines.clear();
-                target->ascii = findAsciiLines(target->bytes.constData(), target->bytes.size(), target->lines);
-                target->text.resize(0);
-                if (target->ascii)
-                    target->text.append(QLatin1StringView(target->bytes));
+                target->text.resize(target->bytes.size());
+                target->ascii = findAsciiLines(target->bytes.constData(), target->bytes.size(),
+                                               reinterpret_cast<char16_t *>(target->text.data()), target->lines);
             } catch (...) {
                 target->failure = std::current_exception();
             }
         });
         m_decoding.push_back(std::move(block));
+    }
+
+    // Once every block taken has been inspected: the inspector is this thread's again.
+    void finishInspection()
+    {
+        if (m_lastInspected)
+            m_inspection.waitFor(m_lastInspected->inspected);
+        m_lastInspected.reset();
+        if (m_inspectionFailure)
+            std::rethrow_exception(m_inspectionFailure);
     }
 
     // A block no longer used, with the room it took, or a new one.
@@ -479,8 +496,15 @@ private:
     {
         block->firstLine = m_lineEnd;
         m_lineEnd = block->endLine();
-        BlockLines lines({block}, block->firstLine, m_lineEnd);
-        m_inspector.addLines(lines, 0, lines.lineCount());
+        m_inspection.post(block->inspected, [this, block] {
+            try {
+                BlockLines lines({block}, block->firstLine, block->endLine());
+                m_inspector.addLines(lines, 0, lines.lineCount());
+            } catch (...) {
+                m_inspectionFailure = std::current_exception();
+            }
+        });
+        m_lastInspected = block;
         m_held.push_back(block);
         // Whole records whose last line has a line after it, so the run
         // goes on past them as it would through the whole file.
@@ -572,6 +596,7 @@ private:
     {
         waitForDecoding();
         writeCutBatches(true);
+        finishInspection();
         if (!m_file.seek(byteOffset - 1))
             throw readFailure(m_file);
         PrefetchingLogTextStream stream(m_file);
@@ -609,6 +634,10 @@ private:
     qint64 m_lineEnd = 0; // lines taken so far
     qint64 m_next;        // the first line of the first record not yet handed on (the skip is not negative)
     const size_t m_maxInFlight;
+    // The inspector follows the blocks in order beside this thread.
+    Workers m_inspection{1};
+    std::shared_ptr<TextBlock> m_lastInspected;
+    std::exception_ptr m_inspectionFailure;
     Workers m_workers; // last: taken down first, once no job is left
 };
 
