@@ -348,7 +348,7 @@ public:
         , m_output(encodeRow(options.format, captionsOf(settings.layout)), output)
         , m_inspector(shape)
         , m_next(shape.skipLines)
-        , m_maxInFlight(size_t(std::max(1, QThread::idealThreadCount())) + 2)
+        , m_maxInFlight(size_t(std::max(1, QThread::idealThreadCount())) + 6)
         , m_workers(std::max(1, QThread::idealThreadCount()))
     {
     }
@@ -633,6 +633,9 @@ private:
     std::vector<std::shared_ptr<RecordBatch>> m_spareBatches;
     qint64 m_lineEnd = 0; // lines taken so far
     qint64 m_next;        // the first line of the first record not yet handed on (the skip is not negative)
+    // Blocks being read into lines or cut at most: a few more than the
+    // workers, so that a worker seldom waits for this thread (on two cores,
+    // two more were 20% slower than six).
     const size_t m_maxInFlight;
     // The inspector follows the blocks in order beside this thread.
     Workers m_inspection{1};
