@@ -94,6 +94,44 @@ void RowWriter::addSubItem(QStringView text)
     appendCell(text);
 }
 
+template<char *(*encode)(QStringView, char *)>
+char *encodeCells(const QStringView *cells, qsizetype count, char separator, char *out)
+{
+    for (qsizetype cell = 0; cell < count; ++cell) {
+        if (cell > 0)
+            *out++ = separator;
+        out = encode(cells[cell], out);
+    }
+    return out;
+}
+
+void RowWriter::addRowWithCells(const QStringView *cells, qsizetype count)
+{
+    if (m_rowOpen)
+        completeRow();
+    qsizetype room = 1;
+    for (qsizetype cell = 0; cell < count; ++cell)
+        room += cells[cell].size() * MaxBytesPerUnit + CellFrame;
+    char *out = reserve(room);
+    const char separator = separatorOf(m_format);
+    switch (m_format) {
+        case OutputFormat::Csv:
+            out = encodeCells<encodeCsvCell>(cells, count, separator, out);
+            break;
+        case OutputFormat::Tsv:
+            out = encodeCells<encodeTsvCell>(cells, count, separator, out);
+            break;
+        case OutputFormat::Json:
+            *out++ = '[';
+            out = encodeCells<encodeJsonCell>(cells, count, separator, out);
+            break;
+    }
+    m_size = out - m_buffer.get();
+    // Complete like a row given cell by cell: when the next row begins, or at finish().
+    m_rowOpen = true;
+    m_cellsInRow = count;
+}
+
 void RowWriter::completeRow()
 {
     const char *rowEnd = rowEndOf(m_format);

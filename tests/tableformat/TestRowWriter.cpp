@@ -7,6 +7,8 @@
 #include <QJsonDocument>
 #include <QTest>
 
+#include <vector>
+
 using namespace Qt::StringLiterals;
 using lornet::OutputFormat;
 
@@ -123,6 +125,15 @@ void TestRowWriter::encodesCells()
     // The header row is encoded like any other.
     QCOMPARE(sink.bytes(), expected + expected);
     QCOMPARE(lornet::encodeRow(format, cells), expected);
+
+    // The same row given in one call, twice, to a writer of rows without the header row.
+    lornet::ByteArraySink rowsOnly;
+    lornet::RowWriter wholeRows(format, rowsOnly);
+    const std::vector<QStringView> views(cells.cbegin(), cells.cend());
+    wholeRows.addRowWithCells(views.data(), qsizetype(views.size()));
+    wholeRows.addRowWithCells(views.data(), qsizetype(views.size()));
+    wholeRows.finish();
+    QCOMPARE(rowsOnly.bytes(), expected + expected);
 }
 
 // The encoders copy plain text in blocks of eight units with overlapping ends;

@@ -38,6 +38,8 @@ public:
     void addRow() override;
     void setRowCaption(QStringView text) override;
     void addSubItem(QStringView text) override;
+    // The whole row at once: room made once, the format chosen once.
+    void addRowWithCells(const QStringView *cells, qsizetype count) override;
 
 private:
     void appendCell(QStringView text);
