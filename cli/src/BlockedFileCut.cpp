@@ -20,6 +20,7 @@
 #include <QtAlgorithms>
 
 #include <algorithm>
+#include <cerrno>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
@@ -28,6 +29,8 @@
 #include <memory>
 #include <mutex>
 #include <vector>
+
+#include <unistd.h>
 
 namespace lornet {
 
@@ -38,6 +41,7 @@ struct TextBlock
 {
     QByteArray bytes;      // the raw bytes
     qint64 byteOffset = 0; // where the bytes begin in the file
+    qint64 byteSize = 0;   // how many to read
     bool ascii = false;    // every byte is ASCII: the lines below are set
     QString text;          // the bytes as UTF-16, breaks included
     std::vector<LineBlock::Span> lines;
@@ -97,18 +101,6 @@ bool findAsciiLines(const char *data, qsizetype size, char16_t *text, std::vecto
     if (start < size)
         lines.push_back({start, qMin(size - start, MaxLineLength)}); // the last line, without a break
     return ascii;
-}
-
-// Where a block read into `bytes` may end: after the last line break that
-// the bytes show whole (a CR whose next byte is still to come may begin a
-// CR LF); 0 when there is none.
-qsizetype blockEnd(const QByteArray &bytes)
-{
-    for (qsizetype at = bytes.size() - 1; at >= 0; --at) {
-        if (bytes[at] == '\n' || (bytes[at] == '\r' && at + 1 < bytes.size()))
-            return at + 1;
-    }
-    return 0;
 }
 
 // Lines [first, end) of the file out of the blocks that hold them, as a run's lines 0 to end - first - 1.
@@ -347,6 +339,7 @@ public:
         , m_blockSize(std::max<qsizetype>(blockSize, 1))
         , m_output(encodeRow(options.format, captionsOf(settings.layout)), output)
         , m_inspector(shape)
+        , m_fileName(file.fileName().isEmpty() ? QStringLiteral("-") : QFileInfo(file.fileName()).absoluteFilePath())
         , m_next(shape.skipLines)
         , m_maxInFlight(size_t(std::max(1, QThread::idealThreadCount())) + 6)
         , m_workers(std::max(1, QThread::idealThreadCount()))
@@ -405,45 +398,78 @@ private:
     size_t inFlight() const { return m_decoding.size() + m_cutting.size(); }
 
     // Reads the next block of whole lines and has a worker find its lines.
-    void readBlock()
+    // Reads `size` bytes from `offset`, or those up to the end of the file.
+    // Safe on any thread: pread() leaves the file's position alone.
+    qint64 readAt(char *data, qint64 size, qint64 offset) const
     {
-        std::shared_ptr<TextBlock> block = spareBlock();
-        QByteArray &bytes = block->bytes;
-        bytes.resize(0);
-        bytes.append(m_rest);
-        qsizetype used = bytes.size();
-        for (;;) {
-            bytes.resize(used + m_blockSize);
-            const qint64 got = m_file.read(bytes.data() + used, m_blockSize);
+        qint64 done = 0;
+        while (done < size) {
+            const ssize_t got = ::pread(m_file.handle(), data + done, size_t(size - done), off_t(offset + done));
+            if (got < 0 && errno == EINTR)
+                continue;
             if (got < 0)
-                throw readFailure(m_file);
+                throw Error(messages::cannotOpenFile(m_fileName, qt_error_string(errno)));
+            if (got == 0)
+                break;
+            done += got;
+        }
+        return done;
+    }
+
+    // Where the block that begins at m_readOffset ends: after the first line
+    // break from about a block on, found in small reads so that this thread
+    // copies little; or at the end of the file.
+    qint64 findBlockEnd()
+    {
+        constexpr qint64 Window = 4096;
+        char window[Window];
+        qint64 at = m_readOffset + m_blockSize - 1;
+        for (;;) {
+            const qint64 got = readAt(window, Window, at);
             if (got == 0) {
                 m_atEnd = true;
-                bytes.resize(used);
-                break;
+                return at;
             }
-            used += got;
-            bytes.resize(used);
-            if (const qsizetype end = blockEnd(bytes); end > 0) {
-                m_rest.resize(0);
-                m_rest.append(QByteArrayView(bytes).sliced(end));
-                bytes.truncate(end);
-                break;
+            for (qint64 i = 0; i < got; ++i) {
+                if (window[i] == '\n')
+                    return at + i + 1;
+                if (window[i] == '\r') {
+                    if (i + 1 < got) {
+                        if (window[i + 1] != '\n')
+                            return at + i + 1; // a lone CR
+                    } else if (got < Window) {
+                        return at + i + 1; // the last byte of the file
+                    }
+                }
             }
+            // A CR last in the window may begin a CR LF: it is read again.
+            at += window[got - 1] == '\r' ? got - 1 : got;
         }
-        if (bytes.isEmpty()) {
-            m_spareBlocks.push_back(std::move(block));
+    }
+
+    // Has a worker read the next block of whole lines and find its lines.
+    void readBlock()
+    {
+        const qint64 end = findBlockEnd();
+        if (end <= m_readOffset) {
+            m_atEnd = true;
             return;
         }
+        std::shared_ptr<TextBlock> block = spareBlock();
         block->byteOffset = m_readOffset;
-        m_readOffset += bytes.size();
+        block->byteSize = end - m_readOffset;
+        m_readOffset = end;
         block->failure = nullptr;
         TextBlock *const target = block.get();
-        m_workers.post(block->finished, [target] {
+        m_workers.post(block->finished, [this, target] {
             try {
+                QByteArray &bytes = target->bytes;
+                bytes.resize(target->byteSize);
+                // At the end of the file the last block may be shorter than asked.
+                bytes.resize(readAt(bytes.data(), target->byteSize, target->byteOffset));
                 target->lines.clear();
-                target->text.resize(target->bytes.size());
-                target->ascii = findAsciiLines(target->bytes.constData(), target->bytes.size(),
+                target->text.resize(bytes.size());
+                target->ascii = findAsciiLines(bytes.constData(), bytes.size(),
                                                reinterpret_cast<char16_t *>(target->text.data()), target->lines);
             } catch (...) {
                 target->failure = std::current_exception();
@@ -623,7 +649,7 @@ private:
     HeaderFirstSink m_output;
     LogDamageInspector m_inspector;
 
-    QByteArray m_rest; // bytes read past the last block
+    const QString m_fileName; // as a failed read names it
     qint64 m_readOffset = 0;
     bool m_atEnd = false;
     std::deque<std::shared_ptr<TextBlock>> m_decoding;
