@@ -4,6 +4,8 @@
 # records of 3 lines joined and cut at the nine default start positions, every
 # field trimmed, the last line never read), all in one run. Prints the best of
 # RUNS runs of each, the ratios, and lornet-cut's peak resident memory.
+# lornet-cut uses as many threads as it may run on: `taskset -c 0,1
+# bench/cut-vs-mawk.sh` measures it on two cores.
 #
 # Usage: bench/cut-vs-mawk.sh [BUILD_DIR]   (default: build/release)
 # Environment: RECORDS (default 1000000), RUNS (default 3).
@@ -84,6 +86,7 @@ run_cut() { "$cut" --format tsv "$log"; }
 run_mawk() { LC_ALL=C mawk -f "$work/cut.awk" "$log"; }
 
 load=$(cut -d' ' -f1 /proc/loadavg 2>/dev/null || echo unknown)
+cores=$(nproc 2>/dev/null || echo unknown)
 cat_time=$(best_of run_cat)
 cut_time=$(best_of run_cut)
 mawk_time=$(best_of run_mawk)
@@ -97,14 +100,14 @@ if [ -n "$time_program" ]; then
 fi
 
 awk -v size="$size" -v records="$records" -v runs="$runs" -v t_cat="$cat_time" -v t_cut="$cut_time" \
-    -v t_mawk="$mawk_time" -v rss="$rss" -v cpu="$cpu" -v same="$same" -v load="$load" 'BEGIN {
+    -v t_mawk="$mawk_time" -v rss="$rss" -v cpu="$cpu" -v same="$same" -v load="$load" -v cores="$cores" 'BEGIN {
   printf "input:       %d records, %.1f MB; best of %d runs; output to /dev/null\n", records, size / 1e6, runs
-  printf "load average before timing: %s (figures are wall times: other work on the machine slows them)\n", load
+  printf "cores: %s; load average before timing: %s (figures are wall times: other work on the machine slows them)\n", cores, load
   printf "cat:         %7.3f s\n", t_cat
-  printf "lornet-cut:  %7.3f s   (--format tsv; peak RSS %s, CPU time %s over its two threads)\n", t_cut, rss, cpu
+  printf "lornet-cut:  %7.3f s   (--format tsv; peak RSS %s, CPU time %s over all its threads)\n", t_cut, rss, cpu
   printf "mawk:        %7.3f s   (LC_ALL=C, same cut; same output: %s)\n", t_mawk, same
   speedup = t_mawk / t_cut
   slowdown = t_cut / t_cat
   printf "mawk / lornet-cut: %5.1fx   (target: at least 6x)  %s\n", speedup, (speedup >= 6 ? "met" : "MISSED")
-  printf "lornet-cut / cat:  %5.1fx   (target: at most 10x)  %s\n", slowdown, (slowdown <= 10 ? "met" : "MISSED")
+  printf "lornet-cut / cat:  %5.1fx   (target: at most 6x)  %s\n", slowdown, (slowdown <= 6 ? "met" : "MISSED")
 }'
