@@ -118,43 +118,81 @@ public:
     QStringView line(qint64 index) override
     {
         const qint64 at = m_first + index;
+        if (at >= m_blockFirst && at < m_blockEnd) [[likely]] {
+            const LineBlock::Span span = m_spans[at - m_blockFirst];
+            return QStringView(m_text + span.start, span.length);
+        }
+        return lineInAnotherBlock(index);
+    }
+
+private:
+    QStringView lineInAnotherBlock(qint64 index)
+    {
+        const qint64 at = m_first + index;
         if (index < 0 || at >= m_end)
             return {};
         while (at >= m_blocks[m_current]->endLine())
             ++m_current;
         while (at < m_blocks[m_current]->firstLine)
             --m_current;
-        return m_blocks[m_current]->line(at);
+        const TextBlock &block = *m_blocks[m_current];
+        m_blockFirst = block.firstLine;
+        m_blockEnd = std::min(block.endLine(), m_end);
+        m_spans = block.lines.data();
+        m_text = reinterpret_cast<const char16_t *>(block.text.constData());
+        return block.line(at);
     }
 
-private:
     Blocks m_blocks;
     qint64 m_first;
     qint64 m_end;
     size_t m_current = 0;
+    // The lines of block m_current within [m_first, m_end), to be found without a search.
+    qint64 m_blockFirst = 0;
+    qint64 m_blockEnd = 0;
+    const LineBlock::Span *m_spans = nullptr;
+    const char16_t *m_text = nullptr;
 };
 
-// Collects bytes in a buffer that keeps its room from one use to the next.
-class ReusedBufferSink final : public ByteSink
+// Where a worker's writer puts a batch's rows. The writer holds them until
+// it finishes, which this thread asks for once the rows before are written,
+// so they go straight to the output; only rows that fill the writer before
+// that wait here, in a buffer kept from one batch to the next.
+class BatchSink final : public ByteSink
 {
 public:
-    void write(QByteArrayView bytes) override { m_bytes.append(bytes); }
-    const QByteArray &bytes() const { return m_bytes; }
-    void empty() { m_bytes.resize(0); }
+    void write(QByteArrayView bytes) override
+    {
+        if (m_output)
+            m_output->write(bytes);
+        else
+            m_early.append(bytes);
+    }
+    // From now on the rows go to `output`, those written so far first.
+    void sendTo(ByteSink &output)
+    {
+        if (!m_early.isEmpty())
+            output.write(m_early);
+        m_early.resize(0);
+        m_output = &output;
+    }
+    void hold() { m_output = nullptr; }
 
 private:
-    QByteArray m_bytes;
+    ByteSink *m_output = nullptr;
+    QByteArray m_early;
 };
 
 // Records cut by a worker: whole records of lines [first, end) of the file,
-// their rows encoded without the header row. Used again for later records,
-// with the room its writer and its bytes took.
+// their rows encoded without the header row, held by its writer until this
+// thread finishes it. Used again for later records, with the room its writer
+// took.
 struct RecordBatch
 {
     Blocks blocks;
     qint64 first = 0;
     qint64 end = 0;
-    ReusedBufferSink rows;
+    BatchSink rows;
     std::unique_ptr<CutRows> cutRows; // writes into `rows`
     AnalysisRun run;
     bool finished = true; // under the workers' lock
@@ -577,7 +615,6 @@ private:
                     BlockLines lines(std::move(target->blocks), target->first, target->end);
                     target->blocks.clear();
                     runFromFirstLine(target->run, lines, *target->cutRows);
-                    target->cutRows->finish();
                 } catch (...) {
                     target->failure = std::current_exception();
                 }
@@ -608,8 +645,9 @@ private:
             m_cutting.pop_front();
             if (batch->failure)
                 std::rethrow_exception(batch->failure);
-            m_output.write(batch->rows.bytes());
-            batch->rows.empty();
+            batch->rows.sendTo(m_output);
+            batch->cutRows->finish();
+            batch->rows.hold();
             m_spareBatches.push_back(batch);
         }
     }

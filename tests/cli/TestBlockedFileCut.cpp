@@ -147,6 +147,9 @@ void TestBlockedFileCut::cutsAsTheStreamingCut_data()
         for (const qsizetype size : blockSizes)
             QTest::addRow("%s, blocks of %lld", input.name, qlonglong(size)) << input.input << input.arguments << size;
     }
+    // A block whose rows fill the writer's buffer before the rows ahead of them are written.
+    QTest::newRow("rows of a block beyond a writer's buffer")
+        << generated(6000, lornet::LogLineBreak::CrLf) << QStringList{} << qsizetype(8 * 1024 * 1024);
 }
 
 void TestBlockedFileCut::cutsAsTheStreamingCut()
