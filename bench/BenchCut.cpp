@@ -1,6 +1,7 @@
 // The stages of lornet-cut, each on its own, on 100,000 generated records held
 // in memory: decoding the log into lines, reading it ahead on a second thread,
-// writing rows, the run writing rows, and the whole cut; and reading the logs
+// writing rows, the run writing rows, and the whole cut, of the text in memory
+// as a stream and of a file as the command cuts it; and reading the logs
 // out of an mbox of 200 quoted-printable mails holding them, without and with
 // the layout's shape (which picks the part and the reading of each text).
 #include "LogGenerator.h"
@@ -19,6 +20,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QBuffer>
+#include <QTemporaryFile>
 
 using namespace Qt::StringLiterals;
 
@@ -140,6 +142,26 @@ void BM_CutTsv(benchmark::State &state)
     countRecords(state);
 }
 
+// The whole cut of a regular file, as lornet-cut runs it: in blocks, over
+// as many threads as it may use.
+void BM_CutFileTsv(benchmark::State &state)
+{
+    QTemporaryFile file;
+    if (!file.open() || file.write(generatedLog()) != generatedLog().size() || !file.flush()) {
+        state.SkipWithError("cannot write the log file");
+        return;
+    }
+    lornet::CutOptions options;
+    options.format = lornet::OutputFormat::Tsv;
+    options.inputPaths = {file.fileName()};
+    for (auto _ : state) {
+        DiscardingSink sink;
+        lornet::cutLogs(options, sink);
+        benchmark::DoNotOptimize(sink.written);
+    }
+    countRecords(state);
+}
+
 } // namespace
 
 const QByteArray &generatedMbox()
@@ -176,6 +198,7 @@ BENCHMARK(BM_DecodeLinesReadAhead)->Unit(benchmark::kMillisecond)->UseRealTime()
 BENCHMARK(BM_WriteRowsTsv)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RunIntoRowsTsv)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CutTsv)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CutFileTsv)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ReadMboxLogs)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
