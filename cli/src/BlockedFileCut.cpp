@@ -529,11 +529,14 @@ private:
     // A block no longer used, with the room it took, or a new one.
     std::shared_ptr<TextBlock> spareBlock()
     {
-        for (auto at = m_spareBlocks.begin(); at != m_spareBlocks.end(); ++at) {
-            // Held here alone: no batch reads it any longer, and none can take it again.
-            if (at->use_count() == 1) {
-                std::shared_ptr<TextBlock> block = std::move(*at);
-                m_spareBlocks.erase(at);
+        // A block is free once every batch handed on before it was let go of
+        // has been written, and its inspection is over: both were seen here
+        // under the lock of their workers, after those let go of the block.
+        if (!m_retired.empty()) {
+            RetiredBlock &oldest = m_retired.front();
+            if (oldest.batchesBefore <= m_batchesWritten && m_inspection.isFinished(oldest.block->inspected)) {
+                std::shared_ptr<TextBlock> block = std::move(oldest.block);
+                m_retired.pop_front();
                 return block;
             }
         }
@@ -543,8 +546,8 @@ private:
     void retire(std::shared_ptr<TextBlock> block)
     {
         // As many as may be in flight at once are kept for use again.
-        if (m_spareBlocks.size() < 2 * m_maxInFlight)
-            m_spareBlocks.push_back(std::move(block));
+        if (m_retired.size() < m_maxInFlight)
+            m_retired.push_back({std::move(block), m_batchesDispatched});
     }
 
     void waitForDecoding()
@@ -610,6 +613,7 @@ private:
             batch->first = first;
             batch->end = end;
             RecordBatch *const target = batch.get();
+            ++m_batchesDispatched;
             m_workers.post(batch->finished, [this, target] {
                 try {
                     BlockLines lines(std::move(target->blocks), target->first, target->end);
@@ -643,6 +647,7 @@ private:
             const std::shared_ptr<RecordBatch> batch = m_cutting.front();
             m_workers.waitFor(batch->finished);
             m_cutting.pop_front();
+            ++m_batchesWritten;
             if (batch->failure)
                 std::rethrow_exception(batch->failure);
             batch->rows.sendTo(m_output);
@@ -693,7 +698,16 @@ private:
     std::deque<std::shared_ptr<TextBlock>> m_decoding;
     std::deque<std::shared_ptr<RecordBatch>> m_cutting;
     std::deque<std::shared_ptr<TextBlock>> m_held; // taken blocks with lines from m_next on
-    std::vector<std::shared_ptr<TextBlock>> m_spareBlocks;
+    // Blocks no longer held here, with the number of batches handed on by
+    // then, oldest first: they may be read again once those are written.
+    struct RetiredBlock
+    {
+        std::shared_ptr<TextBlock> block;
+        qint64 batchesBefore;
+    };
+    std::deque<RetiredBlock> m_retired;
+    qint64 m_batchesDispatched = 0;
+    qint64 m_batchesWritten = 0;
     std::vector<std::shared_ptr<RecordBatch>> m_spareBatches;
     qint64 m_lineEnd = 0; // lines taken so far
     qint64 m_next;        // the first line of the first record not yet handed on (the skip is not negative)
