@@ -368,6 +368,10 @@ Error readFailure(const QFile &file)
 class BlockedCut
 {
 public:
+    // How far a block may run past its length to end with its last line;
+    // a longer line goes to the streaming reader.
+    static constexpr qint64 MaxBlockOverrun = 1024 * 1024;
+
     BlockedCut(const CutOptions &options, const SettingsValues &settings, const LogShape &shape, QFile &file,
                ByteSink &output, qsizetype blockSize)
         : m_options(options)
@@ -412,6 +416,7 @@ public:
             if (block->failure)
                 std::rethrow_exception(block->failure);
             if (!block->ascii) {
+                // A byte that is not ASCII, or a line too long for a block.
                 if (block->byteOffset == 0) {
                     // Nothing is read or written yet: the usual cut reads the file from its start.
                     waitForDecoding();
@@ -456,7 +461,8 @@ private:
 
     // Where the block that begins at m_readOffset ends: after the first line
     // break from about a block on, found in small reads so that this thread
-    // copies little; or at the end of the file.
+    // copies little; or at the end of the file. -1 when no break comes within
+    // MaxBlockOverrun bytes after that.
     qint64 findBlockEnd()
     {
         constexpr qint64 Window = 4096;
@@ -482,6 +488,8 @@ private:
             }
             // A CR last in the window may begin a CR LF: it is read again.
             at += window[got - 1] == '\r' ? got - 1 : got;
+            if (at > m_readOffset + m_blockSize + MaxBlockOverrun)
+                return -1;
         }
     }
 
@@ -489,6 +497,15 @@ private:
     void readBlock()
     {
         const qint64 end = findBlockEnd();
+        if (end < 0) {
+            // A line of many megabytes: the streaming reader keeps only the
+            // start of it that a line is cut to. It takes the rest of the file.
+            auto block = std::make_shared<TextBlock>();
+            block->byteOffset = m_readOffset;
+            m_decoding.push_back(std::move(block));
+            m_atEnd = true;
+            return;
+        }
         if (end <= m_readOffset) {
             m_atEnd = true;
             return;

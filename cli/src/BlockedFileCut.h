@@ -26,10 +26,12 @@ inline constexpr qsizetype DefaultCutBlockSize = 256 * 1024;
 //
 // The blocks are decoded as ASCII, which reads the same in every encoding of
 // a file without a byte-order mark. At the first block that holds another
-// byte, the rest of the file is read through the streaming reader from there,
-// so it decodes exactly as the whole file would. When the first block holds
-// one, nothing has been read or written and nothing is returned: the caller
-// cuts the file its usual way (the file is back at its start).
+// byte, or a line of more than a megabyte (which the streaming reader holds
+// only the start of), the rest of the file is read through the streaming
+// reader from there, so it decodes exactly as the whole file would. When the
+// first block is such a block, nothing has been written and nothing is
+// returned: the caller cuts the file its usual way (the file is back at its
+// start).
 //
 // `file` is open, unbuffered, at its start, and can seek. Throws
 // lornet::Error as the cut does; a failed read is reported as the streaming

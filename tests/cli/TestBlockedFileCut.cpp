@@ -129,6 +129,7 @@ void TestBlockedFileCut::cutsAsTheStreamingCut_data()
         // The ends of blocks are found in reads of 4096 bytes: a break on their edge.
         {"CR LF across the reads that find a block's end", QByteArray(4095, 'h') + "\r\n" + crLf, {}},
         {"lone CR last in such a read", QByteArray(4095, 'h') + "\r" + lf, {}},
+        {"a line of megabytes, streamed", withBytesOnLine(lf, 95, QByteArray(3 * 1024 * 1024, 'w')), {}},
         {"one line a record", crLf, {u"--skip=0"_s, u"--lines=1"_s}},
         {"records of four lines, padded", lf, {u"--lines=4"_s, u"--line-widths=70, 96, 10"_s}},
         {"skip past the last line", crLf, {u"--skip=500"_s}},
