@@ -562,8 +562,8 @@ private:
 
     void retire(std::shared_ptr<TextBlock> block)
     {
-        // As many as may be in flight at once are kept for use again.
-        if (m_retired.size() < m_maxInFlight)
+        // As many as may be in use at once (being read, held, cut) are kept for use again.
+        if (m_retired.size() < 2 * m_maxInFlight)
             m_retired.push_back({std::move(block), m_batchesDispatched});
     }
 
