@@ -39,7 +39,6 @@ namespace {
 // A block of whole lines of the file, as read and then as a worker found its lines.
 struct TextBlock
 {
-    QByteArray bytes;      // the raw bytes
     qint64 byteOffset = 0; // where the bytes begin in the file
     qint64 byteSize = 0;   // how many to read
     bool ascii = false;    // every byte is ASCII: the lines below are set
@@ -61,7 +60,9 @@ struct TextBlock
 using Blocks = std::vector<std::shared_ptr<const TextBlock>>;
 
 // Finds the lines of `size` bytes, widens them into `text` (room for `size`
-// units) and tells whether they are all ASCII, in one pass. A line ends at CR
+// units) and tells whether they are all ASCII, in one pass. The bytes may lie
+// in the second half of the text's own room (data == text + size units): each
+// unit is written only after the bytes it could cover are read. A line ends at CR
 // LF, a lone CR or a lone LF, as the decoder reads them; the bytes end after a
 // break unless they are the last of the file. When a byte is not ASCII, the
 // lines and the text are of no use.
@@ -82,12 +83,13 @@ bool findAsciiLines(const char *data, qsizetype size, char16_t *text, std::vecto
     for (; at + 16 <= size; at += 16) {
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + at));
         seen = _mm_or_si128(seen, bytes);
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(text + at), _mm_unpacklo_epi8(bytes, zero));
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(text + at + 8), _mm_unpackhi_epi8(bytes, zero));
         quint32 breaks = quint32(_mm_movemask_epi8(
             _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n')))));
         for (; breaks != 0; breaks &= breaks - 1)
             breakAt(at + qCountTrailingZeroBits(breaks));
+        // Stored after the breaks are found: a break's next byte is read first.
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(text + at), _mm_unpacklo_epi8(bytes, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(text + at + 8), _mm_unpackhi_epi8(bytes, zero));
     }
     ascii = _mm_movemask_epi8(seen) == 0;
 #endif
@@ -518,14 +520,18 @@ private:
         TextBlock *const target = block.get();
         m_workers.post(block->finished, [this, target] {
             try {
-                QByteArray &bytes = target->bytes;
-                bytes.resize(target->byteSize);
+                // The bytes are read into the second half of the text's room
+                // and widened into it from the front, so a block needs no
+                // room of its own for them.
+                QString &text = target->text;
+                text.resize(target->byteSize);
+                auto *const units = reinterpret_cast<char16_t *>(text.data());
+                char *const bytes = reinterpret_cast<char *>(units) + target->byteSize;
                 // At the end of the file the last block may be shorter than asked.
-                bytes.resize(readAt(bytes.data(), target->byteSize, target->byteOffset));
+                const qint64 got = readAt(bytes, target->byteSize, target->byteOffset);
                 target->lines.clear();
-                target->text.resize(bytes.size());
-                target->ascii = findAsciiLines(bytes.constData(), bytes.size(),
-                                               reinterpret_cast<char16_t *>(target->text.data()), target->lines);
+                target->ascii = findAsciiLines(bytes, got, units, target->lines);
+                text.resize(got);
             } catch (...) {
                 target->failure = std::current_exception();
             }
