@@ -77,6 +77,11 @@ ResultListView::ResultListView(QWidget *parent)
         QApplication::setOverrideCursor(Qt::BusyCursor);
     });
     connect(m_model, &ResultTableModel::sortPendingChanged, this, &ResultListView::noteSortPending);
+    connect(m_model, &ResultTableModel::sortFailed, this, [this](const QString &message) {
+        m_sortColumn = -1;
+        showSortOrder();
+        emit sortFailed(message);
+    });
 
     createContextMenu();
     createHeaderContextMenu();

@@ -85,6 +85,8 @@ public:
 
 signals:
     void summarizeColumnRequested(int column);
+    // A sort asked for by a header click failed; the rows are in log order.
+    void sortFailed(const QString &message);
 
 protected:
     void changeEvent(QEvent *event) override;

@@ -1,5 +1,6 @@
 #include "ResultTableModel.h"
 
+#include "lornet/analysis/Error.h"
 #include "lornet/analysis/Parallel.h"
 #include "lornet/answers/SortKey.h"
 #include "lornet/answers/ValueKind.h"
@@ -8,6 +9,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <exception>
 
 using namespace Qt::StringLiterals;
 
@@ -17,6 +19,20 @@ namespace {
 
 // Tables smaller than this sort at once: their order is there within a frame.
 constexpr int RowsWorthASortWorker = 50'000;
+
+// What a failure says, as the window shows a handler's failure.
+QString messageOf(const std::exception_ptr &failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const Error &error) {
+        return error.message();
+    } catch (const std::exception &error) {
+        return QString::fromLocal8Bit(error.what());
+    } catch (...) {
+        return u"The rows could not be sorted"_s;
+    }
+}
 
 } // namespace
 
@@ -513,6 +529,7 @@ void ResultTableModel::requestSort(int column, Qt::SortOrder order)
             job->order = sortedOrder(plan, job->cancelled);
         } catch (...) {
             job->failed = true;
+            job->error = messageOf(std::current_exception());
         }
     };
     QFuture<void> running = m_sortWorkStarter ? m_sortWorkStarter(std::move(work)) : runAlongside(std::move(work));
@@ -520,6 +537,16 @@ void ResultTableModel::requestSort(int column, Qt::SortOrder order)
     auto *watcher = new QFutureWatcher<void>(this);
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, job] {
         watcher->deleteLater();
+        // Work that ended by a throw of its own, outside the job's catch.
+        try {
+            watcher->future().waitForFinished();
+        } catch (const QUnhandledException &thrown) {
+            job->failed = true;
+            job->error = messageOf(thrown.exception());
+        } catch (...) {
+            job->failed = true;
+            job->error = messageOf(std::current_exception());
+        }
         finishSortJob(job);
     });
     watcher->setFuture(running);
@@ -541,8 +568,14 @@ void ResultTableModel::finishSortJob(const std::shared_ptr<SortJob> &job)
     if (job != m_sortJob)
         return;
     m_sortJob.reset();
-    if (!job->failed)
-        showRowsInOrder(std::move(job->order));
+    if (job->failed) {
+        if (!m_order.empty())
+            showRowsInOrder({});
+        emit sortPendingChanged(false);
+        emit sortFailed(job->error);
+        return;
+    }
+    showRowsInOrder(std::move(job->order));
     emit sortPendingChanged(false);
 }
 

@@ -133,6 +133,9 @@ signals:
     // A requested order began to be worked out (true), or arrived or was
     // dropped (false).
     void sortPendingChanged(bool pending);
+    // The requested order could not be worked out (memory ran out, say): the
+    // rows are shown in log order again. `message` says why.
+    void sortFailed(const QString &message);
 
 private:
     // What a sort needs besides the rows, taken on the window's thread: the
@@ -161,6 +164,7 @@ private:
         std::atomic<bool> cancelled = false;
         std::vector<int> order;
         bool failed = false;
+        QString error;
     };
     struct RunningSort
     {

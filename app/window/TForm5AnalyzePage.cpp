@@ -228,6 +228,8 @@ void TForm5::connectAnalyzePage()
     connect(mmoLogfile, &LogPane::keyUp, this, &TForm5::mmoLogfileKeyUp);
     connect(mmoLogfile, &LogPane::mouseUp, this, &TForm5::mmoLogfileMouseUp);
     connect(new LogFileDropFilter(mmoLogfile), &LogFileDropFilter::filesDropped, this, &TForm5::openLogFiles);
+    // A sort worked out beside the window fails as a handler would.
+    connect(lstResult, &ResultListView::sortFailed, this, &TForm5::showError);
     m_logLoader = new LogLoader(this);
     // The result list's context menu.
     m_exportTableDialog = new TextFileDialog(TextFileDialog::Kind::Save, this, u"ExportTableDialog"_s);

@@ -76,6 +76,7 @@ private slots:
     void clearingDropsTheOrder();
     void busyCursorUntilTheOrderArrives();
     void smallTableWithoutStarterSortsAtOnce();
+    void failedOrderShowsLogOrderAndSaysWhy();
 
 private:
     lornet::ResultTableModel &model() { return m_list->resultModel(); }
@@ -277,6 +278,27 @@ void TestResultSortWork::smallTableWithoutStarterSortsAtOnce()
     QVERIFY(!model().isSortPending());
     QCOMPARE(shownNumbers(), (QStringList{u"5"_s, u"4"_s, u"2"_s, u"6"_s, u"1"_s, u"3"_s}));
     QCOMPARE(*m_started, 0);
+}
+
+void TestResultSortWork::failedOrderShowsLogOrderAndSaysWhy()
+{
+    clickHeader(SourceColumn);
+    release(1);
+    QTRY_VERIFY(!model().isSortPending());
+    QCOMPARE(shownNumbers(), (QStringList{u"5"_s, u"4"_s, u"2"_s, u"6"_s, u"1"_s, u"3"_s}));
+
+    // Work that runs out of memory on its thread.
+    model().setSortWorkStarter(
+        [](std::function<void()>) { return lornet::runAlongside([] { throw std::bad_alloc(); }); });
+    QSignalSpy failures(m_list, &lornet::ResultListView::sortFailed);
+    clickHeader(MessageColumn);
+    QTRY_VERIFY(!model().isSortPending());
+    QCOMPARE(failures.count(), 1);
+    QCOMPARE(failures.first().first().toString(), QString::fromLocal8Bit(std::bad_alloc().what()));
+    // No order is claimed that the rows do not have.
+    QCOMPARE(shownNumbers(), (QStringList{u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s, u"6"_s}));
+    QCOMPARE(m_list->sortColumn(), -1);
+    QVERIFY(!QApplication::overrideCursor());
 }
 
 QTEST_MAIN(TestResultSortWork)
