@@ -237,10 +237,17 @@ void TestBigLoad::cancelEndsPreparation()
     const QString path = m_folder.filePath(u"log.txt"_s);
     QVERIFY(writeContent(path, sampleLog(3).toLatin1()));
     loader()->setProgressDelay(0);
+    auto started = std::make_shared<std::atomic<bool>>(false);
     auto stopped = std::make_shared<std::atomic<bool>>(false);
-    connect(loader(), &LogLoader::progressShown, this, [](LoadProgressDialog *dialog) { dialog->close(); });
+    // The dialog shows before the file is read: the cancel waits for the
+    // preparation, so that it is the preparation the cancel ends.
+    connect(loader(), &LogLoader::progressShown, this, [started](LoadProgressDialog *dialog) {
+        QTRY_VERIFY_WITH_TIMEOUT(started->load(), 30000);
+        dialog->close();
+    });
     const std::optional<lornet::CombinedLogFiles> files
-        = loader()->load({path}, std::nullopt, [stopped](lornet::CombinedLogFiles &, LoadProgress &progress) {
+        = loader()->load({path}, std::nullopt, [started, stopped](lornet::CombinedLogFiles &, LoadProgress &progress) {
+              *started = true;
               const auto noted = qScopeGuard([stopped] { *stopped = true; });
               for (;;) {
                   progress.throwIfCancelled();
