@@ -1,5 +1,6 @@
 #include "EditableLines.h"
 
+#include "lornet/analysis/Parallel.h"
 #include "lornet/simd/LineBreaks.h"
 
 #include <algorithm>
@@ -30,11 +31,67 @@ bool isStandIn(char16_t c)
     return c >= FirstStandIn && c <= LastStandIn;
 }
 
+// A plain text this long has its line starts found in parts on several threads.
+constexpr qsizetype PartedScanFrom = 4 * 1024 * 1024;
+constexpr qsizetype PartCharacters = 1024 * 1024;
+
+// The starts of the lines after the CR LF breaks that begin in [begin, end)
+// of `text`, appended to `starts`; false at the first lone CR or lone LF.
+// An LF at `begin` that ends a CR LF of the part before is that part's.
+bool findCrLfStarts(QStringView text, qsizetype begin, qsizetype end, std::vector<qsizetype> &starts)
+{
+    const char16_t *in = text.utf16();
+    const qsizetype size = text.size();
+    simd::LineBreakScanner breaks(text.first(end));
+    qsizetype i = begin;
+    if (i > 0 && i < end && in[i] == u'\n' && in[i - 1] == u'\r')
+        ++i;
+    for (;;) {
+        i = breaks.next(i);
+        if (i >= end)
+            return true;
+        if (in[i] != u'\r' || i + 1 >= size || in[i + 1] != u'\n')
+            return false;
+        i += 2;
+        starts.push_back(i);
+    }
+}
+
 } // namespace
+
+bool EditableLines::assignCrLfInParts(const QString &text)
+{
+    const QStringView view(text);
+    const qsizetype size = view.size();
+    const qsizetype parts = (size + PartCharacters - 1) / PartCharacters;
+    std::vector<std::vector<qsizetype>> partStarts(static_cast<size_t>(parts));
+    std::vector<char> plain(static_cast<size_t>(parts), 0);
+    runInParts(parts, [&](qsizetype part) {
+        const qsizetype begin = part * PartCharacters;
+        const qsizetype end = std::min(size, begin + PartCharacters);
+        plain[size_t(part)] = findCrLfStarts(view, begin, end, partStarts[size_t(part)]);
+    });
+    if (std::find(plain.begin(), plain.end(), 0) != plain.end())
+        return false;
+    size_t count = 1;
+    for (const auto &starts : partStarts)
+        count += starts.size();
+    m_starts.assign(1, 0);
+    m_starts.reserve(count);
+    for (const auto &starts : partStarts)
+        m_starts.insert(m_starts.end(), starts.begin(), starts.end());
+    m_text = text;
+    return true;
+}
 
 template<bool FromDocument>
 void EditableLines::assign(const QString &text)
 {
+    if constexpr (!FromDocument) {
+        // Most big logs break only with CR LF: their line starts are found in parts.
+        if (text.size() >= PartedScanFrom && assignCrLfInParts(text))
+            return;
+    }
     const char16_t *in = QStringView(text).utf16();
     const qsizetype size = text.size();
     m_starts.assign(1, 0);

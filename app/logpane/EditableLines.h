@@ -70,6 +70,9 @@ public:
 private:
     template<bool FromDocument>
     void assign(const QString &text);
+    // Takes a text that breaks only with CR LF, its line starts found in
+    // parts on several threads; false, with nothing changed, for any other.
+    bool assignCrLfInParts(const QString &text);
     template<bool FromDocument>
     void replaceRange(qsizetype position, qsizetype removed, QStringView inserted);
 

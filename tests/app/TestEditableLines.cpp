@@ -15,6 +15,8 @@ private slots:
     void linesFromText_data();
     void linesFromText();
     void linesFollowEdits();
+    void bigPlainText_data();
+    void bigPlainText();
 };
 
 void TestEditableLines::linesFromText_data()
@@ -73,6 +75,48 @@ void TestEditableLines::linesFollowEdits()
             QCOMPARE(editable.line(i).toString(), lines.at(i));
         if (document.size() > 200)
             document.truncate(0), editable.setText(QString());
+    }
+}
+
+void TestEditableLines::bigPlainText_data()
+{
+    // Past a few million characters the lines of a plain text are found in
+    // parts of a mebi-character each: breaks where the parts meet, and other
+    // breaks than CR LF anywhere, must come out as in a small text.
+    constexpr qsizetype Part = 1024 * 1024;
+    QString text;
+    for (int line = 0; text.size() < 5 * Part; ++line)
+        text += QString(line % 97, QChar(u'a' + line % 26)) + u"\r\n"_s;
+    const auto withBreakAt = [&text](qsizetype at, QStringView breaks) {
+        QString changed = text;
+        changed.replace(at, breaks.size(), breaks.toString());
+        return changed;
+    };
+    QTest::addColumn<QString>("text");
+    QTest::newRow("CR LF only") << text;
+    QTest::newRow("CR LF across parts") << withBreakAt(Part - 1, u"\r\n");
+    QTest::newRow("CR LF after a part's end") << withBreakAt(Part, u"\r\n");
+    QTest::newRow("lone LF at a part's start") << withBreakAt(2 * Part, u"x\n");
+    QTest::newRow("lone CR at a part's end") << withBreakAt(3 * Part - 1, u"\rx");
+    QTest::newRow("lone LF deep in") << withBreakAt(4 * Part + 17, u"\n");
+    QTest::newRow("CR as the last character") << text + u"last\r"_s;
+    QTest::newRow("no break at the end") << text + u"last"_s;
+}
+
+void TestEditableLines::bigPlainText()
+{
+    QFETCH(QString, text);
+    const QString lfText = lornet::EditableLines::withLfBreaks(text);
+    QStringList lines = lfText.split(u'\n');
+    QString crLfText = lfText;
+    crLfText.replace(u"\n"_s, u"\r\n"_s);
+    lornet::EditableLines editable;
+    editable.setPlainText(text);
+    QCOMPARE(editable.text(), crLfText);
+    QCOMPARE(editable.paragraphCount(), lines.size());
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (editable.paragraph(i) != lines.at(i))
+            QFAIL(qPrintable(u"line %1 differs"_s.arg(i)));
     }
 }
 
