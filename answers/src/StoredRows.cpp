@@ -74,6 +74,24 @@ void StoredRows::releaseUnusedStorage()
     shrinkWhenMostlyUnused(m_cellEnds);
 }
 
+std::vector<std::span<char16_t>> StoredRows::reserveChunks(qsizetype characters)
+{
+    std::vector<std::span<char16_t>> made;
+    const size_t first = m_rows.empty() ? 0 : usedChunks();
+    const size_t wanted = first + size_t((qMax<qsizetype>(0, characters) + ChunkCharacters - 1) / ChunkCharacters);
+    if (m_chunks.size() < wanted)
+        m_chunks.resize(wanted);
+    for (size_t index = first; index < wanted; ++index) {
+        Chunk &chunk = m_chunks[index];
+        if (chunk.capacity >= ChunkCharacters)
+            continue;
+        chunk.characters.reset(allocateChunk(ChunkCharacters));
+        chunk.capacity = ChunkCharacters;
+        made.emplace_back(chunk.characters.get(), size_t(ChunkCharacters));
+    }
+    return made;
+}
+
 qsizetype StoredRows::endCellOfRow(int row) const
 {
     return row + 1 < int(m_rows.size()) ? m_rows[size_t(row) + 1].firstCell : qsizetype(m_cellEnds.size());

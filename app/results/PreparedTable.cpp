@@ -2,12 +2,21 @@
 
 #include "ResultListView.h"
 
+#include "lornet/analysis/AnalysisRun.h"
 #include "lornet/analysis/Error.h"
 #include "lornet/analysis/Messages.h"
+#include "lornet/analysis/Parallel.h"
 
 #include <algorithm>
 
 namespace lornet {
+
+namespace {
+
+// The rows whose characters tell what the rest will take.
+constexpr qint64 SampleRows = 16384;
+
+} // namespace
 
 PreparedTable::PreparedTable(const ResultListView &list)
     : m_columns(list.resultModel().columnCount())
@@ -64,9 +73,37 @@ void PreparedTable::noteWidth(int column, QStringView text)
     widest = std::max(widest, m_widths->textWidth(text));
 }
 
+void PreparedTable::expectRunOver(const AnalysisRun &run, qint64 lineCount)
+{
+    m_run = &run;
+    m_lineCount = lineCount;
+}
+
+void PreparedTable::reserveForExpectedRows()
+{
+    const qint64 rows = m_rows.size();
+    const qint64 perRow = (m_rowCharacters + rows - 1) / rows;
+    // A little more than the rows so far foretell: what is left over goes with the hand-over.
+    const qint64 remaining = (m_expectedRows - rows) * perRow;
+    const std::vector<std::span<char16_t>> chunks = m_rows.reserveChunks(remaining + remaining / 64);
+    runInParts(qsizetype(chunks.size()), [&chunks](qsizetype part) {
+        const std::span<char16_t> chunk = chunks[size_t(part)];
+        std::fill(chunk.begin(), chunk.end(), char16_t(0));
+    });
+}
+
 void PreparedTable::clear()
 {
     m_rows.clear();
+    m_rowCharacters = 0;
+    m_expectedRows = 0;
+    if (m_run) {
+        // One row per record as a rule, as the run's counts now stand.
+        const qint64 dataLines = qMax<qint64>(1, m_run->DataLines());
+        const qint64 records = (m_lineCount - qMax<qint64>(0, m_run->SkipLines())) / dataLines + 1;
+        if (records >= 4 * SampleRows)
+            m_expectedRows = records;
+    }
     std::fill(m_widest.begin(), m_widest.end(), -1);
     m_widestKnown = true;
     if (!m_cleared)
@@ -102,6 +139,12 @@ void PreparedTable::addSubItem(QStringView text)
 void PreparedTable::addRowWithCells(const QStringView *cells, qsizetype count)
 {
     m_rows.appendRowWithCells(cells, count);
+    if (m_expectedRows > 0) {
+        for (qsizetype cell = 0; cell < count; ++cell)
+            m_rowCharacters += cells[cell].size();
+        if (m_rows.size() == SampleRows)
+            reserveForExpectedRows();
+    }
     const qsizetype columns = std::min(count, qsizetype(m_columns));
     if (columns == 0) {
         noteWidth(0, {});

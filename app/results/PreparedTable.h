@@ -25,6 +25,8 @@ class ResultListView;
 // for one the list does not have. applyTo() then does to the list what the
 // run would have done to it, in the same order, with the rows handed over in
 // one model reset and no cell measured again.
+class AnalysisRun;
+
 class PreparedTable final : public RowSink, public ResultPresentation
 {
 public:
@@ -47,6 +49,12 @@ public:
     void addSubItem(QStringView text) override;
     void addRowWithCells(const QStringView *cells, qsizetype count) override;
 
+    // The run that fills the table and the lines of its text: a big fill,
+    // once its first rows tell how many characters a row takes, has the
+    // memory for the rows to come made ahead and written on several threads,
+    // as a fresh page costs far more on the thread that first writes it.
+    void expectRunOver(const AnalysisRun &run, qint64 lineCount);
+
     // Whether the run cleared the rows: only then does the list take them.
     bool rowsCleared() const { return m_cleared; }
     int rowCount() const { return m_rows.size(); }
@@ -65,6 +73,8 @@ private:
     };
     void checkColumn(int column) const;
     void noteWidth(int column, QStringView text);
+    // Makes ahead the memory for the rows to come, as the rows so far measure them.
+    void reserveForExpectedRows();
 
     std::array<int, ResultTableModel::ColumnCount> m_minWidths{};
     int m_columns = 0;
@@ -78,6 +88,12 @@ private:
     std::vector<int> m_rowWidths;
     bool m_widestKnown = true;
     bool m_cleared = false;
+    const AnalysisRun *m_run = nullptr;
+    qint64 m_lineCount = 0;
+    // The rows a whole run is expected to give; 0 when unknown or few.
+    qint64 m_expectedRows = 0;
+    // The characters of the rows appended whole since the clear.
+    qint64 m_rowCharacters = 0;
 };
 
 } // namespace lornet

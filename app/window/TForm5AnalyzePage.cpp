@@ -596,6 +596,7 @@ void TForm5::loadLogFilesIntoPane(const QStringList &paths)
               progress.throwIfCancelled();
               if (prepared->lines.lineCount() < prepared->run.SkipLines())
                   return;
+              prepared->table->expectRunOver(prepared->run, prepared->lines.lineCount());
               CountedLines lines(prepared->lines, progress);
               RecordStarts starts(prepared->run, lines, *prepared->table);
               try {

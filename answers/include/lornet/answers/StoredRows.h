@@ -3,6 +3,7 @@
 #include <QStringView>
 
 #include <memory>
+#include <span>
 #include <vector>
 
 namespace lornet {
@@ -57,6 +58,12 @@ public:
     // Lets go of the chunks after the last row's and of vector room far beyond
     // the rows, so that a small table after a big one is small.
     void releaseUnusedStorage();
+
+    // Makes the chunks for about `characters` characters of rows after the
+    // last row ahead of time and returns their memory, which the caller may
+    // write before the next change (on several threads at once), so that a
+    // big fill finds its pages already there.
+    std::vector<std::span<char16_t>> reserveChunks(qsizetype characters);
 
 private:
     struct FreeChunk
