@@ -39,6 +39,9 @@ bool isUtf8(const QByteArray &charset)
 
 QByteArray convert(QByteArrayView bytes, const char *to, const char *from, const char *fallback)
 {
+    // An empty text has no data pointer, which GLib refuses: it converts to nothing.
+    if (bytes.isEmpty())
+        return QByteArray();
     GError *error = nullptr;
     gsize written = 0;
     gchar *converted = fallback
