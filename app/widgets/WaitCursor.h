@@ -5,7 +5,7 @@
 namespace lornet {
 
 // Shows the wait cursor until the scope ends when the work covers enough
-// rows to take noticeably long (sorting or writing the result rows).
+// rows to take noticeably long (copying or exporting the result rows).
 class WaitCursor
 {
 public:
