@@ -235,13 +235,7 @@ bool writeMbox(const QString &path, qint64 records, qint64 mails)
     builder.encoding = lornet::MailTransferEncoding::QuotedPrintable;
     QString error;
     const bool written = builder.writeMboxFile(
-        path, mails,
-        [records, mails](qsizetype mail) {
-            lornet::LogGeneratorOptions options;
-            options.seed = quint64(mail) + 1;
-            options.records = records / mails + (mail < records % mails ? 1 : 0);
-            return QString::fromLatin1(lornet::generateLog(options));
-        },
+        path, mails, [records, mails](qsizetype mail) { return lornet::generatedMailLog(records, mails, mail); },
         &error);
     if (!written)
         std::fprintf(stderr, "cannot write %s: %s\n", qPrintable(path), qPrintable(error));

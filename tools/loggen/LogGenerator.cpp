@@ -330,4 +330,12 @@ QStringList defaultCaptions()
             u"Priority"_s, u"Category"_s, u"Note"_s, u"Message"_s};
 }
 
+QString generatedMailLog(qint64 records, qint64 mails, qsizetype mail)
+{
+    LogGeneratorOptions options;
+    options.seed = quint64(mail) + 1;
+    options.records = records / mails + (mail < records % mails ? 1 : 0);
+    return QString::fromLatin1(generateLog(options));
+}
+
 } // namespace lornet

@@ -56,14 +56,7 @@ int main(int argc, char **argv)
     QString error;
     const bool written = builder.writeMboxFile(
         positional[2], mails,
-        [records, mails](qsizetype mail) {
-            lornet::LogGeneratorOptions options;
-            options.seed = quint64(mail) + 1;
-            // The records spread evenly, the first mails taking one more each.
-            options.records = records / mails + (mail < records % mails ? 1 : 0);
-            return QString::fromLatin1(lornet::generateLog(options));
-        },
-        &error);
+        [records, mails](qsizetype mail) { return lornet::generatedMailLog(records, mails, mail); }, &error);
     if (!written) {
         std::fprintf(stderr, "lornet-mailgen: %s\n", error.toLocal8Bit().constData());
         return 1;

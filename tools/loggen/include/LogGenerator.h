@@ -90,6 +90,10 @@ private:
 // The whole log in memory (for small record counts).
 QByteArray generateLog(const LogGeneratorOptions &options);
 
+// The log of mail `mail` (from 0) when `records` are spread evenly over
+// `mails` mails, the first mails taking one more each; each mail its own seed.
+QString generatedMailLog(qint64 records, qint64 mails, qsizetype mail);
+
 // Streams the log to a device in blocks of about 1 MiB; false when a write fails.
 bool writeLog(QIODevice &device, const LogGeneratorOptions &options);
 
