@@ -70,7 +70,7 @@ LogLoader::~LogLoader()
 }
 
 std::optional<CombinedLogFiles> LogLoader::load(const QStringList &paths, std::optional<LogShape> shape,
-                                                Preparation prepare)
+                                                Preparation prepare, TextForm form)
 {
     if (isLoading())
         return std::nullopt;
@@ -95,19 +95,20 @@ std::optional<CombinedLogFiles> LogLoader::load(const QStringList &paths, std::o
     });
     QFutureWatcher<void> watcher;
     connect(&watcher, &QFutureWatcher<void>::finished, &loop, &QEventLoop::quit);
-    watcher.setFuture(QtConcurrent::run([progress, preparing, outcome, paths, shape, prepare = std::move(prepare)] {
-        try {
-            CombinedLogFiles files = loadLogFiles(paths, shape, progress.get());
-            if (prepare) {
-                preparing->throwIfCancelled();
-                prepare(files, *preparing);
+    watcher.setFuture(
+        QtConcurrent::run([progress, preparing, outcome, paths, shape, form, prepare = std::move(prepare)] {
+            try {
+                CombinedLogFiles files = loadLogFiles(paths, shape, progress.get(), form);
+                if (prepare) {
+                    preparing->throwIfCancelled();
+                    prepare(files, *preparing);
+                }
+                outcome->files = std::move(files);
+            } catch (const LoadCancelled &) {
+            } catch (...) {
+                outcome->error = std::current_exception();
             }
-            outcome->files = std::move(files);
-        } catch (const LoadCancelled &) {
-        } catch (...) {
-            outcome->error = std::current_exception();
-        }
-    }));
+        }));
 
     QTimer showTimer;
     showTimer.setSingleShot(true);

@@ -41,8 +41,9 @@ public:
     // stops with LoadCancelled from its throwIfCancelled(); what else it throws
     // load() throws.
     using Preparation = std::function<void(CombinedLogFiles &files, LoadProgress &progress)>;
+    // The text comes in the form asked for (loadLogFiles).
     std::optional<CombinedLogFiles> load(const QStringList &paths, std::optional<LogShape> shape,
-                                         Preparation prepare = {});
+                                         Preparation prepare = {}, TextForm form = TextForm::Utf16);
 
     bool isLoading() const { return bool(m_progress); }
     // Ends the running load as its Cancel button does.

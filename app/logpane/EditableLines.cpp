@@ -4,6 +4,7 @@
 #include "lornet/simd/LineBreaks.h"
 
 #include <algorithm>
+#include <cstring>
 
 using namespace Qt::StringLiterals;
 
@@ -57,7 +58,96 @@ bool findCrLfStarts(QStringView text, qsizetype begin, qsizetype end, std::vecto
     }
 }
 
+// A big text this long that fits one byte a character is kept so.
+constexpr qsizetype NarrowFrom = 1024 * 1024;
+
+// findCrLfStarts for a Latin-1 text.
+bool findLatin1CrLfStarts(QByteArrayView text, qsizetype begin, qsizetype end, std::vector<qsizetype> &starts)
+{
+    const char *in = text.data();
+    const qsizetype size = text.size();
+    const auto next = [in, end](char c, qsizetype from) {
+        const void *found = std::memchr(in + from, c, size_t(end - from));
+        return found ? static_cast<const char *>(found) - in : end;
+    };
+    qsizetype i = begin;
+    if (i > 0 && i < end && in[i] == '\n' && in[i - 1] == '\r')
+        ++i;
+    qsizetype nextCr = -1;
+    qsizetype nextLf = -1;
+    while (i < end) {
+        if (nextCr < i)
+            nextCr = next('\r', i);
+        if (nextLf < i)
+            nextLf = next('\n', i);
+        const qsizetype at = std::min(nextCr, nextLf);
+        if (at >= end)
+            return true;
+        if (in[at] != '\r' || at + 1 >= size || in[at + 1] != '\n')
+            return false;
+        i = at + 2;
+        starts.push_back(i);
+    }
+    return true;
+}
+
 } // namespace
+
+bool EditableLines::assignLatin1CrLf(const QByteArray &text)
+{
+    const QByteArrayView view(text);
+    const qsizetype size = view.size();
+    const qsizetype parts = std::max<qsizetype>(1, (size + PartCharacters - 1) / PartCharacters);
+    std::vector<std::vector<qsizetype>> partStarts(static_cast<size_t>(parts));
+    std::vector<char> plain(static_cast<size_t>(parts), 0);
+    const auto scan = [&](qsizetype part) {
+        const qsizetype begin = part * PartCharacters;
+        const qsizetype end = std::min(size, begin + PartCharacters);
+        plain[size_t(part)] = findLatin1CrLfStarts(view, begin, end, partStarts[size_t(part)]);
+    };
+    if (size >= PartedScanFrom)
+        runInParts(parts, scan);
+    else
+        for (qsizetype part = 0; part < parts; ++part)
+            scan(part);
+    if (std::find(plain.begin(), plain.end(), 0) != plain.end())
+        return false;
+    size_t count = 1;
+    for (const auto &starts : partStarts)
+        count += starts.size();
+    m_starts.assign(1, 0);
+    m_starts.reserve(count);
+    for (const auto &starts : partStarts)
+        m_starts.insert(m_starts.end(), starts.begin(), starts.end());
+    m_latin1 = text;
+    m_text = QString();
+    m_isLatin1 = true;
+    return true;
+}
+
+void EditableLines::narrowWhenBig()
+{
+    if (m_isLatin1 || m_text.size() < NarrowFrom || !fitsLatin1(m_text))
+        return;
+    m_latin1 = m_text.toLatin1();
+    m_text = QString();
+    m_isLatin1 = true;
+}
+
+void EditableLines::widen()
+{
+    if (!m_isLatin1)
+        return;
+    // Room for typing, as a converted text gets.
+    QString wide;
+    wide.reserve(m_latin1.size() + 1024);
+    wide.append(QLatin1StringView(m_latin1));
+    m_text = std::move(wide);
+    m_latin1 = QByteArray();
+    m_isLatin1 = false;
+    m_lineBuffer = QString();
+    m_paragraphBuffer = QString();
+}
 
 bool EditableLines::assignCrLfInParts(const QString &text)
 {
@@ -87,6 +177,8 @@ bool EditableLines::assignCrLfInParts(const QString &text)
 template<bool FromDocument>
 void EditableLines::assign(const QString &text)
 {
+    m_latin1 = QByteArray();
+    m_isLatin1 = false;
     if constexpr (!FromDocument) {
         // Most big logs break only with CR LF: their line starts are found in parts.
         if (text.size() >= PartedScanFrom && assignCrLfInParts(text))
@@ -138,6 +230,20 @@ void EditableLines::assign(const QString &text)
 void EditableLines::setPlainText(const QString &text)
 {
     assign<false>(text);
+    narrowWhenBig();
+}
+
+void EditableLines::setCompactText(const CompactText &text)
+{
+    if (!text.isLatin1()) {
+        assign<false>(text.wide());
+        return;
+    }
+    if (assignLatin1CrLf(text.latin1()))
+        return;
+    // Other breaks: widened, written anew with CR LF, and narrowed again.
+    assign<false>(text.toString());
+    narrowWhenBig();
 }
 
 void EditableLines::setText(const QString &text)
@@ -162,7 +268,9 @@ QString EditableLines::plainTextBetween(qsizetype from, qsizetype to) const
     to = qBound<qsizetype>(from, to, documentLength());
     const qsizetype begin = from + lineAtDocumentPosition(from);
     const qsizetype end = to + lineAtDocumentPosition(to);
-    return m_text.sliced(begin, end - begin).replace(u"\r\n"_s, u"\n"_s);
+    QString text = m_isLatin1 ? QString::fromLatin1(QByteArrayView(m_latin1).sliced(begin, end - begin))
+                              : m_text.sliced(begin, end - begin);
+    return text.replace(u"\r\n"_s, u"\n"_s);
 }
 
 qsizetype EditableLines::lineAtDocumentPosition(qsizetype position) const
@@ -229,7 +337,15 @@ void EditableLines::replaceRange(qsizetype position, qsizetype removed, QStringV
                                                                       : c);
         }
     }
-    m_text.replace(begin, end - begin, replacement);
+    if (m_isLatin1 && !fitsLatin1(replacement))
+        widen();
+    if (m_isLatin1) {
+        QByteArray latin1;
+        appendAsLatin1(latin1, replacement);
+        m_latin1.replace(begin, end - begin, latin1);
+    } else {
+        m_text.replace(begin, end - begin, replacement);
+    }
 
     const qsizetype shift = replacement.size() - (end - begin);
     for (auto it = m_starts.begin() + lastLine + 1; it != m_starts.end(); ++it)
@@ -238,11 +354,20 @@ void EditableLines::replaceRange(qsizetype position, qsizetype removed, QStringV
     m_starts.insert(gone, addedStarts.begin(), addedStarts.end());
 }
 
-QStringView EditableLines::paragraph(qsizetype index) const
+QStringView EditableLines::widenedParagraph(qsizetype index, qsizetype limit, QString &buffer) const
 {
-    const qsizetype begin = m_starts[index];
-    const qsizetype end = index + 1 < qsizetype(m_starts.size()) ? m_starts[index + 1] - 2 : m_text.size();
-    return QStringView(m_text).sliced(begin, end - begin);
+    const qsizetype begin = m_starts[size_t(index)];
+    const qsizetype length = qMin(paragraphEnd(index) - begin, limit);
+    if (!m_isLatin1)
+        return QStringView(m_text).sliced(begin, length);
+    buffer.resize(0);
+    buffer.append(QLatin1StringView(m_latin1.constData() + begin, length));
+    return buffer;
+}
+
+QStringView EditableLines::paragraph(qsizetype index, qsizetype limit) const
+{
+    return widenedParagraph(index, limit, m_paragraphBuffer);
 }
 
 qsizetype EditableLines::longestParagraph() const
@@ -250,7 +375,7 @@ qsizetype EditableLines::longestParagraph() const
     qsizetype longest = 0;
     qsizetype longestLength = -1;
     for (qsizetype i = 0; i < qsizetype(m_starts.size()); ++i) {
-        const qsizetype end = i + 1 < qsizetype(m_starts.size()) ? m_starts[i + 1] - 2 : m_text.size();
+        const qsizetype end = paragraphEnd(i);
         if (end - m_starts[i] > longestLength) {
             longest = i;
             longestLength = end - m_starts[i];
@@ -262,16 +387,14 @@ qsizetype EditableLines::longestParagraph() const
 qint64 EditableLines::lineCount() const
 {
     const qint64 count = qint64(m_starts.size());
-    return m_starts.back() == m_text.size() ? count - 1 : count;
+    return m_starts.back() == size() ? count - 1 : count;
 }
 
 QStringView EditableLines::line(qint64 index)
 {
     if (index < 0 || index >= lineCount())
         return {};
-    const qsizetype begin = m_starts[index];
-    const qsizetype end = index + 1 < qint64(m_starts.size()) ? m_starts[index + 1] - 2 : m_text.size();
-    return QStringView(m_text).sliced(begin, qMin(end - begin, MaxLineLength));
+    return widenedParagraph(qsizetype(index), MaxLineLength, m_lineBuffer);
 }
 
 } // namespace lornet

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "lornet/analysis/LineSource.h"
+#include "lornet/logfile/CompactText.h"
 
 #include <QString>
 
+#include <limits>
 #include <vector>
 
 namespace lornet {
@@ -26,6 +28,9 @@ public:
     // Takes a plain text; a text that has only CR LF breaks is kept as it is,
     // not copied.
     void setPlainText(const QString &text);
+    // Takes a plain text in either form; a Latin-1 text stays one byte a
+    // character, and one that has only CR LF breaks is kept as it is.
+    void setCompactText(const CompactText &text);
     // Takes a document's raw text: U+2029, U+FDD0 and U+FDD1 are line breaks
     // as well, and stand-ins read back.
     void setText(const QString &text);
@@ -45,21 +50,29 @@ public:
     // character per break, as document positions count them.
     static QString withLfBreaks(QStringView plainText);
 
-    // The text with CR LF between lines.
-    const QString &text() const { return m_text; }
+    // The text with CR LF between lines: a copy when the text is kept one
+    // byte a character.
+    QString text() const { return m_isLatin1 ? QString::fromLatin1(m_latin1) : m_text; }
+    // The same text as the store keeps it, shared, not copied.
+    CompactText compactText() const { return m_isLatin1 ? CompactText::fromLatin1(m_latin1) : CompactText(m_text); }
+    bool isLatin1() const { return m_isLatin1; }
+    // The length of the text, CR LF counting two.
+    qsizetype size() const { return m_isLatin1 ? m_latin1.size() : m_text.size(); }
     // The length of the text in document characters (a break counts one).
-    qsizetype documentLength() const { return m_text.size() - (qsizetype(m_starts.size()) - 1); }
+    qsizetype documentLength() const { return size() - (qsizetype(m_starts.size()) - 1); }
 
     // LineSource: the last line is not counted when it is empty.
     qint64 lineCount() const override;
     QStringView line(qint64 index) override;
-    bool readsConcurrently() const override { return true; }
+    bool readsConcurrently() const override { return !m_isLatin1; }
     bool holdsAllLines() const override { return true; }
 
     // The lines a caret can stand on: an empty last line counts here.
     qsizetype paragraphCount() const { return qsizetype(m_starts.size()); }
-    // A paragraph's whole text, however long, without its break.
-    QStringView paragraph(qsizetype index) const;
+    // A paragraph's text without its break, however long or at most `limit`
+    // characters.
+    QStringView paragraph(qsizetype index, qsizetype limit = std::numeric_limits<qsizetype>::max()) const;
+    qsizetype paragraphLength(qsizetype index) const { return paragraphEnd(index) - m_starts[size_t(index)]; }
     // The document position where a paragraph begins.
     qsizetype paragraphStart(qsizetype index) const { return m_starts[index] - index; }
     // The paragraph that holds document position `position`.
@@ -73,11 +86,30 @@ private:
     // Takes a text that breaks only with CR LF, its line starts found in
     // parts on several threads; false, with nothing changed, for any other.
     bool assignCrLfInParts(const QString &text);
+    // The same for a Latin-1 text, of any length.
+    bool assignLatin1CrLf(const QByteArray &text);
+    // Keeps a big text that fits one byte a character so.
+    void narrowWhenBig();
+    // Turns a text kept one byte a character into UTF-16.
+    void widen();
+    // Where a paragraph's text ends (before its break).
+    qsizetype paragraphEnd(qsizetype index) const
+    {
+        return index + 1 < qsizetype(m_starts.size()) ? m_starts[size_t(index) + 1] - 2 : size();
+    }
+    // Paragraph `index`, at most `limit` characters, widened into `buffer` when the text is Latin-1.
+    QStringView widenedParagraph(qsizetype index, qsizetype limit, QString &buffer) const;
     template<bool FromDocument>
     void replaceRange(qsizetype position, qsizetype removed, QStringView inserted);
 
+    // The text: m_latin1 when m_isLatin1, else m_text.
     QString m_text;
-    // Where each line begins in m_text; the first at 0, so never empty.
+    QByteArray m_latin1;
+    bool m_isLatin1 = false;
+    // Where lines and paragraphs of a Latin-1 text are widened to be read.
+    QString m_lineBuffer;
+    mutable QString m_paragraphBuffer;
+    // Where each line begins in the text; the first at 0, so never empty.
     std::vector<qsizetype> m_starts{0};
 };
 

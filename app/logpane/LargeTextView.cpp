@@ -115,7 +115,7 @@ void LargeTextView::selectLines(qint64 firstLine, qint64 count)
         return;
     const qsizetype first = firstLine;
     const qsizetype last = qBound<qsizetype>(first, firstLine + qMax<qint64>(count, 1) - 1, lastParagraph);
-    const qsizetype end = m_lines.paragraphStart(last) + m_lines.paragraph(last).size();
+    const qsizetype end = m_lines.paragraphStart(last) + m_lines.paragraphLength(last);
     setSelection(m_lines.paragraphStart(first), end);
     // The first line in sight as well, when they do not all fit.
     if (first < verticalScrollBar()->value() || last - first >= visibleLineCount())
@@ -210,7 +210,7 @@ void LargeTextView::applyReplacement(qsizetype position, qsizetype removed, cons
         trackWidth(line);
     qsizetype longest = -1;
     for (qsizetype line = measured + 1; line <= last; ++line) {
-        if (longest < 0 || m_lines.paragraph(line).size() > m_lines.paragraph(longest).size())
+        if (longest < 0 || m_lines.paragraphLength(line) > m_lines.paragraphLength(longest))
             longest = line;
     }
     trackWidth(longest);
@@ -316,7 +316,7 @@ bool LargeTextView::handleMoveKey(QKeyEvent *event)
 
     const qsizetype line = lineOf(m_position);
     const qsizetype lineStart = m_lines.paragraphStart(line);
-    const qsizetype lineEnd = lineStart + m_lines.paragraph(line).size();
+    const qsizetype lineEnd = lineStart + m_lines.paragraphLength(line);
     const qsizetype lastLine = m_lines.paragraphCount() - 1;
     qsizetype target = m_position;
     qreal keepX = -1;
@@ -694,7 +694,7 @@ void LargeTextView::fontChanged()
 
 QString LargeTextView::shownText(qsizetype line) const
 {
-    QString text = m_lines.paragraph(line).left(MaxShownColumns).toString();
+    QString text = m_lines.paragraph(line, MaxShownColumns).toString();
     for (QChar &c : text) {
         const auto found = std::find(std::begin(Breaking), std::end(Breaking), c.unicode());
         if (found != std::end(Breaking))
@@ -778,7 +778,7 @@ qsizetype LargeTextView::positionAtX(qsizetype line, qreal x) const
 {
     const auto layout = layoutLine(line);
     const qsizetype column = layout->lineCount() > 0 ? layout->lineAt(0).xToCursor(x) : 0;
-    return m_lines.paragraphStart(line) + qMin(column, m_lines.paragraph(line).size());
+    return m_lines.paragraphStart(line) + qMin(column, m_lines.paragraphLength(line));
 }
 
 qsizetype LargeTextView::positionAt(const QPoint &viewportPoint) const
@@ -835,7 +835,7 @@ void LargeTextView::paintEvent(QPaintEvent *event)
             continue;
         const auto layout = layoutLine(line);
         const qsizetype start = m_lines.paragraphStart(line);
-        const qsizetype length = m_lines.paragraph(line).size();
+        const qsizetype length = m_lines.paragraphLength(line);
         QList<QTextLayout::FormatRange> selections;
         // A selection that takes the line's break shows one blank's width past its end.
         if (selectionFrom < selectionTo && selectionFrom <= start + length && selectionTo > start) {

@@ -105,12 +105,17 @@ QString LogPane::text() const
 
 qsizetype LogPane::textLength() const
 {
-    return m_lines.text().size();
+    return m_lines.size();
+}
+
+CompactText LogPane::compactText() const
+{
+    return m_lines.compactText();
 }
 
 bool LogPane::holdsText(const QString &text) const
 {
-    return text == m_lines.text();
+    return text.size() == m_lines.size() && CompactText(text) == m_lines.compactText();
 }
 
 void LogPane::showLarge(bool large)
@@ -209,9 +214,9 @@ bool LogPane::loadText(const DecodedText &loaded)
 
 bool LogPane::loadLines(EditableLines &&lines, TextEncoding encoding)
 {
-    if (lines.text().size() <= m_largeTextThreshold || holdsText(lines.text()))
+    if (lines.size() <= m_largeTextThreshold || lines.compactText() == m_lines.compactText())
         return loadText({lines.text(), encoding});
-    if (lines.text().size() > m_capacity)
+    if (lines.size() > m_capacity)
         throw Error(messages::textExceedsMemoCapacity());
     m_lines = std::move(lines);
     showLarge(true);
@@ -241,7 +246,7 @@ void LogPane::insertFromMimeData(const QMimeData *source)
     // Characters with CR LF breaks: the selection's, and the pasted text's.
     const qsizetype removedLength
         = (to - from) + (m_lines.lineAtDocumentPosition(to) - m_lines.lineAtDocumentPosition(from));
-    if (m_lines.text().size() - removedLength + crLfLength(source->text()) > m_largeTextThreshold) {
+    if (m_lines.size() - removedLength + crLfLength(source->text()) > m_largeTextThreshold) {
         // The view takes over the text as it stands and makes the paste, its one undo step.
         showLarge(true);
         m_view->resetText();

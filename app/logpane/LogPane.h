@@ -41,6 +41,9 @@ public:
     // The whole text, lines separated by CR LF, no break added at the end.
     QString text() const;
     qsizetype textLength() const;
+    // The same text as the pane keeps it (one byte a character when it can),
+    // shared, not copied.
+    CompactText compactText() const;
     bool holdsText(const QString &text) const;
 
     // Replaces the whole text as one change (changed() once). Throws

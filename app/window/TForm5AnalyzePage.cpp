@@ -580,18 +580,18 @@ void TForm5::loadLogFilesIntoPane(const QStringList &paths)
     auto prepared = std::make_shared<PreparedLoad>();
     prepared->run = m_run;
     prepared->table = std::make_unique<PreparedTable>(*lstResult);
-    const QString paneText = mmoLogfile->text();
+    const CompactText paneText = mmoLogfile->compactText();
     const qsizetype largeText = mmoLogfile->largeTextThreshold();
     const qsizetype capacity = mmoLogfile->capacity();
     const QStringList counts{edtSkipLines->text(), edtDataLines->text(), edtLineWidths->text()};
     const TColumnLayout layout = lstSettings->layout();
     const auto prepare
         = [prepared, paneText, largeText, capacity, counts, layout](CombinedLogFiles &files, LoadProgress &progress) {
-              const QString &text = files.text;
+              const CompactText &text = files.compactText;
               // Small texts go into the document, and one the pane cannot take or already holds changes nothing.
               if (text.size() <= largeText || text.size() > capacity || text == paneText)
                   return;
-              prepared->lines.setPlainText(text);
+              prepared->lines.setCompactText(text);
               prepared->linesRead = true;
               progress.throwIfCancelled();
               if (prepared->lines.lineCount() < prepared->run.SkipLines())
@@ -616,7 +616,7 @@ void TForm5::loadLogFilesIntoPane(const QStringList &paths)
     std::optional<CombinedLogFiles> loaded;
     try {
         loaded = m_logLoader->load(paths, logShape(edtSkipLines->text(), edtDataLines->text(), edtLineWidths->text()),
-                                   prepare);
+                                   prepare, TextForm::Compact);
     } catch (const std::bad_alloc &) {
         // A text, or its lines, that memory cannot hold: nothing changed.
         throw Error(messages::textExceedsMemoCapacity());
@@ -630,12 +630,12 @@ void TForm5::loadLogFilesIntoPane(const QStringList &paths)
         m_loadingSource = loaded->displayName;
         const auto loadEnded = qScopeGuard([this] { m_loadingSource.reset(); });
         if (prepared->linesRead) {
-            loaded->text = QString();
+            loaded->compactText = CompactText();
             m_preparedLoad = prepared;
             const auto unused = qScopeGuard([this] { m_preparedLoad.reset(); });
             mmoLogfile->loadLines(std::move(prepared->lines), loaded->encoding);
         } else {
-            mmoLogfile->loadText({std::move(loaded->text), loaded->encoding});
+            mmoLogfile->loadText({loaded->compactText.takeString(), loaded->encoding});
         }
         noteLogFileLoaded(paths, loaded->displayName);
         QStringList notices;

@@ -86,17 +86,15 @@ QByteArrayView readPiece(QFile &file, QByteArray &buffer)
     return QByteArrayView(buffer).first(got);
 }
 
-} // namespace
+constexpr qsizetype FilePiece = 1 << 20;
 
-DecodedText decodeLogFile(QFile &file, LoadProgress *progress)
+// Feeds an open file's bytes from its position to the end to `decoder`, with
+// the rest check decodeLogFile describes; `decoded(piece)` takes each piece
+// of the bytes once the decoder has been fed it.
+template<typename Decoded>
+void feedLogFile(QFile &file, LogTextDecoder &decoder, LoadProgress *progress, Decoded decoded)
 {
-    constexpr qsizetype Piece = 1 << 20;
-    const qint64 size = qMax<qint64>(file.size() - file.pos(), 0);
-    LogTextDecoder decoder;
-    QString text;
-    // As decodeLogText reserves: no piece reallocates.
-    text.reserve(size + size / 16 + 2 * qMin(Piece, size) + 16);
-    QByteArray buffer(Piece, Qt::Uninitialized);
+    QByteArray buffer(FilePiece, Qt::Uninitialized);
     // Without a mark, the bytes from the first non-ASCII one to the end decide:
     // those still unread are read once here, then the file goes back to where it was.
     decoder.setRestCheck([&file](QByteArrayView fedFromFirstNonAscii) {
@@ -104,7 +102,7 @@ DecodedText decodeLogFile(QFile &file, LoadProgress *progress)
         if (!validator.feed(fedFromFirstNonAscii))
             return false;
         const qint64 resumeAt = file.pos();
-        QByteArray rest(Piece, Qt::Uninitialized);
+        QByteArray rest(FilePiece, Qt::Uninitialized);
         bool valid = true;
         for (QByteArrayView piece = readPiece(file, rest); valid && !piece.isEmpty(); piece = readPiece(file, rest))
             valid = validator.feed(piece);
@@ -118,12 +116,61 @@ DecodedText decodeLogFile(QFile &file, LoadProgress *progress)
         const QByteArrayView piece = readPiece(file, buffer);
         if (piece.isEmpty())
             break;
-        decoder.feed(piece, text);
+        decoded(piece);
         if (progress)
             progress->advance(2 * piece.size());
     }
+}
+
+} // namespace
+
+DecodedText decodeLogFile(QFile &file, LoadProgress *progress)
+{
+    const qint64 size = qMax<qint64>(file.size() - file.pos(), 0);
+    LogTextDecoder decoder;
+    QString text;
+    // As decodeLogText reserves: no piece reallocates.
+    text.reserve(size + size / 16 + 2 * qMin(FilePiece, size) + 16);
+    feedLogFile(file, decoder, progress, [&](QByteArrayView piece) { decoder.feed(piece, text); });
     decoder.finish(text);
     return {std::move(text), decoder.encoding()};
+}
+
+DecodedCompactText decodeLogFileCompact(QFile &file, LoadProgress *progress)
+{
+    const qint64 size = qMax<qint64>(file.size() - file.pos(), 0);
+    const qsizetype room = size + size / 16 + 16;
+    LogTextDecoder decoder;
+    // Each piece is decoded into a small buffer that stays in the cache, and
+    // packed one byte a character while the text fits; at the first
+    // character that does not, the text so far is widened once.
+    QString piece;
+    piece.reserve(2 * qMin(FilePiece, size) + 16);
+    QByteArray narrow;
+    narrow.reserve(room);
+    QString wide;
+    bool isWide = false;
+    const auto take = [&] {
+        if (!isWide && fitsLatin1(piece)) {
+            appendAsLatin1(narrow, piece);
+        } else {
+            if (!isWide) {
+                wide.reserve(room + 2 * qMin(FilePiece, size));
+                wide.append(QLatin1StringView(narrow));
+                narrow = QByteArray();
+                isWide = true;
+            }
+            wide.append(piece);
+        }
+        piece.resize(0);
+    };
+    feedLogFile(file, decoder, progress, [&](QByteArrayView bytes) {
+        decoder.feed(bytes, piece);
+        take();
+    });
+    decoder.finish(piece);
+    take();
+    return {isWide ? CompactText(std::move(wide)) : CompactText::fromLatin1(std::move(narrow)), decoder.encoding()};
 }
 
 namespace {

@@ -44,7 +44,8 @@ qint64 loadUnits(const QStringList &paths)
 
 } // namespace
 
-CombinedLogFiles loadLogFiles(const QStringList &pathsGiven, std::optional<LogShape> shape, LoadProgress *progress)
+CombinedLogFiles loadLogFiles(const QStringList &pathsGiven, std::optional<LogShape> shape, LoadProgress *progress,
+                              TextForm form)
 {
     const QStringList paths = withMailFoldersExpanded(pathsGiven);
     const std::optional<LogLineCounts> counts = shape ? std::optional(countsOf(*shape)) : std::nullopt;
@@ -58,6 +59,15 @@ CombinedLogFiles loadLogFiles(const QStringList &pathsGiven, std::optional<LogSh
         QFile file;
         openForReading(file, path);
         if (!file.isSequential() && !detectMailFormat(file.peek(MailDetectionSampleSize))) {
+            if (form == TextForm::Compact && paths.size() == 1) {
+                DecodedCompactText decoded = decodeLogFileCompact(file, progress);
+                if (progress)
+                    progress->throwIfCancelled();
+                combined.compactText = std::move(decoded.text);
+                combined.encoding = decoded.encoding;
+                combined.displayName = logFilesDisplayName(pathsGiven);
+                return combined;
+            }
             DecodedText decoded = decodeLogFile(file, progress);
             if (!firstTextEncoding)
                 firstTextEncoding = decoded.encoding;
@@ -85,6 +95,8 @@ CombinedLogFiles loadLogFiles(const QStringList &pathsGiven, std::optional<LogSh
     if (progress)
         progress->throwIfCancelled();
     combined.text = combineLogTexts(std::move(logs), counts);
+    if (form == TextForm::Compact)
+        combined.compactText = CompactText::narrowed(std::move(combined.text));
     combined.encoding = firstTextEncoding.value_or(TextEncoding::Utf8WithoutMark);
     combined.displayName = logFilesDisplayName(pathsGiven);
     return combined;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "lornet/logfile/CompactText.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
@@ -52,6 +54,14 @@ DecodedText decodeLogText(QByteArrayView bytes, LoadProgress *progress = nullptr
 // cancel throws LoadCancelled between pieces. Throws lornet::Error
 // "Cannot open file "PATH". REASON" when a read fails.
 DecodedText decodeLogFile(QFile &file, LoadProgress *progress = nullptr);
+
+// The same, the text kept one byte a character when every character fits.
+struct DecodedCompactText
+{
+    CompactText text;
+    TextEncoding encoding;
+};
+DecodedCompactText decodeLogFileCompact(QFile &file, LoadProgress *progress = nullptr);
 
 // Whether `encoding` holds every character of `text`. Only Windows-1252
 // (SystemCodePage, None) can lack characters; in UTF-8 and UTF-16 a lone

@@ -15,8 +15,12 @@ class LoadProgress;
 // Several files read as one log, as the window opens them.
 struct CombinedLogFiles
 {
-    // The logs combined by combineLogTexts; every line break is CR LF.
+    // The logs combined by combineLogTexts; every line break is CR LF. Empty
+    // when `compactText` holds the text.
     QString text;
+    // The same text in the narrowest form that holds it, for a load that asked
+    // for that (TextForm::Compact).
+    CompactText compactText;
     // What a save writes: a single text file's own encoding; else the first
     // text file's; Utf8WithoutMark when every log came from mail.
     TextEncoding encoding = TextEncoding::Utf8WithoutMark;
@@ -38,8 +42,12 @@ struct CombinedLogFiles
 // once decoded; 0 when a file is no regular file) and counts the work as it
 // goes; throws LoadCancelled between pieces once it is cancelled.
 // Mail is read with `shape` (MailLogReader), and the logs combined with its counts.
-CombinedLogFiles loadLogFiles(const QStringList &paths, std::optional<LogShape> shape,
-                              LoadProgress *progress = nullptr);
+// With TextForm::Compact, the text comes in `compactText`, one byte a
+// character when every character fits; a single text file is then never held
+// in UTF-16.
+enum class TextForm { Utf16, Compact };
+CombinedLogFiles loadLogFiles(const QStringList &paths, std::optional<LogShape> shape, LoadProgress *progress = nullptr,
+                              TextForm form = TextForm::Utf16);
 
 // The files for the user, as CombinedLogFiles::displayName names them.
 QString logFilesDisplayName(const QStringList &paths);
