@@ -1,6 +1,7 @@
 #include "EditableLines.h"
 
 #include "lornet/analysis/Parallel.h"
+#include "lornet/simd/Latin1.h"
 #include "lornet/simd/LineBreaks.h"
 
 #include <algorithm>
@@ -360,9 +361,12 @@ QStringView EditableLines::widenedParagraph(qsizetype index, qsizetype limit, QS
     const qsizetype length = qMin(paragraphEnd(index) - begin, limit);
     if (!m_isLatin1)
         return QStringView(m_text).sliced(begin, length);
-    buffer.resize(0);
-    buffer.append(QLatin1StringView(m_latin1.constData() + begin, length));
-    return buffer;
+    // Sized once for the longest line the run reads, so that reading lines allocates nothing.
+    if (buffer.size() < length)
+        buffer.resize(qMax(length, MaxLineLength));
+    char16_t *widened = reinterpret_cast<char16_t *>(buffer.data());
+    simd::widenLatin1(m_latin1.constData() + begin, length, widened);
+    return QStringView(widened, length);
 }
 
 QStringView EditableLines::paragraph(qsizetype index, qsizetype limit) const

@@ -1,7 +1,6 @@
 #include "lornet/logfile/CompactText.h"
 
-#include <algorithm>
-#include <cstring>
+#include "lornet/simd/Latin1.h"
 
 namespace lornet {
 
@@ -42,30 +41,14 @@ bool operator==(const CompactText &a, const CompactText &b)
 
 bool fitsLatin1(QStringView text)
 {
-    // An OR over blocks, which the compiler turns into vector code, with an
-    // early end at the first block that does not fit.
-    constexpr qsizetype Block = 256;
-    const char16_t *units = text.utf16();
-    const qsizetype size = text.size();
-    for (qsizetype begin = 0; begin < size; begin += Block) {
-        const qsizetype end = std::min(size, begin + Block);
-        char16_t any = 0;
-        for (qsizetype i = begin; i < end; ++i)
-            any |= units[i];
-        if (any > 0xFF)
-            return false;
-    }
-    return true;
+    return simd::fitsLatin1(text.utf16(), text.size());
 }
 
 void appendAsLatin1(QByteArray &out, QStringView text)
 {
     const qsizetype start = out.size();
     out.resize(start + text.size());
-    char *to = out.data() + start;
-    const char16_t *from = text.utf16();
-    for (qsizetype i = 0; i < text.size(); ++i)
-        to[i] = char(from[i]);
+    simd::narrowToLatin1(text.utf16(), text.size(), out.data() + start);
 }
 
 } // namespace lornet

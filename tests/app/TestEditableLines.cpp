@@ -17,6 +17,7 @@ private slots:
     void linesFollowEdits();
     void bigPlainText_data();
     void bigPlainText();
+    void narrowTextFollowsEdits();
 };
 
 void TestEditableLines::linesFromText_data()
@@ -94,6 +95,8 @@ void TestEditableLines::bigPlainText_data()
     };
     QTest::addColumn<QString>("text");
     QTest::newRow("CR LF only") << text;
+    QTest::newRow("a character that does not fit in a byte") << withBreakAt(3 * Part, u"\u20AC");
+    QTest::newRow("Latin-1 letters and NUL") << withBreakAt(2 * Part + 5, QStringView(u"\u00FF\u00E9\0", 3));
     QTest::newRow("CR LF across parts") << withBreakAt(Part - 1, u"\r\n");
     QTest::newRow("CR LF after a part's end") << withBreakAt(Part, u"\r\n");
     QTest::newRow("lone LF at a part's start") << withBreakAt(2 * Part, u"x\n");
@@ -110,14 +113,61 @@ void TestEditableLines::bigPlainText()
     QStringList lines = lfText.split(u'\n');
     QString crLfText = lfText;
     crLfText.replace(u"\n"_s, u"\r\n"_s);
-    lornet::EditableLines editable;
-    editable.setPlainText(text);
-    QCOMPARE(editable.text(), crLfText);
-    QCOMPARE(editable.paragraphCount(), lines.size());
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        if (editable.paragraph(i) != lines.at(i))
-            QFAIL(qPrintable(u"line %1 differs"_s.arg(i)));
+    const bool fits = lornet::fitsLatin1(text);
+    // The same lines from the text in UTF-16 and, where it fits, in Latin-1.
+    for (const bool fromLatin1 : {false, true}) {
+        if (fromLatin1 && !fits)
+            continue;
+        lornet::EditableLines editable;
+        if (fromLatin1)
+            editable.setCompactText(lornet::CompactText::fromLatin1(text.toLatin1()));
+        else
+            editable.setPlainText(text);
+        QCOMPARE(editable.isLatin1(), fits);
+        QCOMPARE(editable.text(), crLfText);
+        QCOMPARE(editable.size(), crLfText.size());
+        QCOMPARE(editable.paragraphCount(), lines.size());
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            if (editable.paragraph(i) != lines.at(i) || editable.paragraphLength(i) != lines.at(i).size()
+                || (i < editable.lineCount() && editable.line(i) != QStringView(lines.at(i)).left(4096)))
+                QFAIL(qPrintable(u"line %1 differs"_s.arg(i)));
+        }
     }
+}
+
+void TestEditableLines::narrowTextFollowsEdits()
+{
+    // A big text kept one byte a character, edited as the large text view
+    // edits it (LF breaks): it stays narrow while what comes fits, and turns
+    // wide, with the same text, at the first character that does not.
+    QString document;
+    for (int line = 0; document.size() < 1100 * 1024; ++line)
+        document += QString(line % 83, QChar(u'a' + line % 26)) + u'\n';
+    lornet::EditableLines editable;
+    editable.setCompactText(lornet::CompactText::fromLatin1(document.toLatin1().replace("\n", "\r\n")));
+    QVERIFY(editable.isLatin1());
+    QRandomGenerator random(815);
+    const QString pieces[] = {u"x"_s, u"\n"_s, u"ab\ncd"_s, u"\u00E9\u00FF"_s, QString(), u"\u20AC"_s};
+    for (int step = 0; step < 300; ++step) {
+        const qsizetype position = random.bounded(int(document.size()) + 1);
+        const qsizetype removed = random.bounded(int(qMin<qsizetype>(4, document.size() - position)) + 1);
+        // The wide piece comes only in the second half.
+        const QString &inserted = pieces[random.bounded(step < 150 ? 5 : 6)];
+        document.replace(position, removed, inserted);
+        editable.replaceLines(position, removed, inserted);
+        QCOMPARE(editable.isLatin1(), lornet::fitsLatin1(document));
+        QCOMPARE(editable.documentLength(), document.size());
+        const qsizetype line = editable.lineAtDocumentPosition(position);
+        const qsizetype start = editable.paragraphStart(line);
+        QCOMPARE(editable.paragraph(line).toString(),
+                 QStringView(document).sliced(start).left(document.indexOf(u'\n', start) - start).toString());
+        QCOMPARE(editable.plainTextBetween(position, position + 7), QStringView(document).sliced(position).left(7));
+        if (step % 50 == 49) {
+            QString expected = document;
+            QCOMPARE(editable.text(), expected.replace(u"\n"_s, u"\r\n"_s));
+        }
+    }
+    QVERIFY(!editable.isLatin1());
 }
 
 QTEST_MAIN(TestEditableLines)

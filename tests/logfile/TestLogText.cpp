@@ -10,6 +10,27 @@ using lornet::TextEncoding;
 
 Q_DECLARE_METATYPE(lornet::TextEncoding)
 
+namespace {
+
+// A file's bytes decoded into the compact form give the text and encoding
+// the plain decoding gives, one byte a character exactly when every
+// character fits.
+void verifyCompactDecoding(const QByteArray &bytes, const QString &text, TextEncoding encoding)
+{
+    QTemporaryDir dir;
+    QFile file(dir.filePath(u"log.txt"_s));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+    file.close();
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const lornet::DecodedCompactText decoded = lornet::decodeLogFileCompact(file);
+    QCOMPARE(decoded.text.toString(), text);
+    QCOMPARE(decoded.encoding, encoding);
+    QCOMPARE(decoded.text.isLatin1(), lornet::fitsLatin1(text));
+}
+
+} // namespace
+
 class TestLogText : public QObject
 {
     Q_OBJECT
@@ -62,6 +83,7 @@ void TestLogText::decodesByMark()
     const lornet::DecodedText decoded = lornet::decodeLogText(bytes);
     QCOMPARE(decoded.text, text);
     QCOMPARE(decoded.encoding, encoding);
+    verifyCompactDecoding(bytes, text, encoding);
     // Room is made by the size of the input: a short file costs little memory.
     QVERIFY2(decoded.text.capacity() <= 4 * bytes.size() + 64, qPrintable(QString::number(decoded.text.capacity())));
 }
@@ -99,6 +121,9 @@ void TestLogText::decidesTextWithoutMark_data()
     QTest::newRow("first non-ascii beyond the first piece") << ascii + "\xC3\xA8" << asciiText + u"è"_s << utf8;
     QTest::newRow("sequence split between pieces")
         << ascii.left((1 << 20) - 1) + "\xC3\xA8" << asciiText.left((1 << 20) - 1) + u"è"_s << utf8;
+    // A character that needs two bytes after a megabyte that fits in one.
+    QTest::newRow("wide character beyond the first piece")
+        << ascii + "\xC3\xA8\xE2\x82\xAC" << asciiText + u"è€"_s << utf8;
     QTest::newRow("invalid in a later piece")
         << "\xC3\xA8" + ascii + "\xE8x" << u"Ã¨"_s + asciiText + u"èx"_s << cp1252;
 }
@@ -111,6 +136,7 @@ void TestLogText::decidesTextWithoutMark()
     const lornet::DecodedText decoded = lornet::decodeLogText(bytes);
     QCOMPARE(decoded.text, text);
     QCOMPARE(decoded.encoding, encoding);
+    verifyCompactDecoding(bytes, text, encoding);
 }
 
 void TestLogText::lineBreaksBecomeCrLf_data()
@@ -142,6 +168,7 @@ void TestLogText::lineBreaksBecomeCrLf()
     QFETCH(QByteArray, bytes);
     QFETCH(QString, text);
     QCOMPARE(lornet::decodeLogText(bytes).text, text);
+    verifyCompactDecoding(bytes, text, lornet::decodeLogText(bytes).encoding);
 }
 
 void TestLogText::invalidBytesBecomeReplacementCharacters_data()
@@ -181,6 +208,7 @@ void TestLogText::invalidBytesBecomeReplacementCharacters()
     QFETCH(QByteArray, bytes);
     QFETCH(QString, text);
     QCOMPARE(lornet::decodeLogText(bytes).text, text);
+    verifyCompactDecoding(bytes, text, lornet::decodeLogText(bytes).encoding);
 }
 
 void TestLogText::encodes_data()
