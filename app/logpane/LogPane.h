@@ -62,6 +62,9 @@ public:
     bool loadLines(EditableLines &&lines, TextEncoding encoding);
 
     TextEncoding fileEncoding() const { return m_fileEncoding; }
+    // The encoding a save wrote the pane's own text in: what loading that
+    // file again would give, without reading the text again.
+    void setFileEncoding(TextEncoding encoding) { m_fileEncoding = encoding; }
 
     // The longest text (in characters, CR LF counting two) the pane takes; by
     // default no more than memory holds.

@@ -660,13 +660,14 @@ void TForm5::Save1Click()
         if (!dialog.exec())
             return;
         const TextEncoding encoding = mmoLogfile->fileEncoding();
-        const TextEncoding written = writeLogTextFileWithoutLoss(dialog.fileName(), mmoLogfile->text(), encoding);
+        const TextEncoding written
+            = writeLogTextFileWithoutLoss(dialog.fileName(), mmoLogfile->compactText(), encoding);
         StatusBar2->clearMessage();
         noteLogFileSaved(dialog.fileName());
         if (written == encoding)
             return;
-        // The pane takes an encoding only with a load: one of the text it holds changes nothing else.
-        mmoLogfile->loadText({mmoLogfile->text(), written});
+        // The text stays as it is: only the encoding the next save writes changes.
+        mmoLogfile->setFileEncoding(written);
         StatusBar2->showMessage(windowMessages::savedAsUtf8());
     });
 }

@@ -3,9 +3,11 @@
 #include "LogTextDecoder.h"
 #include "lornet/analysis/Error.h"
 #include "lornet/analysis/Messages.h"
+#include "lornet/analysis/Parallel.h"
 #include "lornet/logfile/InputFile.h"
 #include "lornet/logfile/LoadProgress.h"
 #include "lornet/logfile/OutputFile.h"
+#include "lornet/simd/Latin1.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -146,17 +148,28 @@ DecodedCompactText decodeLogFileCompact(QFile &file, LoadProgress *progress)
     // character that does not, the text so far is widened once.
     QString piece;
     piece.reserve(2 * qMin(FilePiece, size) + 16);
-    QByteArray narrow;
-    narrow.reserve(room);
+    QByteArray narrow(room, Qt::Uninitialized);
+    // Fresh memory costs a page fault at its first write, which the decoding
+    // would pay page by page: the pages are made on all cores first.
+    constexpr qsizetype FaultPart = 8 << 20;
+    runInParts((room + FaultPart - 1) / FaultPart, [&narrow, room](qsizetype part) {
+        const qsizetype end = qMin(room, (part + 1) * FaultPart);
+        for (qsizetype at = part * FaultPart; at < end; at += 4096)
+            narrow.data()[at] = 0;
+    });
+    qsizetype narrowSize = 0;
     QString wide;
     bool isWide = false;
     const auto take = [&] {
         if (!isWide && fitsLatin1(piece)) {
-            appendAsLatin1(narrow, piece);
+            if (narrowSize + piece.size() > narrow.size())
+                narrow.resize(qMax(narrowSize + piece.size(), 2 * narrow.size()));
+            simd::narrowToLatin1(QStringView(piece).utf16(), piece.size(), narrow.data() + narrowSize);
+            narrowSize += piece.size();
         } else {
             if (!isWide) {
                 wide.reserve(room + 2 * qMin(FilePiece, size));
-                wide.append(QLatin1StringView(narrow));
+                wide.append(QLatin1StringView(narrow.constData(), narrowSize));
                 narrow = QByteArray();
                 isWide = true;
             }
@@ -170,7 +183,10 @@ DecodedCompactText decodeLogFileCompact(QFile &file, LoadProgress *progress)
     });
     decoder.finish(piece);
     take();
-    return {isWide ? CompactText(std::move(wide)) : CompactText::fromLatin1(std::move(narrow)), decoder.encoding()};
+    if (isWide)
+        return {CompactText(std::move(wide)), decoder.encoding()};
+    narrow.resize(narrowSize);
+    return {CompactText::fromLatin1(std::move(narrow)), decoder.encoding()};
 }
 
 namespace {
@@ -277,9 +293,11 @@ bool canEncodeWithoutLoss(QStringView text, TextEncoding encoding)
     return true;
 }
 
-QByteArray encodeLogText(QStringView text, TextEncoding encoding)
+namespace {
+
+// Appends the text in `encoding`, without a mark; false when Windows-1252 lacked a character.
+bool appendEncoded(QStringView text, TextEncoding encoding, QByteArray &out)
 {
-    QByteArray out = byteOrderMark(encoding);
     switch (encoding) {
         case TextEncoding::Utf8:
         case TextEncoding::Utf8WithoutMark:
@@ -293,9 +311,36 @@ QByteArray encodeLogText(QStringView text, TextEncoding encoding)
             break;
         case TextEncoding::None:
         case TextEncoding::SystemCodePage:
-            encodeWindows1252(text, out);
-            break;
+            return encodeWindows1252(text, out);
     }
+    return true;
+}
+
+// The same for a Latin-1 text, widened a piece at a time so that it is never
+// held in UTF-16 whole. Every encoder appends, and a Latin-1 text has no
+// surrogate pair to split, so the bytes are those of the whole text encoded.
+bool appendEncodedLatin1(const QByteArray &latin1, TextEncoding encoding, QByteArray &out)
+{
+    constexpr qsizetype Piece = 1 << 16;
+    // At most two bytes a character in every encoding, reserved once.
+    out.reserve(out.size() + 2 * latin1.size());
+    QString buffer(qMin(Piece, latin1.size()), Qt::Uninitialized);
+    bool complete = true;
+    for (qsizetype at = 0; at < latin1.size(); at += Piece) {
+        const qsizetype length = qMin(Piece, latin1.size() - at);
+        char16_t *wide = reinterpret_cast<char16_t *>(buffer.data());
+        simd::widenLatin1(latin1.constData() + at, length, wide);
+        complete = appendEncoded(QStringView(wide, length), encoding, out) && complete;
+    }
+    return complete;
+}
+
+} // namespace
+
+QByteArray encodeLogText(QStringView text, TextEncoding encoding)
+{
+    QByteArray out = byteOrderMark(encoding);
+    appendEncoded(text, encoding, out);
     return out;
 }
 
@@ -321,6 +366,24 @@ TextEncoding writeLogTextFileWithoutLoss(const QString &path, QStringView text, 
         encoding = TextEncoding::Utf8;
     }
     writeFileSafely(path, encodeLogText(text, encoding));
+    return encoding;
+}
+
+TextEncoding writeLogTextFileWithoutLoss(const QString &path, const CompactText &text, TextEncoding encoding)
+{
+    if (!text.isLatin1())
+        return writeLogTextFileWithoutLoss(path, text.wide(), encoding);
+    QByteArray bytes;
+    if (encoding == TextEncoding::None || encoding == TextEncoding::SystemCodePage) {
+        if (appendEncodedLatin1(text.latin1(), encoding, bytes)) {
+            writeFileSafely(path, bytes);
+            return encoding;
+        }
+        encoding = TextEncoding::Utf8;
+    }
+    bytes = byteOrderMark(encoding);
+    appendEncodedLatin1(text.latin1(), encoding, bytes);
+    writeFileSafely(path, bytes);
     return encoding;
 }
 

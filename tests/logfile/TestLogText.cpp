@@ -304,6 +304,21 @@ void TestLogText::savesWithoutLoss_data()
                                              << QByteArray("\xFF\xFE\xA9\x03") << TextEncoding::Utf16LittleEndian;
     QTest::newRow("lone surrogate in utf-8 is written as before")
         << u"a"_s + QChar(0xDC00) << TextEncoding::Utf8 << mark + "a\xEF\xBF\xBD" << TextEncoding::Utf8;
+    // Texts that fit one byte a character are also saved from that form, a piece at a time.
+    QTest::newRow("a C1 control windows-1252 lacks")
+        << u"\u00E9\u0080"_s << TextEncoding::SystemCodePage << mark + "\xC3\xA9\xC2\x80" << TextEncoding::Utf8;
+    const QString longLatin1 = QString(70000, u'a') + u"\u00FF"_s + QString(70000, u'b');
+    QTest::newRow("long Latin-1 text in windows-1252")
+        << longLatin1 << TextEncoding::SystemCodePage << QByteArray(70000, 'a') + "\xFF" + QByteArray(70000, 'b')
+        << TextEncoding::SystemCodePage;
+    QTest::newRow("long Latin-1 text, a lacking character in its second piece")
+        << longLatin1 + u"\u0085"_s << TextEncoding::SystemCodePage
+        << mark + QByteArray(70000, 'a') + "\xC3\xBF" + QByteArray(70000, 'b') + "\xC2\x85" << TextEncoding::Utf8;
+    QByteArray longUtf16;
+    for (const QChar c : longLatin1)
+        longUtf16 += char(0) + QByteArray(1, char(c.unicode()));
+    QTest::newRow("long Latin-1 text in utf-16be")
+        << longLatin1 << TextEncoding::Utf16BigEndian << "\xFE\xFF" + longUtf16 << TextEncoding::Utf16BigEndian;
 }
 
 // A save never turns a character into "?": the file's encoding when it holds
@@ -320,6 +335,14 @@ void TestLogText::savesWithoutLoss()
     const QString path = dir.filePath(u"saved.txt"_s);
     QCOMPARE(lornet::writeLogTextFileWithoutLoss(path, text, encoding), written);
     QFile saved(path);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QCOMPARE(saved.readAll(), bytes);
+    saved.close();
+
+    // The same bytes from the text in its compact form, Latin-1 where it fits.
+    const lornet::CompactText compact = lornet::CompactText::narrowed(text);
+    QCOMPARE(compact.isLatin1(), lornet::fitsLatin1(text));
+    QCOMPARE(lornet::writeLogTextFileWithoutLoss(path, compact, encoding), written);
     QVERIFY(saved.open(QIODevice::ReadOnly));
     QCOMPARE(saved.readAll(), bytes);
 }

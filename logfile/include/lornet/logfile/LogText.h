@@ -85,5 +85,9 @@ void writeLogTextFile(const QString &path, QStringView text, TextEncoding encodi
 // character: in `encoding` when it holds the whole text, else as UTF-8 with a
 // byte-order mark. Returns the encoding written: `encoding`, or Utf8.
 [[nodiscard]] TextEncoding writeLogTextFileWithoutLoss(const QString &path, QStringView text, TextEncoding encoding);
+// The same for a text in either form, the same bytes: a Latin-1 text is
+// encoded without being widened whole.
+[[nodiscard]] TextEncoding writeLogTextFileWithoutLoss(const QString &path, const CompactText &text,
+                                                       TextEncoding encoding);
 
 } // namespace lornet
