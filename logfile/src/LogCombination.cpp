@@ -4,6 +4,8 @@
 #include "lornet/analysis/IntegerConversion.h"
 #include "lornet/analysis/LineWidths.h"
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace lornet {
@@ -91,6 +93,40 @@ QString combineLogTexts(std::vector<QString> &&texts, std::optional<LogLineCount
     if (texts.size() == 1)
         return std::move(texts.front());
     return combinedText<true>(texts, counts);
+}
+
+CompactText combineLogTexts(std::vector<CompactText> &&texts, std::optional<LogLineCounts> counts)
+{
+    if (texts.size() == 1)
+        return std::move(texts.front());
+    const bool latin1
+        = std::all_of(texts.begin(), texts.end(), [](const CompactText &text) { return text.isLatin1(); });
+    if (!latin1) {
+        std::vector<QString> wide;
+        wide.reserve(texts.size());
+        for (CompactText &text : texts)
+            wide.push_back(text.takeString());
+        return CompactText(combineLogTexts(std::move(wide), counts));
+    }
+    // Each log is widened on its own to be split into lines as the UTF-16
+    // combination splits it, and its lines taken one byte a character.
+    QByteArray combined;
+    qsizetype size = 0;
+    for (const CompactText &text : texts)
+        size += text.size() + 2;
+    combined.reserve(size);
+    for (size_t i = 0; i < texts.size(); ++i) {
+        const QString text = texts[i].takeString();
+        TextLines lines(text);
+        const CombinedPartLines taken = combinedPartLines(lines.lineCount(), counts, i == 0, i + 1 == texts.size());
+        for (qint64 line = taken.first; line < taken.end; ++line) {
+            appendAsLatin1(combined, lines.fullLine(line));
+            combined += "\r\n";
+        }
+        for (qint64 pad = 0; pad < taken.padding; ++pad)
+            combined += "\r\n";
+    }
+    return CompactText::fromLatin1(std::move(combined));
 }
 
 CombinedLineSource::CombinedLineSource(NextLog nextLog, std::optional<LogLineCounts> counts)

@@ -52,21 +52,29 @@ CombinedLogFiles loadLogFiles(const QStringList &pathsGiven, std::optional<LogSh
     if (progress)
         progress->setTotal(loadUnits(paths));
     CombinedLogFiles combined;
+    // The logs in the form asked for: each compact one is narrowed as it
+    // comes, so that no more than one is held in UTF-16 at a time.
+    const bool compact = form == TextForm::Compact;
     std::vector<QString> logs;
+    std::vector<CompactText> compactLogs;
+    const auto keep = [&](QString &&text) {
+        if (compact)
+            compactLogs.push_back(CompactText::narrowed(std::move(text)));
+        else
+            logs.push_back(std::move(text));
+    };
     std::optional<TextEncoding> firstTextEncoding;
     for (const QString &path : paths) {
         // A text file is decoded as it is read, so that its bytes are never all held at once.
         QFile file;
         openForReading(file, path);
         if (!file.isSequential() && !detectMailFormat(file.peek(MailDetectionSampleSize))) {
-            if (form == TextForm::Compact && paths.size() == 1) {
+            if (compact) {
                 DecodedCompactText decoded = decodeLogFileCompact(file, progress);
-                if (progress)
-                    progress->throwIfCancelled();
-                combined.compactText = std::move(decoded.text);
-                combined.encoding = decoded.encoding;
-                combined.displayName = logFilesDisplayName(pathsGiven);
-                return combined;
+                if (!firstTextEncoding)
+                    firstTextEncoding = decoded.encoding;
+                compactLogs.push_back(std::move(decoded.text));
+                continue;
             }
             DecodedText decoded = decodeLogFile(file, progress);
             if (!firstTextEncoding)
@@ -78,25 +86,24 @@ CombinedLogFiles loadLogFiles(const QStringList &pathsGiven, std::optional<LogSh
         file.close();
         if (const std::optional<MailFormat> format
             = detectMailFormat(QByteArrayView(bytes).first(qMin(bytes.size(), MailDetectionSampleSize)))) {
-            MailLogs mail = readMailLogs(bytes, *format, shape);
+            const MailLogs mail = readMailLogs(bytes, *format, shape, keep);
             if (progress)
                 progress->advance(bytes.size());
             combined.messagesWithoutLog += mail.messagesWithoutLog;
             combined.messagesNotReadingAsLog += mail.messagesNotReadingAsLog;
-            for (QString &text : mail.texts)
-                logs.push_back(std::move(text));
             continue;
         }
         DecodedText decoded = decodeLogText(bytes, progress);
         if (!firstTextEncoding)
             firstTextEncoding = decoded.encoding;
-        logs.push_back(std::move(decoded.text));
+        keep(std::move(decoded.text));
     }
     if (progress)
         progress->throwIfCancelled();
-    combined.text = combineLogTexts(std::move(logs), counts);
-    if (form == TextForm::Compact)
-        combined.compactText = CompactText::narrowed(std::move(combined.text));
+    if (compact)
+        combined.compactText = combineLogTexts(std::move(compactLogs), counts);
+    else
+        combined.text = combineLogTexts(std::move(logs), counts);
     combined.encoding = firstTextEncoding.value_or(TextEncoding::Utf8WithoutMark);
     combined.displayName = logFilesDisplayName(pathsGiven);
     return combined;

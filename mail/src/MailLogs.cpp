@@ -8,6 +8,16 @@ namespace lornet {
 
 MailLogs readMailLogs(QByteArrayView bytes, MailFormat format, std::optional<LogShape> shape)
 {
+    QStringList texts;
+    MailLogs logs
+        = readMailLogs(bytes, format, std::move(shape), [&texts](QString &&text) { texts.append(std::move(text)); });
+    logs.texts = std::move(texts);
+    return logs;
+}
+
+MailLogs readMailLogs(QByteArrayView bytes, MailFormat format, std::optional<LogShape> shape,
+                      const std::function<void(QString &&log)> &takeLog)
+{
     // A view for the buffer, not a copy: the bytes outlive it.
     QByteArray data = QByteArray::fromRawData(bytes.data(), bytes.size());
     QBuffer buffer(&data);
@@ -15,7 +25,7 @@ MailLogs readMailLogs(QByteArrayView bytes, MailFormat format, std::optional<Log
     MailLogReader reader(buffer, format, std::move(shape));
     MailLogs logs;
     while (std::optional<QString> text = reader.nextLog())
-        logs.texts.append(std::move(*text));
+        takeLog(std::move(*text));
     logs.messageCount = reader.messageCount();
     logs.messagesWithoutLog = reader.messagesWithoutLog();
     logs.messagesNotReadingAsLog = reader.messagesNotReadingAsLog();

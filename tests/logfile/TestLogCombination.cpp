@@ -157,6 +157,17 @@ void TestLogCombination::combines()
     // The form that lets go of the logs as it goes gives the same text.
     std::vector<QString> given = texts;
     QCOMPARE(lornet::combineLogTexts(std::move(given), counts), whole.text());
+    // So do the logs one byte a character, and with one log in UTF-16 among them.
+    for (const bool oneWide : {false, true}) {
+        std::vector<lornet::CompactText> compact;
+        for (const QString &text : texts)
+            compact.push_back(lornet::CompactText::narrowed(text));
+        if (oneWide)
+            compact.back() = lornet::CompactText(texts.back());
+        const lornet::CompactText combined = lornet::combineLogTexts(std::move(compact), counts);
+        QCOMPARE(combined.isLatin1(), !oneWide || texts.size() == 1);
+        QCOMPARE(combined.toString(), whole.text());
+    }
 }
 
 void TestLogCombination::rowsOfEveryLogInOrder()

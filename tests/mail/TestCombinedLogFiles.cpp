@@ -76,6 +76,20 @@ void TestCombinedLogFiles::oneTextFileLoadsAsItself_data()
         << QByteArray("Subject: firewall\r\n1 2 3\r\n") << TextEncoding::SystemCodePage;
 }
 
+// The files loaded in the compact form give what the UTF-16 load gave, one
+// byte a character exactly when every character fits.
+void verifyCompactLoad(const QStringList &paths, const lornet::CombinedLogFiles &loaded)
+{
+    const lornet::CombinedLogFiles compact
+        = lornet::loadLogFiles(paths, DefaultShape, nullptr, lornet::TextForm::Compact);
+    QVERIFY(compact.text.isEmpty());
+    QCOMPARE(compact.compactText.toString(), loaded.text);
+    QCOMPARE(compact.compactText.isLatin1(), lornet::fitsLatin1(loaded.text));
+    QCOMPARE(compact.encoding, loaded.encoding);
+    QCOMPARE(compact.messagesWithoutLog, loaded.messagesWithoutLog);
+    QCOMPARE(compact.messagesNotReadingAsLog, loaded.messagesNotReadingAsLog);
+}
+
 void TestCombinedLogFiles::oneTextFileLoadsAsItself()
 {
     QFETCH(QByteArray, bytes);
@@ -87,6 +101,7 @@ void TestCombinedLogFiles::oneTextFileLoadsAsItself()
     QCOMPARE(loaded.encoding, encoding);
     QCOMPARE(alone.encoding, encoding);
     QCOMPARE(loaded.messagesWithoutLog, 0);
+    verifyCompactLoad({path}, loaded);
 }
 
 void TestCombinedLogFiles::filesBecomeOneLog_data()
@@ -111,6 +126,10 @@ void TestCombinedLogFiles::filesBecomeOneLog_data()
         << QList<QByteArray>{HtmlMessage, mail.message(a),
                              "From x@example.org Tue Jun 11 14:47:48 2013\n" + HtmlMessage}
         << QStringList{a} << TextEncoding::Utf8WithoutMark << 2;
+    const QString wide = a + u"\u20AC at the end"_s;
+    QTest::newRow("a character beyond one byte in the first log")
+        << QList<QByteArray>{wide.toUtf8(), mail.mbox({b, c})} << QStringList{wide, b, c}
+        << TextEncoding::Utf8WithoutMark << 0;
     QTest::newRow("nothing but a message without text")
         << QList<QByteArray>{HtmlMessage} << QStringList{} << TextEncoding::Utf8WithoutMark << 1;
 }
@@ -130,6 +149,7 @@ void TestCombinedLogFiles::filesBecomeOneLog()
              lornet::combineLogTexts(std::vector<QString>(logs.begin(), logs.end()), lornet::countsOf(DefaultShape)));
     QCOMPARE(loaded.encoding, encoding);
     QCOMPARE(loaded.messagesWithoutLog, messagesWithoutLog);
+    verifyCompactLoad(paths, loaded);
 }
 
 void TestCombinedLogFiles::unreadableFileFails()

@@ -2,6 +2,7 @@
 
 #include "lornet/analysis/LineSource.h"
 #include "lornet/analysis/LogShape.h"
+#include "lornet/logfile/CompactText.h"
 #include "lornet/logfile/TextLines.h"
 
 #include <QString>
@@ -57,6 +58,8 @@ QString combineLogTexts(const std::vector<QString> &texts, std::optional<LogLine
 // The same, letting go of each log once its lines are taken, so that the logs
 // and the combined text are not all held at once.
 QString combineLogTexts(std::vector<QString> &&texts, std::optional<LogLineCounts> counts);
+// The same for texts in either form: one byte a character when every log is.
+CompactText combineLogTexts(std::vector<CompactText> &&texts, std::optional<LogLineCounts> counts);
 
 // The lines of the combined log, taken from logs handed out one at a time,
 // so that no more than two of them are held at once. Lines are asked for in

@@ -6,6 +6,7 @@
 #include <QByteArrayView>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 namespace lornet {
@@ -27,5 +28,9 @@ struct MailLogs
 // The log texts of the message or mbox held in `bytes`, read as MailLogReader
 // reads them.
 MailLogs readMailLogs(QByteArrayView bytes, MailFormat format, std::optional<LogShape> shape = std::nullopt);
+// The same, each log handed to `takeLog` as it is read instead of being kept
+// in `texts`, so that the caller may store it in its own form.
+MailLogs readMailLogs(QByteArrayView bytes, MailFormat format, std::optional<LogShape> shape,
+                      const std::function<void(QString &&log)> &takeLog);
 
 } // namespace lornet
