@@ -35,11 +35,11 @@ qint64 floorDivide(qint64 value, qint64 divisor)
 }
 
 // The number of `digits` decimal digits at `at`, or -1.
-int digitsAt(QStringView text, qsizetype at, int digits)
+int digitsAt(CellText text, qsizetype at, int digits)
 {
     int value = 0;
     for (qsizetype i = at; i < at + digits; ++i) {
-        const char16_t c = text[i].unicode();
+        const char16_t c = text[i];
         if (c < u'0' || c > u'9')
             return -1;
         value = value * 10 + (c - u'0');
@@ -47,21 +47,14 @@ int digitsAt(QStringView text, qsizetype at, int digits)
     return value;
 }
 
-// Equality of the code units; an empty text may have no characters at all.
-bool sameText(QStringView a, QStringView b)
-{
-    return a.size() == b.size()
-        && (a.isEmpty() || std::memcmp(a.utf16(), b.utf16(), size_t(a.size()) * sizeof(char16_t)) == 0);
-}
-
 // The text without blanks around it; quick for a text that has none.
-QStringView withoutBlanks(QStringView text, qsizetype expectedSize)
+CellText withoutBlanks(CellText text, qsizetype expectedSize)
 {
     return text.size() == expectedSize ? text : text.trimmed();
 }
 
 // Days from 1970-01-01 of a date yyyy-MM-dd.
-std::optional<qint64> dayOf(QStringView date)
+std::optional<qint64> dayOf(CellText date)
 {
     date = withoutBlanks(date, 10);
     if (date.size() != 10 || date[4] != u'-' || date[7] != u'-')
@@ -75,7 +68,7 @@ std::optional<qint64> dayOf(QStringView date)
 }
 
 // Seconds from midnight of a time HH:mm:ss.
-std::optional<int> secondOfDay(QStringView time)
+std::optional<int> secondOfDay(CellText time)
 {
     time = withoutBlanks(time, 8);
     if (time.size() != 8 || time[2] != u':' || time[5] != u':')
@@ -114,7 +107,7 @@ size_t qHash(const AddressGroup &group, size_t seed = 0)
     return qHashMulti(seed, group.high, group.low, group.extra, group.isV6);
 }
 
-std::optional<AddressGroup> addressGroupOf(SummaryGrouping grouping, QStringView cell)
+std::optional<AddressGroup> addressGroupOf(SummaryGrouping grouping, CellText cell)
 {
     const std::optional<ParsedAddress> address = parseAddress(cell);
     if (!address)
@@ -224,9 +217,26 @@ SortKey addressGroupKey(SummaryGrouping grouping, const AddressGroup &group)
     return key;
 }
 
-// A hash of a text, sixteen bytes at a time in two independent lanes, mixed
-// as in MurmurHash3's finaliser.
-quint32 textHash(QStringView text)
+// Four code units in one word, the first in the low bits.
+inline quint64 unitsWord(const char16_t *units)
+{
+    return quint64(units[0]) | quint64(units[1]) << 16 | quint64(units[2]) << 32 | quint64(units[3]) << 48;
+}
+inline quint64 unitsWord(const uchar *bytes)
+{
+    quint32 four;
+    std::memcpy(&four, bytes, sizeof four);
+    // Byte i to bits 16 i.
+    quint64 word = four;
+    word = (word | word << 16) & 0x0000FFFF0000FFFFull;
+    return (word | word << 8) & 0x00FF00FF00FF00FFull;
+}
+
+// A hash of a text's code units, eight at a time in two independent lanes,
+// mixed as in MurmurHash3's finaliser: the same for the same units in
+// either form.
+template<typename Char>
+quint32 unitsHash(std::span<const Char> text)
 {
     const auto mix = [](quint64 h) {
         h ^= h >> 33;
@@ -239,21 +249,24 @@ quint32 textHash(QStringView text)
         lane = (lane ^ word) * 0x9E3779B97F4A7C15ull;
         return (lane << 29) | (lane >> 35);
     };
-    const char16_t *at = text.utf16();
-    qsizetype left = text.size();
+    const Char *at = text.data();
+    qsizetype left = qsizetype(text.size());
     quint64 first = quint64(left) * 0x9E3779B97F4A7C15ull;
     quint64 second = 0x2545F4914F6CDD1Dull;
-    quint64 words[2];
     for (; left >= 8; left -= 8, at += 8) {
-        std::memcpy(words, at, sizeof words);
-        first = step(first, words[0]);
-        second = step(second, words[1]);
+        first = step(first, unitsWord(at));
+        second = step(second, unitsWord(at + 4));
     }
-    words[0] = words[1] = 0;
-    if (left > 0)
-        std::memcpy(words, at, size_t(left) * sizeof(char16_t));
+    quint64 words[2] = {0, 0};
+    for (qsizetype i = 0; i < left; ++i)
+        words[i / 4] |= quint64(at[i]) << (16 * (i % 4));
     const quint64 hash = step(step(first, words[0]), words[1]) ^ second;
     return quint32(mix(hash) >> 32);
+}
+
+quint32 textHash(CellText text)
+{
+    return text.visit([](auto units) { return unitsHash(units); });
 }
 
 } // namespace
@@ -265,7 +278,7 @@ struct ValueTally::Groups
 {
     struct Group
     {
-        QStringView text; // for a group of a text
+        CellText text; // for a group of a text
         AddressGroup address;
         bool isAddress = false;
         qint64 count = 0;
@@ -283,30 +296,38 @@ struct ValueTally::Groups
     std::vector<quint64> textSlots;
     size_t textGroups = 0;
     QHash<AddressGroup, int> byAddress;
-    std::vector<std::unique_ptr<char16_t[]>> chunks;
-    char16_t *chunkFree = nullptr;
+    std::vector<std::unique_ptr<char[]>> chunks;
+    char *chunkFree = nullptr;
     qsizetype chunkLeft = 0;
 
-    QStringView kept(QStringView text)
+    // The text itself when texts stay, else a copy in its own form.
+    CellText kept(CellText text)
     {
         if (textsStay || text.isEmpty())
             return text;
-        constexpr qsizetype ChunkSize = 64 * 1024;
-        if (text.size() > chunkLeft) {
-            const qsizetype size = std::max(ChunkSize, text.size());
-            chunks.push_back(std::make_unique<char16_t[]>(size_t(size)));
+        constexpr qsizetype ChunkSize = 128 * 1024;
+        // UTF-16 at an even place; chunks begin at one.
+        const qsizetype padding = text.isLatin1() ? 0 : (quintptr(chunkFree) & 1);
+        if (padding + text.sizeInBytes() > chunkLeft) {
+            const qsizetype size = std::max(ChunkSize, text.sizeInBytes());
+            chunks.push_back(std::make_unique<char[]>(size_t(size)));
             chunkFree = chunks.back().get();
             chunkLeft = size;
+        } else {
+            chunkFree += padding;
+            chunkLeft -= padding;
         }
-        char16_t *at = chunkFree;
-        std::memcpy(at, text.utf16(), size_t(text.size()) * sizeof(char16_t));
-        chunkFree += text.size();
-        chunkLeft -= text.size();
-        return QStringView(at, text.size());
+        char *at = chunkFree;
+        std::memcpy(at, text.data(), size_t(text.sizeInBytes()));
+        chunkFree += text.sizeInBytes();
+        chunkLeft -= text.sizeInBytes();
+        if (text.isLatin1())
+            return QLatin1StringView(at, text.size());
+        return QStringView(reinterpret_cast<const char16_t *>(at), text.size());
     }
 
     // The group of a text, made when new.
-    Group &textGroup(QStringView text)
+    Group &textGroup(CellText text)
     {
         if (2 * (textGroups + 1) > textSlots.size())
             growTextSlots(std::max<size_t>(1024, 2 * textSlots.size()));
@@ -324,26 +345,26 @@ struct ValueTally::Groups
             }
             if (quint32(held >> 32) == hash) {
                 Group &group = groups[size_t(quint32(held)) - 1];
-                if (sameText(group.text, text))
+                if (group.text == text)
                     return group;
             }
         }
     }
 
-    void prefetchPlace(QStringView text) const
+    void prefetchPlace(CellText text) const
     {
         if (!textSlots.empty())
             __builtin_prefetch(&textSlots[textHash(text) & (textSlots.size() - 1)]);
     }
 
-    void prefetchGroup(QStringView text) const
+    void prefetchGroup(CellText text) const
     {
         if (textSlots.empty())
             return;
         if (const quint64 held = textSlots[textHash(text) & (textSlots.size() - 1)]) {
             const Group &group = groups[size_t(quint32(held)) - 1];
             __builtin_prefetch(&group);
-            __builtin_prefetch(group.text.utf16());
+            __builtin_prefetch(group.text.data());
         }
     }
 
@@ -398,7 +419,7 @@ qint64 ValueTally::rows() const
     return m_groups->rows;
 }
 
-void ValueTally::add(QStringView cell, qint64 time)
+void ValueTally::add(CellText cell, qint64 time)
 {
     Groups &g = *m_groups;
     ++g.rows;
@@ -408,7 +429,7 @@ void ValueTally::add(QStringView cell, qint64 time)
         // goes with the empty cells rather than into a second "" group.
         if (address && g.grouping == SummaryGrouping::Port && address->extra == 0) {
             address.reset();
-            cell = QStringView();
+            cell = CellText();
         }
         if (address) {
             auto at = g.byAddress.constFind(*address);
@@ -426,13 +447,13 @@ void ValueTally::add(QStringView cell, qint64 time)
     Groups::count(g.textGroup(cell), time);
 }
 
-void ValueTally::prefetchPlace(QStringView cell) const
+void ValueTally::prefetchPlace(CellText cell) const
 {
     if (m_groups->grouping == SummaryGrouping::Value)
         m_groups->prefetchPlace(cell);
 }
 
-void ValueTally::prefetchGroup(QStringView cell) const
+void ValueTally::prefetchGroup(CellText cell) const
 {
     if (m_groups->grouping == SummaryGrouping::Value)
         m_groups->prefetchGroup(cell);
@@ -541,9 +562,9 @@ RecordTimes RecordTimes::forCaptions(const QStringList &captions)
     return RecordTimes(columnCaptioned(captions, u"Date"), columnCaptioned(captions, u"Time"));
 }
 
-qint64 RecordTimes::at(QStringView date, QStringView time)
+qint64 RecordTimes::at(CellText date, CellText time)
 {
-    if (!m_hasLastDate || !sameText(date, m_lastDate)) {
+    if (!m_hasLastDate || date != CellText(m_lastDate)) {
         m_lastDate = date.toString();
         m_lastDay = dayOf(date);
         m_hasLastDate = true;
@@ -586,13 +607,13 @@ ValueSummary summarizeValues(const ShownRows &shownRows, int column, int topCoun
     constexpr int Ahead = 16;
     for (int shown = 0; shown < shownRows.count; ++shown) {
         if (shown + Ahead < shownRows.count)
-            __builtin_prefetch(shownRows.cell(shown + Ahead, column).utf16());
+            __builtin_prefetch(shownRows.cell(shown + Ahead, column).data());
         if (shown + Ahead / 2 < shownRows.count)
             tally.prefetchPlace(shownRows.cell(shown + Ahead / 2, column));
         if (shown + Ahead / 4 < shownRows.count)
             tally.prefetchGroup(shownRows.cell(shown + Ahead / 4, column));
         const int row = shownRows.storedRow(shown);
-        const QStringView cell = shownRows.stored->cell(row, column);
+        const CellText cell = shownRows.stored->cell(row, column);
         tally.add(cell,
                   timed ? times.at(shownRows.stored->cell(row, times.dateColumn()),
                                    shownRows.stored->cell(row, times.timeColumn()))
@@ -601,7 +622,7 @@ ValueSummary summarizeValues(const ShownRows &shownRows, int column, int topCoun
     return tally.summary(topCount);
 }
 
-std::optional<qint64> secondsOf(QStringView date, QStringView time)
+std::optional<qint64> secondsOf(CellText date, CellText time)
 {
     const std::optional<qint64> day = dayOf(date);
     const std::optional<int> second = secondOfDay(time);
@@ -636,15 +657,15 @@ TimeSummary summarizeTimes(const ShownRows &shownRows, int maxBars)
     qint64 earliest = std::numeric_limits<qint64>::max();
     qint64 latest = std::numeric_limits<qint64>::min();
     // Neighbouring rows mostly share their date: it is parsed again only when it changes.
-    QStringView lastDate;
+    CellText lastDate;
     std::optional<qint64> lastDay;
     constexpr int Ahead = 16;
     for (int shown = 0; shown < rows; ++shown) {
         // The row's text lies far from the last one's: fetched ahead of time.
         if (shown + Ahead < rows)
-            __builtin_prefetch(shownRows.cell(shown + Ahead, summary.dateColumn).utf16());
-        const QStringView date = shownRows.cell(shown, summary.dateColumn);
-        if (shown == 0 || !sameText(date, lastDate)) {
+            __builtin_prefetch(shownRows.cell(shown + Ahead, summary.dateColumn).data());
+        const CellText date = shownRows.cell(shown, summary.dateColumn);
+        if (shown == 0 || date != lastDate) {
             lastDate = date;
             lastDay = dayOf(date);
         }

@@ -1,6 +1,7 @@
 #include "lornet/answers/RowFilter.h"
 
 #include "lornet/answers/ShownRows.h"
+#include "lornet/answers/StoredRows.h"
 
 #include <algorithm>
 #include <array>
@@ -185,11 +186,11 @@ std::optional<RowFilter::AddressPattern> addressPattern(QStringView value)
 
 // Texts ignoring case, by their case-folded code units, shorter first on a
 // common start: compareText's order, with texts equal but for case equal.
-int compareFolded(QStringView text, QStringView folded)
+int compareFolded(CellText text, QStringView folded)
 {
     const qsizetype common = std::min(text.size(), folded.size());
     for (qsizetype i = 0; i < common; ++i) {
-        const char16_t a = foldUnit(text[i].unicode());
+        const char16_t a = foldUnit(text[i]);
         const char16_t b = folded[i].unicode();
         if (a != b)
             return a < b ? -1 : 1;
@@ -570,7 +571,7 @@ QString RowFilter::replacingColumnWords(QStringView text, const QStringList &cap
     return kept.join(u' ');
 }
 
-bool RowFilter::cellMatchesValue(QStringView cell, const Word &word)
+bool RowFilter::cellMatchesValue(CellText cell, const Word &word)
 {
     if (word.match == Match::Address) {
         // The cell's text as "=" reads it, else its address.
@@ -612,53 +613,6 @@ bool RowFilter::cellMatchesValue(QStringView cell, const Word &word)
     return false;
 }
 
-bool RowFilter::startsWithFolded(QStringView text, QStringView foldedNeedle)
-{
-    if (foldedNeedle.size() > text.size())
-        return false;
-    for (qsizetype i = 0; i < foldedNeedle.size(); ++i) {
-        if (foldUnit(text[i].unicode()) != foldedNeedle[i].unicode())
-            return false;
-    }
-    return true;
-}
-
-bool RowFilter::matchesRow(QStringView row, const quint32 *cellEnds, int cells) const
-{
-    for (auto word = m_words.begin(); word != m_words.end(); ++word) {
-        bool found = false;
-        if (word->column >= 0) {
-            if (word->column < cells) {
-                const quint32 begin = word->column == 0 ? 0 : cellEnds[word->column - 1];
-                found = cellMatches(row.sliced(begin, cellEnds[word->column] - begin), *word);
-            }
-        } else if (word->match != Match::Contains) {
-            for (int cell = 0; cell < cells && !found; ++cell) {
-                const quint32 begin = cell == 0 ? 0 : cellEnds[cell - 1];
-                found = cellMatches(row.sliced(begin, cellEnds[cell] - begin), *word);
-            }
-        } else {
-            const QStringView text = row.first(cells > 0 ? cellEnds[cells - 1] : 0);
-            const qsizetype length = word->foldedText.size();
-            int cell = 0;
-            for (qsizetype at = indexOfFolded(text, word->foldedText, 0); at >= 0 && !found;
-                 at = indexOfFolded(text, word->foldedText, at + 1)) {
-                while (cellEnds[cell] <= quint32(at))
-                    ++cell;
-                found = at + length <= qsizetype(cellEnds[cell]);
-            }
-        }
-        if (found == word->excludes) {
-            if (!word->orNext) // nor did any alternative before it
-                return false;
-        } else {
-            while (word->orNext) // the group holds: its other alternatives need no test
-                ++word;
-        }
-    }
-    return true;
-}
-
 QString unknownCaptionNotice(const QStringList &unknown)
 {
     if (unknown.isEmpty())
@@ -672,7 +626,8 @@ QString unknownCaptionNotice(const QStringList &unknown)
 
 namespace {
 
-inline bool equalsFolded(const char16_t *at, const char16_t *needle, qsizetype size)
+template<typename Char>
+inline bool equalsFolded(const Char *at, const char16_t *needle, qsizetype size)
 {
     for (qsizetype i = 0; i < size; ++i) {
         if (foldUnit(at[i]) != needle[i])
@@ -681,68 +636,81 @@ inline bool equalsFolded(const char16_t *at, const char16_t *needle, qsizetype s
     return true;
 }
 
-} // namespace
-
-qsizetype RowFilter::indexOfFolded(QStringView text, QStringView foldedNeedle, qsizetype from)
+// Where the case-folded needle first occurs in the units from `from` on,
+// ignoring case; -1: nowhere. Latin-1 bytes are the units of their value.
+template<typename Char>
+qsizetype indexOfFoldedIn(const Char *begin, qsizetype size, QStringView foldedNeedle, qsizetype from)
 {
     const qsizetype needleSize = foldedNeedle.size();
-    if (from < 0 || from > text.size())
+    if (from < 0 || from > size)
         return -1;
     if (needleSize == 0)
         return from;
-    if (needleSize > text.size() - from)
+    if (needleSize > size - from)
         return -1;
     const char16_t *needle = foldedNeedle.utf16();
-    const char16_t *begin = text.utf16();
-    const qsizetype lastStart = text.size() - needleSize;
+    const qsizetype lastStart = size - needleSize;
     const char16_t first = needle[0];
     qsizetype at = from;
 #ifdef LORNET_SSE2
     const char16_t last = needle[needleSize - 1];
-    // Eight places at a time: those whose first and last units fit the
-    // needle's are checked in full. An ASCII unit with bit 0x20 set (lower-case
-    // letters, digits, most signs) is compared with that bit set in the text,
-    // so a capital letter fits too; the text's other units then never fit. So
-    // the two non-ASCII letters whose folding is ASCII (Kelvin sign, long s)
-    // are not found where they would stand for the needle's first or last unit.
-    if (first < 128 && last < 128 && lastStart >= 7) {
-        const __m128i firstUnit = _mm_set1_epi16(short(first));
-        const __m128i lastUnit = _mm_set1_epi16(short(last));
-        const __m128i firstCase = _mm_set1_epi16((first & 0x20) ? 0x20 : 0);
-        const __m128i lastCase = _mm_set1_epi16((last & 0x20) ? 0x20 : 0);
-        // Two mask bits for each of the eight places from `place`.
+    // Eight places at a time (sixteen in Latin-1): those whose first and last
+    // units fit the needle's are checked in full. An ASCII unit with bit 0x20
+    // set (lower-case letters, digits, most signs) is compared with that bit
+    // set in the text, so a capital letter fits too; the text's other units
+    // then never fit. So the two non-ASCII letters whose folding is ASCII
+    // (Kelvin sign, long s, both beyond Latin-1) are not found where they
+    // would stand for the needle's first or last unit.
+    constexpr qsizetype Lanes = 16 / qsizetype(sizeof(Char));
+    // Mask bits a place: two for UTF-16 units, one for bytes.
+    constexpr int BitsAPlace = int(sizeof(Char));
+    if (first < 128 && last < 128 && lastStart >= Lanes - 1) {
+        const auto splat
+            = [](char16_t unit) { return sizeof(Char) == 1 ? _mm_set1_epi8(char(unit)) : _mm_set1_epi16(short(unit)); };
+        const __m128i firstUnit = splat(first);
+        const __m128i lastUnit = splat(last);
+        const __m128i firstCase = splat((first & 0x20) ? 0x20 : 0);
+        const __m128i lastCase = splat((last & 0x20) ? 0x20 : 0);
+        const auto equal
+            = [](__m128i a, __m128i b) { return sizeof(Char) == 1 ? _mm_cmpeq_epi8(a, b) : _mm_cmpeq_epi16(a, b); };
+        // The mask bits of the Lanes places from `place`.
         const auto fitsAt = [&](qsizetype place) {
             const __m128i atFirst
                 = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i *>(begin + place)), firstCase);
             const __m128i atLast = _mm_or_si128(
                 _mm_loadu_si128(reinterpret_cast<const __m128i *>(begin + place + needleSize - 1)), lastCase);
-            return quint32(_mm_movemask_epi8(
-                _mm_and_si128(_mm_cmpeq_epi16(atFirst, firstUnit), _mm_cmpeq_epi16(atLast, lastUnit))));
+            return quint32(_mm_movemask_epi8(_mm_and_si128(equal(atFirst, firstUnit), equal(atLast, lastUnit))));
         };
         const auto firstFullMatch = [&](qsizetype place, quint32 fits) -> qsizetype {
-            for (; fits; fits &= fits - 1, fits &= fits - 1) {
-                const qsizetype candidate = place + qCountTrailingZeroBits(fits) / 2;
+            while (fits) {
+                const qsizetype candidate = place + qCountTrailingZeroBits(fits) / BitsAPlace;
                 if (equalsFolded(begin + candidate, needle, needleSize))
                     return candidate;
+                for (int bit = 0; bit < BitsAPlace; ++bit)
+                    fits &= fits - 1;
             }
             return -1;
         };
-        for (; at + 16 <= lastStart + 1; at += 16) {
-            const quint32 low = fitsAt(at);
-            const quint32 high = fitsAt(at + 8);
-            if ((low | high) == 0)
-                continue;
-            if (const qsizetype found = firstFullMatch(at, low | (high << 16)); found >= 0)
-                return found;
+        if constexpr (sizeof(Char) == 2) {
+            for (; at + 16 <= lastStart + 1; at += 16) {
+                const quint32 low = fitsAt(at);
+                const quint32 high = fitsAt(at + 8);
+                if ((low | high) == 0)
+                    continue;
+                if (const qsizetype found = firstFullMatch(at, low | (high << 16)); found >= 0)
+                    return found;
+            }
         }
-        for (; at + 8 <= lastStart + 1; at += 8) {
-            if (const qsizetype found = firstFullMatch(at, fitsAt(at)); found >= 0)
-                return found;
+        for (; at + Lanes <= lastStart + 1; at += Lanes) {
+            if (const quint32 fits = fitsAt(at)) {
+                if (const qsizetype found = firstFullMatch(at, fits); found >= 0)
+                    return found;
+            }
         }
         if (at <= lastStart) {
-            // The last eight places, less those already searched.
-            const qsizetype place = lastStart - 7;
-            const quint32 fits = fitsAt(place) & ~((quint32(1) << (2 * (at - place))) - 1);
+            // The last Lanes places, less those already searched.
+            const qsizetype place = lastStart - (Lanes - 1);
+            const quint32 fits = fitsAt(place) & ~((quint32(1) << (BitsAPlace * (at - place))) - 1);
             return firstFullMatch(place, fits);
         }
         return -1;
@@ -752,7 +720,7 @@ qsizetype RowFilter::indexOfFolded(QStringView text, QStringView foldedNeedle, q
         // As above, one place at a time.
         const char16_t firstCase = (first & 0x20) ? 0x20 : 0;
         for (; at <= lastStart; ++at) {
-            if ((begin[at] | firstCase) == first && equalsFolded(begin + at, needle, needleSize))
+            if ((char16_t(begin[at]) | firstCase) == first && equalsFolded(begin + at, needle, needleSize))
                 return at;
         }
         return -1;
@@ -762,6 +730,65 @@ qsizetype RowFilter::indexOfFolded(QStringView text, QStringView foldedNeedle, q
             return at;
     }
     return -1;
+}
+
+// The filter's test of a stored row, in the form of its characters.
+template<typename Char>
+bool rowMatches(const std::vector<RowFilter::Word> &words, const Char *text, const RowCells &row)
+{
+    using Match = RowFilter::Match;
+    const int cells = row.count();
+    for (auto word = words.begin(); word != words.end(); ++word) {
+        bool found = false;
+        if (word->column >= 0) {
+            if (word->column < cells)
+                found = RowFilter::cellMatches(row.cell(word->column), *word);
+        } else if (word->match != Match::Contains) {
+            for (int cell = 0; cell < cells && !found; ++cell)
+                found = RowFilter::cellMatches(row.cell(cell), *word);
+        } else {
+            const qsizetype size = cells > 0 ? row.end(cells - 1) : 0;
+            const qsizetype length = word->foldedText.size();
+            int cell = 0;
+            for (qsizetype at = indexOfFoldedIn(text, size, word->foldedText, 0); at >= 0 && !found;
+                 at = indexOfFoldedIn(text, size, word->foldedText, at + 1)) {
+                while (row.end(cell) <= at)
+                    ++cell;
+                found = at + length <= row.end(cell);
+            }
+        }
+        if (found == word->excludes) {
+            if (!word->orNext) // nor did any alternative before it
+                return false;
+        } else {
+            while (word->orNext) // the group holds: its other alternatives need no test
+                ++word;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+bool RowFilter::startsWithFolded(CellText text, QStringView foldedNeedle)
+{
+    if (foldedNeedle.size() > text.size())
+        return false;
+    return text.visit(
+        [&](auto units) { return equalsFolded(units.data(), foldedNeedle.utf16(), foldedNeedle.size()); });
+}
+
+bool RowFilter::matchesRow(const RowCells &row) const
+{
+    const CellText text = row.text();
+    if (text.isLatin1())
+        return rowMatches(m_words, text.latin1(), row);
+    return rowMatches(m_words, text.utf16(), row);
+}
+
+qsizetype RowFilter::indexOfFolded(CellText text, QStringView foldedNeedle, qsizetype from)
+{
+    return text.visit([&](auto units) { return indexOfFoldedIn(units.data(), text.size(), foldedNeedle, from); });
 }
 
 } // namespace lornet

@@ -26,12 +26,12 @@ char32_t folded(char32_t unit)
     return QChar::toCaseFolded(unit);
 }
 
-int compareIgnoringCase(QStringView a, QStringView b)
+int compareIgnoringCase(CellText a, CellText b)
 {
     const qsizetype common = std::min(a.size(), b.size());
     for (qsizetype i = 0; i < common; ++i) {
-        char32_t x = a[i].unicode();
-        char32_t y = b[i].unicode();
+        char32_t x = a[i];
+        char32_t y = b[i];
         if (x == y)
             continue;
         x = folded(x);
@@ -44,19 +44,19 @@ int compareIgnoringCase(QStringView a, QStringView b)
 
 // Case-folded units fit 21 bits; each is stored + 1, so that 0 marks the end
 // of the text and a shorter text orders first.
-quint64 foldedUnits(QStringView text, qsizetype from, int count)
+quint64 foldedUnits(CellText text, qsizetype from, int count)
 {
     quint64 packed = 0;
     for (int i = 0; i < count; ++i) {
         const qsizetype at = from + i;
-        const quint64 unit = at < text.size() ? (quint64(folded(text[at].unicode())) & 0x1FFFFF) + 1 : 0;
+        const quint64 unit = at < text.size() ? (quint64(folded(text[at])) & 0x1FFFFF) + 1 : 0;
         packed = (packed << 21) | unit;
     }
     return packed;
 }
 
 // Seven case-folded units from `from` on, in high, low and tail.
-void setFoldedChunk(SortKey &key, QStringView text, qsizetype from)
+void setFoldedChunk(SortKey &key, CellText text, qsizetype from)
 {
     key.high = foldedUnits(text, from, 3);
     key.low = foldedUnits(text, from + 3, 3);
@@ -65,12 +65,12 @@ void setFoldedChunk(SortKey &key, QStringView text, qsizetype from)
 
 // Eight code units as they are from `from` on, in high and low: for texts of
 // one length that are equal ignoring case.
-void setExactChunk(SortKey &key, QStringView text, qsizetype from)
+void setExactChunk(SortKey &key, CellText text, qsizetype from)
 {
     quint64 packed[2] = {};
     for (int i = 0; i < 8; ++i) {
         const qsizetype at = from + i;
-        packed[i / 4] = (packed[i / 4] << 16) | (at < text.size() ? text[at].unicode() : 0);
+        packed[i / 4] = (packed[i / 4] << 16) | (at < text.size() ? text[at] : 0);
     }
     key.high = packed[0];
     key.low = packed[1];
@@ -80,7 +80,7 @@ void setExactChunk(SortKey &key, QStringView text, qsizetype from)
 constexpr qsizetype FoldedChunk = 7;
 constexpr qsizetype ExactChunk = 8;
 
-SortKey textKeyOfRank(QStringView text, quint32 rank)
+SortKey textKeyOfRank(CellText text, quint32 rank)
 {
     SortKey key;
     key.rank = rank | SortKey::ByText;
@@ -103,16 +103,16 @@ quint64 orderedDouble(double value)
 }
 
 // A cell that isNumber() accepted: its value, exact for integers up to 18 digits.
-SortKey numberKey(QStringView text)
+SortKey numberKey(CellText text)
 {
     SortKey key;
     key.rank = 1;
     const bool negative = text.startsWith(u'-');
-    const QStringView unsignedText = (negative || text.startsWith(u'+')) ? text.sliced(1) : text;
+    const CellText unsignedText = (negative || text.startsWith(u'+')) ? text.sliced(1) : text;
     if (!unsignedText.contains(u'.') && unsignedText.size() <= 18) {
         qint64 value = 0;
-        for (const QChar c : unsignedText)
-            value = value * 10 + (c.unicode() - u'0');
+        for (qsizetype i = 0; i < unsignedText.size(); ++i)
+            value = value * 10 + (unsignedText[i] - u'0');
         if (negative)
             value = -value;
         key.high = orderedDouble(double(value));
@@ -123,9 +123,9 @@ SortKey numberKey(QStringView text)
     if (text.size() >= qsizetype(sizeof digits))
         return textKeyOfRank(text, 3);
     qsizetype length = 0;
-    for (const QChar c : text) {
-        if (c != u'+')
-            digits[length++] = char(c.unicode());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] != u'+')
+            digits[length++] = char(text[i]);
     }
     double value = 0;
     const auto parsed = std::from_chars(digits, digits + length, value);
@@ -142,19 +142,19 @@ SortKey numberKey(QStringView text)
 
 } // namespace
 
-int compareText(QStringView a, QStringView b)
+int compareText(CellText a, CellText b)
 {
     if (const int folded = compareIgnoringCase(a, b))
         return folded;
-    return a.compare(b, Qt::CaseSensitive);
+    return compareUnits(a, b);
 }
 
-SortKey textKey(QStringView text)
+SortKey textKey(CellText text)
 {
     return textKeyOfRank(text, 0);
 }
 
-SortKey sortKey(ValueKind kind, QStringView text)
+SortKey sortKey(ValueKind kind, CellText text)
 {
     if (kind == ValueKind::Text)
         return textKey(text);
@@ -194,7 +194,7 @@ SortKey sortKey(ValueKind kind, QStringView text)
     return textKeyOfRank(text, 3);
 }
 
-SortKey dateTimeKey(QStringView date, QStringView time)
+SortKey dateTimeKey(CellText date, CellText time)
 {
     SortKey key;
     if (date.isEmpty() && time.isEmpty())
@@ -205,20 +205,24 @@ SortKey dateTimeKey(QStringView date, QStringView time)
     return key;
 }
 
-SortKey recordNumberKey(QStringView text)
+SortKey recordNumberKey(CellText text)
 {
     // Plain digits directly; signs and blanks as toLongLong reads them.
-    if (!text.isEmpty() && text.size() <= 18
-        && std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; })) {
+    bool digitsOnly = !text.isEmpty() && text.size() <= 18;
+    for (qsizetype i = 0; i < text.size() && digitsOnly; ++i)
+        digitsOnly = text[i] >= u'0' && text[i] <= u'9';
+    if (digitsOnly) {
         qint64 value = 0;
-        for (const QChar c : text)
-            value = value * 10 + (c.unicode() - u'0');
+        for (qsizetype i = 0; i < text.size(); ++i)
+            value = value * 10 + (text[i] - u'0');
         SortKey key;
         key.high = orderedInteger(value);
         return key;
     }
+    // Widened into one buffer a thread, which a column's cells share.
+    thread_local QVarLengthArray<char16_t, 64> wide;
     bool ok = false;
-    const qint64 value = text.toLongLong(&ok);
+    const qint64 value = text.toUtf16(wide).toLongLong(&ok);
     if (!ok)
         return textKeyOfRank(text, 1);
     SortKey key;
@@ -226,7 +230,7 @@ SortKey recordNumberKey(QStringView text)
     return key;
 }
 
-std::vector<SortKey> sortKeys(ValueKind kind, std::span<const QStringView> cells)
+std::vector<SortKey> sortKeys(ValueKind kind, std::span<const CellText> cells)
 {
     std::vector<SortKey> keys(cells.size());
     for (size_t i = 0; i < cells.size(); ++i)
@@ -246,28 +250,48 @@ void runParts(const PartRunner &runner, qsizetype parts, const std::function<voi
         work(part);
 }
 
-// A quick hash of a text's code units, eight bytes at a time.
-quint64 hashOfText(QStringView text)
+// Four code units in one word, the first in the low bits.
+inline quint64 unitsWord(const char16_t *units)
+{
+    return quint64(units[0]) | quint64(units[1]) << 16 | quint64(units[2]) << 32 | quint64(units[3]) << 48;
+}
+inline quint64 unitsWord(const uchar *bytes)
+{
+    quint32 four;
+    std::memcpy(&four, bytes, sizeof four);
+    // Byte i to bits 16 i.
+    quint64 word = four;
+    word = (word | word << 16) & 0x0000FFFF0000FFFFull;
+    return (word | word << 8) & 0x00FF00FF00FF00FFull;
+}
+
+// A quick hash of a text's code units, four at a time: the same for the same
+// units in either form.
+template<typename Char>
+quint64 hashOfUnits(std::span<const Char> text)
 {
     constexpr quint64 Multiplier = 0x9E3779B97F4A7C15ull;
-    const char *bytes = reinterpret_cast<const char *>(text.utf16());
-    size_t left = size_t(text.size()) * sizeof(char16_t);
+    const Char *units = text.data();
+    size_t left = text.size();
     quint64 hash = quint64(left) * Multiplier;
     const auto mix = [&hash](quint64 word) {
         hash = (hash ^ word) * Multiplier;
         hash ^= hash >> 32;
     };
-    for (; left >= 8; left -= 8, bytes += 8) {
-        quint64 word;
-        std::memcpy(&word, bytes, 8);
-        mix(word);
-    }
+    for (; left >= 4; left -= 4, units += 4)
+        mix(unitsWord(units));
     if (left > 0) {
         quint64 word = 0;
-        std::memcpy(&word, bytes, left);
+        for (size_t i = 0; i < left; ++i)
+            word |= quint64(units[i]) << (16 * i);
         mix(word);
     }
     return hash * Multiplier;
+}
+
+quint64 hashOfText(CellText text)
+{
+    return text.visit([](auto units) { return hashOfUnits(units); });
 }
 
 // One distinct text: its case-folded units (held in its part's buffer) and
@@ -276,7 +300,7 @@ struct DistinctText
 {
     const char16_t *folded;
     qsizetype length;
-    QStringView text;
+    CellText text;
     quint32 group;
     quint32 number; // among the group's distinct texts
 };
@@ -290,7 +314,7 @@ int compareDistinct(const DistinctText &a, const DistinctText &b)
     }
     if (a.length != b.length)
         return a.length < b.length ? -1 : 1;
-    return a.text.compare(b.text, Qt::CaseSensitive);
+    return compareUnits(a.text, b.text);
 }
 
 // Three folded units from `from` on, each + 1, 0 past the end.
@@ -350,9 +374,8 @@ void sortDistinct(std::vector<const DistinctText *> &texts)
             const auto end = entries.begin() + qsizetype(last);
             const qsizetype next = run.offset + ChunkUnits;
             if (begin->text->length < next) {
-                std::sort(begin, end, [](const Entry &a, const Entry &b) {
-                    return a.text->text.compare(b.text->text, Qt::CaseSensitive) < 0;
-                });
+                std::sort(begin, end,
+                          [](const Entry &a, const Entry &b) { return compareUnits(a.text->text, b.text->text) < 0; });
                 continue;
             }
             for (auto entry = begin; entry != end; ++entry)
@@ -367,7 +390,7 @@ void sortDistinct(std::vector<const DistinctText *> &texts)
 
 } // namespace
 
-std::vector<quint32> textRanks(std::span<const QStringView> texts, const PartRunner &runner)
+std::vector<quint32> textRanks(std::span<const CellText> texts, const PartRunner &runner)
 {
     // Rows in blocks, for the steps that go over every row.
     constexpr size_t RowsABlock = 1 << 15;
@@ -426,7 +449,7 @@ std::vector<quint32> textRanks(std::span<const QStringView> texts, const PartRun
         for (size_t i = begin; i < end; ++i) {
             const quint32 row = rowsByGroup[i];
             const quint64 hash = hashes[row];
-            const QStringView text = texts[row];
+            const CellText text = texts[row];
             for (size_t slot = size_t(hash) & mask;; slot = (slot + 1) & mask) {
                 const quint32 held = table[slot];
                 if (held == 0) {
@@ -449,10 +472,12 @@ std::vector<quint32> textRanks(std::span<const QStringView> texts, const PartRun
         group.distinct.reserve(firstRow.size());
         size_t at = 0;
         for (const quint32 row : firstRow) {
-            const QStringView text = texts[row];
+            const CellText text = texts[row];
             char16_t *out = group.folded.data() + at;
-            for (qsizetype i = 0; i < text.size(); ++i)
-                out[i] = char16_t(folded(text[i].unicode()));
+            text.visit([out](auto units) {
+                for (size_t i = 0; i < units.size(); ++i)
+                    out[i] = char16_t(folded(units[i]));
+            });
             group.distinct.push_back({out, text.size(), text, quint32(index), quint32(group.distinct.size())});
             at += size_t(text.size());
         }
@@ -531,7 +556,7 @@ std::vector<int> rowsByRank(std::span<const quint32> ranks, bool descending)
     return rows;
 }
 
-std::vector<int> sortedRows(std::span<const SortKey> keys, std::span<const QStringView> texts, bool descending,
+std::vector<int> sortedRows(std::span<const SortKey> keys, std::span<const CellText> texts, bool descending,
                             const PartRunner &runner)
 {
     struct Entry
@@ -618,7 +643,7 @@ std::vector<int> sortedRows(std::span<const SortKey> keys, std::span<const QStri
             if (tied < 2 || !(key.rank & SortKey::ByText))
                 continue;
             Run next{from, last, run.exact, run.offset};
-            const QStringView text = texts[size_t(entries[from].row)];
+            const CellText text = texts[size_t(entries[from].row)];
             if (!run.exact) {
                 // A chunk with the end of the text in it: the texts are equal
                 // ignoring case, and of one length.
@@ -632,7 +657,7 @@ std::vector<int> sortedRows(std::span<const SortKey> keys, std::span<const QStri
                 continue; // equal texts: already in row order
             bool allEqual = true;
             for (size_t i = from; i < last; ++i) {
-                const QStringView cell = texts[size_t(entries[i].row)];
+                const CellText cell = texts[size_t(entries[i].row)];
                 if (next.exact)
                     setExactChunk(entries[i].key, cell, next.offset);
                 else

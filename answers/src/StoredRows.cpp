@@ -1,5 +1,8 @@
 #include "lornet/answers/StoredRows.h"
 
+#include "lornet/simd/Latin1.h"
+#include "lornet/simd/Vector.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -11,32 +14,86 @@ namespace lornet {
 
 namespace {
 
-// Characters per chunk: a huge page of memory, so that filling a big table
-// for the first time takes one page fault per 2 MiB rather than per 4 KiB;
-// the unused end of the last one costs little.
+// Bytes per chunk: a huge page of memory, so that filling a big table for the
+// first time takes one page fault per 2 MiB rather than per 4 KiB; the unused
+// end of the last one costs little.
 constexpr qsizetype HugePage = 2 * 1024 * 1024;
-constexpr qsizetype ChunkCharacters = HugePage / qsizetype(sizeof(char16_t));
+constexpr qsizetype ChunkBytes = HugePage;
+// The longest row whose ends fit one entry each.
+constexpr qsizetype MaxShortRow = 0xFFFF;
 
-// Room for `characters` characters on whole huge pages, which the kernel is
-// asked to back with huge pages where it does so on request. Left
-// uninitialised: zeroing would touch every page of a big chunk for nothing.
-char16_t *allocateChunk(qsizetype characters)
+// Room for `bytes` bytes on whole huge pages, which the kernel is asked to
+// back with huge pages where it does so on request. Left uninitialised:
+// zeroing would touch every page of a big chunk for nothing.
+char *allocateChunk(qsizetype bytes)
 {
-    const size_t bytes = (size_t(characters) * sizeof(char16_t) + HugePage - 1) / HugePage * HugePage;
-    void *memory = std::aligned_alloc(HugePage, bytes);
+    const size_t rounded = (size_t(bytes) + HugePage - 1) / HugePage * HugePage;
+    void *memory = std::aligned_alloc(HugePage, rounded);
     if (!memory)
         throw std::bad_alloc();
 #ifdef MADV_HUGEPAGE
-    (void)madvise(memory, bytes, MADV_HUGEPAGE);
+    (void)madvise(memory, rounded, MADV_HUGEPAGE);
 #endif
-    return static_cast<char16_t *>(memory);
+    return static_cast<char *>(memory);
+}
+
+// Copies the units as bytes, which is right only when all are below U+0100;
+// returns the units or'ed together, by which the caller tells.
+char16_t packUnits(const char16_t *units, qsizetype size, char *out)
+{
+    qsizetype i = 0;
+    char16_t any = 0;
+#ifdef LORNET_SSE2
+    if (size >= 8) {
+        __m128i seen = _mm_setzero_si128();
+        for (; i + 16 <= size; i += 16) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + i));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + i + 8));
+            seen = _mm_or_si128(seen, _mm_or_si128(a, b));
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i), _mm_packus_epi16(a, b));
+        }
+        if (i + 8 <= size) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + i));
+            seen = _mm_or_si128(seen, a);
+            _mm_storel_epi64(reinterpret_cast<__m128i *>(out + i), _mm_packus_epi16(a, a));
+            i += 8;
+        }
+        if (i < size) {
+            // The last eight once more, overlapping what is done.
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + size - 8));
+            seen = _mm_or_si128(seen, a);
+            _mm_storel_epi64(reinterpret_cast<__m128i *>(out + size - 8), _mm_packus_epi16(a, a));
+            i = size;
+        }
+        seen = _mm_or_si128(seen, _mm_srli_si128(seen, 8));
+        seen = _mm_or_si128(seen, _mm_srli_si128(seen, 4));
+        seen = _mm_or_si128(seen, _mm_srli_si128(seen, 2));
+        any = char16_t(_mm_cvtsi128_si32(seen));
+    }
+#endif
+    for (; i < size; ++i) {
+        any |= units[i];
+        out[i] = char(units[i]);
+    }
+    return any;
+}
+
+// Widens `size` Latin-1 characters where they stand into the UTF-16 units
+// that take twice their room, from the back so that none is written over
+// before it is read.
+void widenInPlace(char *text, qsizetype size)
+{
+    for (qsizetype i = size - 1; i >= 0; --i) {
+        const char16_t unit = static_cast<uchar>(text[i]);
+        std::memcpy(text + 2 * i, &unit, sizeof unit);
+    }
 }
 
 } // namespace
 
-void StoredRows::FreeChunk::operator()(char16_t *characters) const
+void StoredRows::FreeChunk::operator()(char *bytes) const
 {
-    std::free(characters);
+    std::free(bytes);
 }
 
 StoredRows::StoredRows() = default;
@@ -53,14 +110,14 @@ void StoredRows::clear()
     if (m_chunks.size() > usedChunks())
         m_chunks.resize(usedChunks());
     m_rows.clear();
-    m_cellEnds.clear();
+    m_ends.clear();
 }
 
 void StoredRows::swap(StoredRows &other) noexcept
 {
     m_chunks.swap(other.m_chunks);
     m_rows.swap(other.m_rows);
-    m_cellEnds.swap(other.m_cellEnds);
+    m_ends.swap(other.m_ends);
 }
 
 void StoredRows::releaseUnusedStorage()
@@ -71,107 +128,175 @@ void StoredRows::releaseUnusedStorage()
         m_chunks.shrink_to_fit();
     }
     shrinkWhenMostlyUnused(m_rows);
-    shrinkWhenMostlyUnused(m_cellEnds);
+    shrinkWhenMostlyUnused(m_ends);
 }
 
-std::vector<std::span<char16_t>> StoredRows::reserveChunks(qsizetype characters)
+std::vector<std::span<char>> StoredRows::reserveChunks(qsizetype bytes)
 {
-    std::vector<std::span<char16_t>> made;
+    std::vector<std::span<char>> made;
     const size_t first = m_rows.empty() ? 0 : usedChunks();
-    const size_t wanted = first + size_t((qMax<qsizetype>(0, characters) + ChunkCharacters - 1) / ChunkCharacters);
+    const size_t wanted = first + size_t((qMax<qsizetype>(0, bytes) + ChunkBytes - 1) / ChunkBytes);
     if (m_chunks.size() < wanted)
         m_chunks.resize(wanted);
     for (size_t index = first; index < wanted; ++index) {
         Chunk &chunk = m_chunks[index];
-        if (chunk.capacity >= ChunkCharacters)
+        if (chunk.capacity >= ChunkBytes)
             continue;
-        chunk.characters.reset(allocateChunk(ChunkCharacters));
-        chunk.capacity = ChunkCharacters;
-        made.emplace_back(chunk.characters.get(), size_t(ChunkCharacters));
+        chunk.bytes.reset(allocateChunk(ChunkBytes));
+        chunk.capacity = ChunkBytes;
+        made.emplace_back(chunk.bytes.get(), size_t(ChunkBytes));
     }
     return made;
 }
 
-qsizetype StoredRows::endCellOfRow(int row) const
+size_t StoredRows::endOfRowEnds(int row) const
 {
-    return row + 1 < int(m_rows.size()) ? m_rows[size_t(row) + 1].firstCell : qsizetype(m_cellEnds.size());
+    return row + 1 < int(m_rows.size()) ? size_t(m_rows[size_t(row) + 1].firstEnd) : m_ends.size();
+}
+
+qsizetype StoredRows::lastRowLength() const
+{
+    const Row &row = m_rows.back();
+    return row.longEnds ? qsizetype(m_ends[m_ends.size() - 2] | quint32(m_ends.back()) << 16) : m_ends.back();
 }
 
 qsizetype StoredRows::lastRowEnd() const
 {
     const Row &row = m_rows.back();
-    return row.offset + m_cellEnds.back();
+    return row.offset + lastRowLength() * (row.wide ? 2 : 1);
 }
 
 void StoredRows::appendRow()
 {
-    Row added{qsizetype(m_cellEnds.size()), 0, 0};
+    Row added{};
+    added.firstEnd = m_ends.size();
     if (!m_rows.empty()) {
         added.chunk = m_rows.back().chunk;
-        added.offset = quint32(lastRowEnd());
+        // Rows begin at even bytes, where UTF-16 may stand.
+        added.offset = quint32((lastRowEnd() + 1) & ~qsizetype(1));
     }
     m_rows.push_back(added);
-    m_cellEnds.push_back(0);
+    m_ends.push_back(0);
 }
 
-void StoredRows::reserveInLastRow(qsizetype more)
+void StoredRows::pushEnd(qsizetype end)
+{
+    if (m_rows.back().longEnds) {
+        m_ends.push_back(quint16(end));
+        m_ends.push_back(quint16(end >> 16));
+    } else {
+        m_ends.push_back(quint16(end));
+    }
+}
+
+void StoredRows::lengthenLastRowEnds()
 {
     Row &row = m_rows.back();
-    const qsizetype rowLength = m_cellEnds.back();
-    if (row.chunk < m_chunks.size() && row.offset + rowLength + more <= m_chunks[row.chunk].capacity)
+    const size_t first = row.firstEnd;
+    const size_t count = m_ends.size() - first;
+    m_ends.resize(first + 2 * count);
+    // From the back, so that no entry is written over before it is read.
+    for (size_t i = count; i-- > 0;) {
+        const quint16 end = m_ends[first + i];
+        m_ends[first + 2 * i] = end;
+        m_ends[first + 2 * i + 1] = 0;
+    }
+    row.longEnds = 1;
+}
+
+void StoredRows::placeLastRow(qsizetype length, bool wide)
+{
+    const qsizetype held = lastRowLength();
+    if (length > MaxShortRow && !m_rows.back().longEnds)
+        lengthenLastRowEnds();
+    Row &row = m_rows.back();
+    const bool widen = wide && !row.wide;
+    // What it holds must fit too, while it is widened.
+    const qsizetype bytes = std::max(length, held) * ((row.wide || wide) ? 2 : 1);
+    if (row.chunk < m_chunks.size() && row.offset + bytes <= m_chunks[row.chunk].capacity) {
+        if (widen)
+            widenInPlace(lastRowText(), held);
+        row.wide = row.wide || wide;
         return;
+    }
     // The row moves to the next chunk, which is reused when it is big enough.
     const quint32 next = m_chunks.empty() ? 0 : (row.chunk < m_chunks.size() ? row.chunk + 1 : row.chunk);
-    const qsizetype needed = rowLength + more;
     if (next >= m_chunks.size())
         m_chunks.resize(next + 1);
     Chunk &target = m_chunks[next];
-    if (target.capacity < needed) {
-        target.capacity = std::max(ChunkCharacters, 2 * needed);
-        target.characters.reset(allocateChunk(target.capacity));
+    if (target.capacity < bytes) {
+        target.capacity = std::max(ChunkBytes, 2 * bytes);
+        target.bytes.reset(allocateChunk(target.capacity));
     }
-    if (rowLength > 0 && row.chunk < m_chunks.size() && row.chunk != next)
-        std::memcpy(target.characters.get(), m_chunks[row.chunk].characters.get() + row.offset,
-                    size_t(rowLength) * sizeof(char16_t));
+    if (held > 0 && row.chunk < m_chunks.size() && row.chunk != next) {
+        const char *from = m_chunks[row.chunk].bytes.get() + row.offset;
+        if (widen) {
+            simd::widenLatin1(from, held, reinterpret_cast<char16_t *>(target.bytes.get()));
+        } else {
+            std::memcpy(target.bytes.get(), from, size_t(held) * (row.wide ? 2 : 1));
+        }
+    }
     row.chunk = next;
     row.offset = 0;
+    row.wide = row.wide || wide;
+}
+
+void StoredRows::writeInLastRow(qsizetype at, QStringView text)
+{
+    if (text.isEmpty())
+        return;
+    char *begin = lastRowText();
+    if (m_rows.back().wide)
+        std::memcpy(begin + 2 * at, text.utf16(), size_t(text.size()) * sizeof(char16_t));
+    else
+        simd::narrowToLatin1(text.utf16(), text.size(), begin + at);
 }
 
 void StoredRows::setLastRowCaption(QStringView text)
 {
     if (m_rows.empty())
         return;
-    const qsizetype first = m_rows.back().firstCell;
-    const qsizetype oldLength = m_cellEnds[size_t(first)];
-    const qsizetype shift = text.size() - oldLength;
-    reserveInLastRow(qMax<qsizetype>(shift, 0));
+    const qsizetype oldLength = endAt(m_ends.data() + m_rows.back().firstEnd, m_rows.back().longEnds, 0);
+    const qsizetype held = lastRowLength();
+    const qsizetype further = held - oldLength;
+    const qsizetype length = further + text.size();
+    const bool wide = !simd::fitsLatin1(text.utf16(), text.size());
+    if (length > held || (wide && !m_rows.back().wide))
+        placeLastRow(length, wide);
     const Row &row = m_rows.back();
-    // Only with characters to move or copy: a row without text may have no
-    // chunk yet, and a null text has no characters.
-    const qsizetype further = m_cellEnds.back() - oldLength;
-    if (further > 0 || !text.isEmpty()) {
-        char16_t *begin = m_chunks[row.chunk].characters.get() + row.offset;
-        // The row's further cells follow its caption: move them by the change in length.
-        if (further > 0)
-            std::memmove(begin + text.size(), begin + oldLength, size_t(further) * sizeof(char16_t));
-        if (!text.isEmpty())
-            std::memcpy(begin, text.utf16(), size_t(text.size()) * sizeof(char16_t));
+    // The row's further cells follow its caption: they move by the change in
+    // length. Only with characters to move: a row without text may have no
+    // chunk yet.
+    if (further > 0) {
+        const qsizetype unit = row.wide ? 2 : 1;
+        char *begin = lastRowText();
+        std::memmove(begin + text.size() * unit, begin + oldLength * unit, size_t(further * unit));
     }
-    for (size_t i = size_t(first); i < m_cellEnds.size(); ++i)
-        m_cellEnds[i] = quint32(m_cellEnds[i] + shift);
+    writeInLastRow(0, text);
+    const qsizetype shift = text.size() - oldLength;
+    const size_t first = row.firstEnd;
+    if (row.longEnds) {
+        for (size_t i = first; i < m_ends.size(); i += 2) {
+            const qsizetype end = qsizetype(m_ends[i] | quint32(m_ends[i + 1]) << 16) + shift;
+            m_ends[i] = quint16(end);
+            m_ends[i + 1] = quint16(end >> 16);
+        }
+    } else {
+        for (size_t i = first; i < m_ends.size(); ++i)
+            m_ends[i] = quint16(m_ends[i] + shift);
+    }
 }
 
 void StoredRows::appendLastRowCell(QStringView text)
 {
     if (m_rows.empty())
         return;
-    reserveInLastRow(text.size());
-    const Row &row = m_rows.back();
-    const qsizetype end = m_cellEnds.back();
+    const qsizetype held = lastRowLength();
+    const qsizetype length = held + text.size();
     if (!text.isEmpty())
-        std::memcpy(m_chunks[row.chunk].characters.get() + row.offset + end, text.utf16(),
-                    size_t(text.size()) * sizeof(char16_t));
-    m_cellEnds.push_back(quint32(end + text.size()));
+        placeLastRow(length, !simd::fitsLatin1(text.utf16(), text.size()));
+    writeInLastRow(held, text);
+    pushEnd(length);
 }
 
 void StoredRows::appendRowWithCells(const QStringView *cells, qsizetype count)
@@ -182,21 +307,40 @@ void StoredRows::appendRowWithCells(const QStringView *cells, qsizetype count)
     qsizetype length = 0;
     for (qsizetype cell = 0; cell < count; ++cell)
         length += cells[cell].size();
-    if (length > 0)
-        reserveInLastRow(length);
-    const Row &row = m_rows.back();
-    char16_t *out = length > 0 ? m_chunks[row.chunk].characters.get() + row.offset : nullptr;
-    qsizetype end = 0;
-    for (qsizetype cell = 0; cell < count; ++cell) {
-        const QStringView text = cells[cell];
-        if (!text.isEmpty())
-            std::memcpy(out + end, text.utf16(), size_t(text.size()) * sizeof(char16_t));
-        end += text.size();
-        // The caption's end is the one the row was appended with.
-        if (cell == 0)
-            m_cellEnds.back() = quint32(end);
-        else
-            m_cellEnds.push_back(quint32(end));
+    if (length > 0) {
+        // Latin-1 first, as nearly every row is; the rare row with a wider
+        // character is written again in UTF-16.
+        placeLastRow(length, false);
+        char *out = lastRowText();
+        char16_t any = 0;
+        qsizetype at = 0;
+        for (qsizetype cell = 0; cell < count; ++cell) {
+            any |= packUnits(cells[cell].utf16(), cells[cell].size(), out + at);
+            at += cells[cell].size();
+        }
+        if (any > 0xFF) {
+            placeLastRow(length, true);
+            out = lastRowText();
+            at = 0;
+            for (qsizetype cell = 0; cell < count; ++cell) {
+                if (!cells[cell].isEmpty())
+                    std::memcpy(out + 2 * at, cells[cell].utf16(), size_t(cells[cell].size()) * sizeof(char16_t));
+                at += cells[cell].size();
+            }
+        }
+    }
+    // The caption's end is the one the row was appended with.
+    const qsizetype caption = cells[0].size();
+    if (m_rows.back().longEnds) {
+        m_ends[m_ends.size() - 2] = quint16(caption);
+        m_ends.back() = quint16(caption >> 16);
+    } else {
+        m_ends.back() = quint16(caption);
+    }
+    qsizetype end = cells[0].size();
+    for (qsizetype cell = 1; cell < count; ++cell) {
+        end += cells[cell].size();
+        pushEnd(end);
     }
 }
 
@@ -204,30 +348,29 @@ int StoredRows::cellCount(int row) const
 {
     if (row < 0 || row >= size())
         return 0;
-    return int(endCellOfRow(row) - m_rows[size_t(row)].firstCell);
+    const Row &at = m_rows[size_t(row)];
+    return int((endOfRowEnds(row) - size_t(at.firstEnd)) >> at.longEnds);
 }
 
-QStringView StoredRows::cell(int row, int column) const
+RowCells StoredRows::cells(int row) const
+{
+    const Row &at = m_rows[size_t(row)];
+    RowCells cells;
+    cells.m_ends = m_ends.data() + at.firstEnd;
+    cells.m_count = int((endOfRowEnds(row) - size_t(at.firstEnd)) >> at.longEnds);
+    cells.m_latin1 = !at.wide;
+    cells.m_longEnds = at.longEnds;
+    // A row without text may have no chunk.
+    if (at.chunk < m_chunks.size())
+        cells.m_text = m_chunks[at.chunk].bytes.get() + at.offset;
+    return cells;
+}
+
+CellText StoredRows::cell(int row, int column) const
 {
     if (column < 0 || column >= cellCount(row))
         return {};
-    const Row &at = m_rows[size_t(row)];
-    const size_t index = size_t(at.firstCell + column);
-    const qsizetype begin = column == 0 ? 0 : m_cellEnds[index - 1];
-    if (m_cellEnds[index] == begin)
-        return {};
-    const char16_t *characters = m_chunks[at.chunk].characters.get() + at.offset;
-    return QStringView(characters + begin, m_cellEnds[index] - begin);
-}
-
-QStringView StoredRows::rowText(int row) const
-{
-    const int cells = cellCount(row);
-    const Row &at = m_rows[size_t(row)];
-    const quint32 length = cells > 0 ? m_cellEnds[size_t(at.firstCell + cells - 1)] : 0;
-    if (length == 0)
-        return {};
-    return QStringView(m_chunks[at.chunk].characters.get() + at.offset, length);
+    return cells(row).cell(column);
 }
 
 } // namespace lornet

@@ -25,7 +25,7 @@ int hexValue(char16_t c)
 }
 
 // Reads "a.b.c.d" from the whole of `text`.
-std::optional<quint32> parseIpv4(QStringView text)
+std::optional<quint32> parseIpv4(CellText text)
 {
     quint32 address = 0;
     qsizetype i = 0;
@@ -39,7 +39,7 @@ std::optional<quint32> parseIpv4(QStringView text)
         int value = 0;
         int digits = 0;
         while (i < size && digits < 4) {
-            const int digit = digitValue(text[i].unicode());
+            const int digit = digitValue(text[i]);
             if (digit < 0)
                 break;
             value = value * 10 + digit;
@@ -56,13 +56,13 @@ std::optional<quint32> parseIpv4(QStringView text)
 }
 
 // One to five digits, at most 65535: the whole of `text`.
-std::optional<quint16> parsePort(QStringView text)
+std::optional<quint16> parsePort(CellText text)
 {
     if (text.isEmpty() || text.size() > 5)
         return std::nullopt;
     quint32 value = 0;
-    for (const QChar c : text) {
-        const int digit = digitValue(c.unicode());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const int digit = digitValue(text[i]);
         if (digit < 0)
             return std::nullopt;
         value = value * 10 + quint32(digit);
@@ -75,7 +75,7 @@ std::optional<quint16> parsePort(QStringView text)
 // Groups of one to four hexadecimal digits separated by ":", at most one "::"
 // standing for the zero groups left out, and optionally an IPv4 address as
 // the last two groups: the whole of `text`.
-bool parseIpv6(QStringView text, quint64 &high, quint64 &low)
+bool parseIpv6(CellText text, quint64 &high, quint64 &low)
 {
     quint16 groups[8] = {};
     int count = 0;
@@ -99,7 +99,7 @@ bool parseIpv6(QStringView text, quint64 &high, quint64 &low)
         qsizetype end = i;
         int value = 0;
         while (end < size && end - i < 5) {
-            const int digit = hexValue(text[end].unicode());
+            const int digit = hexValue(text[end]);
             if (digit < 0)
                 break;
             value = value * 16 + digit;
@@ -159,10 +159,10 @@ bool isLeapYear(int year)
 }
 
 // Two digits at `at`, or -1.
-int twoDigits(QStringView text, qsizetype at)
+int twoDigits(CellText text, qsizetype at)
 {
-    const int tens = digitValue(text[at].unicode());
-    const int ones = digitValue(text[at + 1].unicode());
+    const int tens = digitValue(text[at]);
+    const int ones = digitValue(text[at + 1]);
     return tens < 0 || ones < 0 ? -1 : tens * 10 + ones;
 }
 
@@ -185,7 +185,7 @@ QString kindName(ValueKind kind)
     return u"text"_s;
 }
 
-std::optional<ParsedAddress> parseAddress(QStringView text)
+std::optional<ParsedAddress> parseAddress(CellText text)
 {
     if (text.size() < 2 || text.size() > 64)
         return std::nullopt;
@@ -217,7 +217,7 @@ std::optional<ParsedAddress> parseAddress(QStringView text)
         }
     }
     if (colons < 2) {
-        QStringView host = text;
+        CellText host = text;
         if (colon >= 0) {
             address.port = parsePort(text.sliced(colon + 1));
             if (!address.port)
@@ -236,14 +236,14 @@ std::optional<ParsedAddress> parseAddress(QStringView text)
     return address;
 }
 
-bool isNumber(QStringView text)
+bool isNumber(CellText text)
 {
     qsizetype i = 0;
     const qsizetype size = text.size();
     if (i < size && (text[i] == u'-' || text[i] == u'+'))
         ++i;
     const qsizetype integerStart = i;
-    while (i < size && digitValue(text[i].unicode()) >= 0)
+    while (i < size && digitValue(text[i]) >= 0)
         ++i;
     if (i == integerStart)
         return false;
@@ -252,12 +252,12 @@ bool isNumber(QStringView text)
     if (text[i] != u'.')
         return false;
     const qsizetype fractionStart = ++i;
-    while (i < size && digitValue(text[i].unicode()) >= 0)
+    while (i < size && digitValue(text[i]) >= 0)
         ++i;
     return i == size && i > fractionStart;
 }
 
-quint32 dateValue(QStringView text)
+quint32 dateValue(CellText text)
 {
     if (text.size() != 10 || text[4] != u'-' || text[7] != u'-')
         return 0;
@@ -276,7 +276,7 @@ quint32 dateValue(QStringView text)
     return quint32(year * 10000 + month * 100 + day);
 }
 
-qint32 timeValue(QStringView text)
+qint32 timeValue(CellText text)
 {
     if (text.size() != 8 || text[2] != u':' || text[5] != u':')
         return -1;
@@ -288,7 +288,7 @@ qint32 timeValue(QStringView text)
     return hours * 3600 + minutes * 60 + seconds;
 }
 
-ValueKind cellKind(QStringView text)
+ValueKind cellKind(CellText text)
 {
     if (text.isEmpty())
         return ValueKind::Text;
@@ -304,7 +304,7 @@ ValueKind cellKind(QStringView text)
     return ValueKind::Text;
 }
 
-bool isOfKind(ValueKind kind, QStringView text)
+bool isOfKind(ValueKind kind, CellText text)
 {
     switch (kind) {
         case ValueKind::Address:
@@ -321,10 +321,10 @@ bool isOfKind(ValueKind kind, QStringView text)
     return true;
 }
 
-ValueKind columnKind(std::span<const QStringView> cells)
+ValueKind columnKind(std::span<const CellText> cells)
 {
     KindDetector detector;
-    for (const QStringView cell : cells) {
+    for (const CellText cell : cells) {
         detector.add(cell);
         if (detector.isText())
             break;

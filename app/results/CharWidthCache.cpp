@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace lornet {
 
@@ -27,10 +28,25 @@ LORNET_AVX512_TARGET inline AsciiTables loadAsciiTables(const quint16 *asciiAdva
             _mm512_loadu_si512(asciiAdvances + 64), _mm512_loadu_si512(asciiAdvances + 96)};
 }
 
+// Up to 32 characters as words, those past `left` zero.
+LORNET_AVX512_TARGET inline __m512i loadUnits(__mmask32 lanes, qsizetype, const char16_t *characters)
+{
+    return _mm512_maskz_loadu_epi16(lanes, characters);
+}
+LORNET_AVX512_TARGET inline __m512i loadUnits(__mmask32, qsizetype left, const uchar *characters)
+{
+    if (left >= 32)
+        return _mm512_cvtepu8_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(characters)));
+    alignas(32) uchar tail[32] = {};
+    std::memcpy(tail, characters, size_t(left));
+    return _mm512_cvtepu8_epi16(_mm256_load_si256(reinterpret_cast<const __m256i *>(tail)));
+}
+
 // Adds up the advances of the text's characters 32 at a time. Stops before the
 // first 32 that hold a character beyond ASCII or one whose advance is not
 // known; returns where it stopped.
-LORNET_AVX512_TARGET inline qsizetype addAsciiAdvances(const AsciiTables &tables, const char16_t *characters,
+template<typename Char>
+LORNET_AVX512_TARGET inline qsizetype addAsciiAdvances(const AsciiTables &tables, const Char *characters,
                                                        qsizetype size, qint64 &width)
 {
     const __m512i beyondAscii = _mm512_set1_epi16(short(0xFF80));
@@ -42,7 +58,7 @@ LORNET_AVX512_TARGET inline qsizetype addAsciiAdvances(const AsciiTables &tables
     while (at < size) {
         const qsizetype left = size - at;
         const __mmask32 lanes = left >= 32 ? ~__mmask32(0) : __mmask32((quint64(1) << left) - 1);
-        const __m512i units = _mm512_maskz_loadu_epi16(lanes, characters + at);
+        const __m512i units = loadUnits(lanes, left, characters + at);
         if (_mm512_test_epi16_mask(units, beyondAscii))
             break;
         const __m512i lower = _mm512_permutex2var_epi16(tables.t0, units, tables.t1);
@@ -65,7 +81,8 @@ LORNET_AVX512_TARGET inline qsizetype addAsciiAdvances(const AsciiTables &tables
     return at;
 }
 
-LORNET_AVX512_TARGET qsizetype addAsciiAdvancesWide(const quint16 *asciiAdvances, const char16_t *characters,
+template<typename Char>
+LORNET_AVX512_TARGET qsizetype addAsciiAdvancesWide(const quint16 *asciiAdvances, const Char *characters,
                                                     qsizetype size, qint64 &width)
 {
     return addAsciiAdvances(loadAsciiTables(asciiAdvances), characters, size, width);
@@ -143,11 +160,15 @@ void CharWidthCache::textWidths(const QStringView *texts, qsizetype count, int *
         widths[i] = textWidth(texts[i]);
 }
 
-int CharWidthCache::textWidth(QStringView text)
+int CharWidthCache::textWidth(CellText text)
 {
-    const char16_t *characters = text.utf16();
+    return text.visit([this](auto units) { return widthOf(units.data(), qsizetype(units.size())); });
+}
+
+template<typename Char>
+int CharWidthCache::widthOf(const Char *characters, qsizetype size)
+{
     const quint16 *advances = m_advances.data();
-    const qsizetype size = text.size();
     qint64 width = 0;
     qsizetype i = 0;
 #ifdef LORNET_AVX512
@@ -167,10 +188,16 @@ int CharWidthCache::textWidth(QStringView text)
     }
     for (; i < size; ++i) {
         const quint16 advance = advances[characters[i]];
-        if (advance < CachedLimit) [[likely]]
+        if (advance < CachedLimit) [[likely]] {
             width += advance;
-        else
-            width += measure(text, i);
+        } else if constexpr (sizeof(Char) == 1) {
+            // No surrogates in Latin-1: the character alone.
+            const char16_t unit = characters[i];
+            qsizetype only = 0;
+            width += measure(QStringView(&unit, 1), only);
+        } else {
+            width += measure(QStringView(characters, size), i);
+        }
     }
     return int((width + qint64(Units) - 1) / qint64(Units));
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "lornet/answers/CellText.h"
+
 #include <QFontMetricsF>
 #include <QStringView>
 
@@ -22,7 +24,7 @@ public:
     void setWideSumEnabled(bool enabled) { m_wideSum = enabled && usesWideSum(); }
 
     // The width of a one-line text in pixels, rounded up.
-    int textWidth(QStringView text);
+    int textWidth(CellText text);
     // The widths of several texts, as textWidth gives them.
     void textWidths(const QStringView *texts, qsizetype count, int *widths);
 
@@ -30,6 +32,8 @@ private:
     // Measures the character at `index` (a surrogate pair as one; `index` then
     // moves to its second half) and caches it where it can.
     qint64 measure(QStringView text, qsizetype &index);
+    template<typename Char>
+    int widthOf(const Char *characters, qsizetype size);
 
     static constexpr quint16 Unknown = 0xFFFF;
     // Advances from this on (512 pixels) are not kept: a kept one never has the top bit set.

@@ -82,20 +82,20 @@ void PreparedTable::expectRunOver(const AnalysisRun &run, qint64 lineCount)
 void PreparedTable::reserveForExpectedRows()
 {
     const qint64 rows = m_rows.size();
-    const qint64 perRow = (m_rowCharacters + rows - 1) / rows;
+    const qint64 perRow = (m_rowBytes + rows - 1) / rows;
     // A little more than the rows so far foretell: what is left over goes with the hand-over.
     const qint64 remaining = (m_expectedRows - rows) * perRow;
-    const std::vector<std::span<char16_t>> chunks = m_rows.reserveChunks(remaining + remaining / 64);
+    const std::vector<std::span<char>> chunks = m_rows.reserveChunks(remaining + remaining / 64);
     runInParts(qsizetype(chunks.size()), [&chunks](qsizetype part) {
-        const std::span<char16_t> chunk = chunks[size_t(part)];
-        std::fill(chunk.begin(), chunk.end(), char16_t(0));
+        const std::span<char> chunk = chunks[size_t(part)];
+        std::fill(chunk.begin(), chunk.end(), char(0));
     });
 }
 
 void PreparedTable::clear()
 {
     m_rows.clear();
-    m_rowCharacters = 0;
+    m_rowBytes = 0;
     m_expectedRows = 0;
     if (m_run) {
         // One row per record as a rule, as the run's counts now stand.
@@ -140,8 +140,7 @@ void PreparedTable::addRowWithCells(const QStringView *cells, qsizetype count)
 {
     m_rows.appendRowWithCells(cells, count);
     if (m_expectedRows > 0) {
-        for (qsizetype cell = 0; cell < count; ++cell)
-            m_rowCharacters += cells[cell].size();
+        m_rowBytes += m_rows.rowText(m_rows.size() - 1).sizeInBytes();
         if (m_rows.size() == SampleRows)
             reserveForExpectedRows();
     }

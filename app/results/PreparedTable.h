@@ -92,8 +92,8 @@ private:
     qint64 m_lineCount = 0;
     // The rows a whole run is expected to give; 0 when unknown or few.
     qint64 m_expectedRows = 0;
-    // The characters of the rows appended whole since the clear.
-    qint64 m_rowCharacters = 0;
+    // The bytes the text of the rows appended whole since the clear takes.
+    qint64 m_rowBytes = 0;
 };
 
 } // namespace lornet

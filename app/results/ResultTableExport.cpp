@@ -8,6 +8,8 @@
 
 #include <QStringList>
 
+#include <vector>
+
 using namespace Qt::StringLiterals;
 
 namespace lornet {
@@ -22,18 +24,18 @@ QStringList captions(const ResultTableModel &model, int columns)
     return result;
 }
 
-void appendTabSeparatedCell(QString &text, QStringView cell)
+void appendTabSeparatedCell(QString &text, CellText cell)
 {
     qsizetype start = 0;
     for (qsizetype i = 0; i < cell.size(); ++i) {
-        const char16_t c = cell[i].unicode();
+        const char16_t c = cell[i];
         if (c == u'\t' || c == u'\n' || c == u'\r') {
-            text.append(cell.sliced(start, i - start));
+            cell.sliced(start, i - start).appendTo(text);
             text.append(u' ');
             start = i + 1;
         }
     }
-    text.append(cell.sliced(start));
+    cell.sliced(start).appendTo(text);
 }
 
 } // namespace
@@ -66,14 +68,27 @@ void exportRowsAsCsv(const ResultTableModel &model, int columns, const QString &
     OutputFileSink sink(file);
     RowWriter writer(OutputFormat::Csv, captions(model, columns), sink);
     const int rows = model.rowCount();
+    // A row's cells as they are stored: Latin-1 goes to the writer without
+    // being widened first.
+    std::vector<QLatin1StringView> latin1(static_cast<size_t>(columns));
+    std::vector<QStringView> utf16(static_cast<size_t>(columns));
     for (int shown = 0; shown < rows; ++shown) {
         const int row = model.logRow(shown);
-        writer.addRow();
-        if (columns == 0)
+        if (columns == 0) {
+            writer.addRow();
             continue;
-        writer.setRowCaption(model.cell(row, 0));
-        for (int column = 1; column < columns; ++column)
-            writer.addSubItem(model.cell(row, column));
+        }
+        bool wide = false;
+        for (int column = 0; column < columns; ++column) {
+            const CellText cell = model.cell(row, column);
+            wide = wide || (!cell.isEmpty() && !cell.isLatin1());
+            latin1[size_t(column)] = cell.isLatin1() ? cell.asLatin1() : QLatin1StringView();
+            utf16[size_t(column)] = cell.isLatin1() ? QStringView() : cell.asUtf16();
+        }
+        if (wide)
+            writer.addRowWithCells(utf16.data(), columns);
+        else
+            writer.addLatin1Row(latin1.data(), columns);
     }
     writer.finish();
     file.commit();

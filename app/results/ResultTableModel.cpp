@@ -222,7 +222,7 @@ int ResultTableModel::shownRow(int logRow) const
 bool ResultTableModel::passesFilter(int row) const
 {
     // The row's cells straight from its text: no lookups, no copies.
-    return m_filter.matchesRow(m_stored.rowText(row), m_stored.cellEnds(row), m_stored.cellCount(row));
+    return m_filter.matchesRow(m_stored.cells(row));
 }
 
 std::vector<int> ResultTableModel::unfilteredOrder() const
@@ -464,7 +464,7 @@ std::vector<int> ResultTableModel::sortedOrder(const SortPlan &plan, const std::
     };
     if (plan.kind == ValueKind::Text && plan.column != 0) {
         // Each distinct text ranked once: the rows then go by rank.
-        std::vector<QStringView> cells(static_cast<size_t>(rows));
+        std::vector<CellText> cells(static_cast<size_t>(rows));
         forEachRow([&](size_t row) { cells[row] = cell(int(row), plan.column); });
         if (cancelled)
             return {};
@@ -474,7 +474,7 @@ std::vector<int> ResultTableModel::sortedOrder(const SortPlan &plan, const std::
         return rowsByRank(ranks, plan.descending);
     }
     std::vector<SortKey> keys(static_cast<size_t>(rows));
-    std::vector<QStringView> texts;
+    std::vector<CellText> texts;
     if (plan.dateColumn >= 0) {
         forEachRow([&](size_t row) {
             keys[row] = dateTimeKey(cell(int(row), plan.dateColumn), cell(int(row), plan.timeColumn));

@@ -67,7 +67,7 @@ public:
     // Cells in a row: the caption and the further cells.
     int cellCount(int row) const { return m_stored.cellCount(row); }
     // Empty past the row's last cell.
-    QStringView cell(int row, int column) const { return m_stored.cell(row, column); }
+    CellText cell(int row, int column) const { return m_stored.cell(row, column); }
 
     // Counts every change of the rows.
     quint64 revision() const { return m_revision; }

@@ -234,7 +234,7 @@ void SummaryPanel::refresh()
         [&model, column = m_column, rows] { return std::pair(model.columnKind(column), summarizeTimes(rows)); });
     ValueKind guessed = ValueKind::Text;
     for (int row = 0; row < rows.count; ++row) {
-        if (const QStringView cell = rows.cell(row, m_column); !cell.isEmpty()) {
+        if (const CellText cell = rows.cell(row, m_column); !cell.isEmpty()) {
             guessed = isAddress(cell) ? ValueKind::Address : ValueKind::Text;
             break;
         }

@@ -3,6 +3,7 @@
 // column, the words the window builds and replaces, narrowing, and the two
 // ways of testing a row agreeing on all of them.
 #include "lornet/answers/RowFilter.h"
+#include "lornet/answers/StoredRows.h"
 
 #include <QTest>
 
@@ -195,18 +196,26 @@ void TestRowFilterWords::bothTestsAgreeOnEveryRow()
         texts.append(test.text);
     for (const NarrowingCase &test : NarrowingCases)
         texts << test.wider << test.narrower;
+    // Each row as it is, stored one byte a character, and with a further
+    // cell that makes it UTF-16.
+    std::vector<QStringList> tested;
+    lornet::StoredRows stored;
+    for (const QStringList &cells : Rows) {
+        tested.push_back(cells);
+        tested.push_back(cells + QStringList{u"Ωmega"_s});
+    }
+    for (const QStringList &cells : tested) {
+        const std::vector<QStringView> views(cells.cbegin(), cells.cend());
+        stored.appendRowWithCells(views.data(), qsizetype(views.size()));
+    }
     for (const QString &text : std::as_const(texts)) {
         const RowFilter filter = RowFilter::parse(text, Captions);
-        for (const QStringList &cells : Rows) {
-            const QString row = cells.join(QString());
-            std::vector<quint32> ends;
-            quint32 end = 0;
-            for (const QString &cell : cells)
-                ends.push_back(end += quint32(cell.size()));
+        for (int row = 0; row < int(tested.size()); ++row) {
+            const QStringList &cells = tested[size_t(row)];
             const bool byCells
                 = filter.matches(int(cells.size()), [&cells](int column) { return QStringView(cells.at(column)); });
-            if (filter.matchesRow(row, ends.data(), int(cells.size())) != byCells)
-                QFAIL(qPrintable(u"\"%1\" on row %2"_s.arg(text, cells.first())));
+            if (filter.matchesRow(stored.cells(row)) != byCells)
+                QFAIL(qPrintable(u"\"%1\" on row %2 of %3 cells"_s.arg(text, cells.first()).arg(cells.size())));
         }
     }
 }

@@ -19,7 +19,7 @@ namespace {
 // The cells in the order the keys give them.
 QStringList sorted(ValueKind kind, const QStringList &cells, bool descending)
 {
-    const std::vector<QStringView> views(cells.begin(), cells.end());
+    const std::vector<lornet::CellText> views(cells.begin(), cells.end());
     const std::vector<SortKey> keys = lornet::sortKeys(kind, views);
     QStringList shown;
     for (const int row : lornet::sortedRows(keys, views, descending))
@@ -129,7 +129,7 @@ void TestSortKey::equalValuesKeepTheirOrder()
 {
     // Equal values, in different spellings: log order in both directions.
     const QStringList cells{u"2"_s, u"1"_s, u"2.0"_s, u"+2"_s, u"1.00"_s};
-    const std::vector<QStringView> views(cells.begin(), cells.end());
+    const std::vector<lornet::CellText> views(cells.begin(), cells.end());
     const std::vector<SortKey> keys = lornet::sortKeys(ValueKind::Number, views);
     QCOMPARE(lornet::sortedRows(keys, views, false), (std::vector<int>{1, 4, 0, 2, 3}));
     QCOMPARE(lornet::sortedRows(keys, views, true), (std::vector<int>{0, 2, 3, 1, 4}));
@@ -149,9 +149,9 @@ void TestSortKey::dateAndTimeTogether()
 void TestSortKey::recordNumbersThenText()
 {
     const QStringList cells{u"10"_s, u"9"_s, u"x"_s, u"2"_s, u"11"_s, u"9"_s, u"X"_s};
-    const std::vector<QStringView> views(cells.begin(), cells.end());
+    const std::vector<lornet::CellText> views(cells.begin(), cells.end());
     std::vector<SortKey> keys;
-    for (const QStringView cell : views)
+    for (const lornet::CellText cell : views)
         keys.push_back(lornet::recordNumberKey(cell));
     QCOMPARE(lornet::sortedRows(keys, views, false), (std::vector<int>{3, 1, 5, 0, 4, 6, 2}));
     QCOMPARE(lornet::sortedRows(keys, views, true), (std::vector<int>{2, 6, 4, 0, 1, 5, 3}));
@@ -183,7 +183,7 @@ void TestSortKey::textKeysAgreeWithTextOrder()
     const int byKey = sign(lornet::compareKeys(lornet::textKey(a), lornet::textKey(b)));
     QVERIFY2(byKey == 0 || byKey == byText, qPrintable(u"%1 against %2"_s.arg(byKey).arg(byText)));
     QCOMPARE(sign(lornet::compareText(b, a)), -byText);
-    const std::vector<QStringView> views{a, b};
+    const std::vector<lornet::CellText> views{a, b};
     const std::vector<SortKey> keys{lornet::textKey(a), lornet::textKey(b)};
     QCOMPARE(lornet::sortedRows(keys, views, false), byText > 0 ? (std::vector<int>{1, 0}) : (std::vector<int>{0, 1}));
 }
@@ -208,9 +208,9 @@ void TestSortKey::textRowsInTextOrder()
             cell.append(units.at(next(quint32(units.size()))));
         cells.append(cell);
     }
-    const std::vector<QStringView> views(cells.begin(), cells.end());
+    const std::vector<lornet::CellText> views(cells.begin(), cells.end());
     std::vector<SortKey> keys;
-    for (const QStringView cell : views)
+    for (const lornet::CellText cell : views)
         keys.push_back(lornet::textKey(cell));
     // Ranked instead: the same order, and equal texts share a rank.
     std::vector<SortKey> rankKeys;
@@ -265,26 +265,26 @@ void TestSortKey::manyTextsRankedInTextOrder()
     QStringList cells;
     for (int i = 0; i < 60000; ++i)
         cells.append(distinct.at(draw.below(quint32(distinct.size()))));
-    const std::vector<QStringView> views(cells.begin(), cells.end());
+    const std::vector<lornet::CellText> views(cells.begin(), cells.end());
 
     const std::vector<quint32> ranks = lornet::textRanks(views, runner);
     QCOMPARE(ranks.size(), views.size());
     // Equal texts share a rank and the ranks count the distinct texts in
     // compareText's order.
-    std::map<quint32, QStringView> textOfRank;
+    std::map<quint32, lornet::CellText> textOfRank;
     for (size_t row = 0; row < views.size(); ++row) {
         const auto [at, added] = textOfRank.try_emplace(ranks[row], views[row]);
         if (!added)
-            QCOMPARE(at->second, views[row]);
+            QVERIFY(at->second == views[row]);
     }
-    std::vector<QStringView> expected;
+    std::vector<lornet::CellText> expected;
     for (const auto &[rank, text] : textOfRank)
         expected.push_back(text);
     std::sort(expected.begin(), expected.end(),
-              [](QStringView a, QStringView b) { return lornet::compareText(a, b) < 0; });
+              [](lornet::CellText a, lornet::CellText b) { return lornet::compareText(a, b) < 0; });
     QCOMPARE(textOfRank.rbegin()->first + 1, quint32(expected.size()));
     for (const auto &[rank, text] : textOfRank)
-        QCOMPARE(text, expected[rank]);
+        QVERIFY(text == expected[rank]);
 }
 
 void TestSortKey::keysInBlocksSortAsOne()
@@ -295,7 +295,7 @@ void TestSortKey::keysInBlocksSortAsOne()
     QStringList cells;
     for (int i = 0; i < 300000; ++i)
         cells.append(QString::number(draw.below(5000)));
-    const std::vector<QStringView> views(cells.begin(), cells.end());
+    const std::vector<lornet::CellText> views(cells.begin(), cells.end());
     const std::vector<SortKey> keys = lornet::sortKeys(ValueKind::Number, views);
     for (const bool descending : {false, true}) {
         std::vector<int> expected(views.size());

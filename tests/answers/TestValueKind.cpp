@@ -109,7 +109,7 @@ void TestValueKind::columnKinds()
     QFETCH(QStringList, cells);
     QFETCH(ValueKind, kind);
 
-    std::vector<QStringView> views(cells.begin(), cells.end());
+    std::vector<lornet::CellText> views(cells.begin(), cells.end());
     QCOMPARE(lornet::columnKind(views), kind);
 }
 

@@ -205,7 +205,7 @@ void TestAnswersAgree::sameAnswers()
         // date or time goes with its partner, the date first.
         const int column = columnOf(sortCaption);
         std::vector<lornet::SortKey> keys;
-        std::vector<QStringView> texts;
+        std::vector<lornet::CellText> texts;
         const lornet::ValueKind kind = model.columnKind(column);
         const bool dateTime = kind == lornet::ValueKind::Time || kind == lornet::ValueKind::Date;
         for (const QStringList &row : std::as_const(cutRows)) {

@@ -3,6 +3,7 @@
 // rows of a ResultTableModel that it shows.
 #include "ResultTableModel.h"
 #include "lornet/answers/RowFilter.h"
+#include "lornet/answers/StoredRows.h"
 
 #include <QItemSelectionModel>
 #include <QTest>
@@ -74,6 +75,7 @@ private slots:
     void quotedCaptionWithSeparators();
     void findsTheNeedleAtEveryPlace_data();
     void findsTheNeedleAtEveryPlace();
+    void wordStaysInsideOneCell_data();
     void wordStaysInsideOneCell();
     void modelShowsPassingRowsInSortedOrder();
     void narrowingSearchesOnlyTheRowsShown();
@@ -306,37 +308,58 @@ void TestRowFilter::findsTheNeedleAtEveryPlace()
     }
 }
 
+void TestRowFilter::wordStaysInsideOneCell_data()
+{
+    // Of the cells "ab", "cd", "", "abcd", the row has the first `cells`.
+    QTest::addColumn<QString>("words");
+    QTest::addColumn<int>("cells");
+    QTest::addColumn<bool>("passes");
+    QTest::newRow("in the last cell") << u"bc"_s << 4 << true;
+    QTest::newRow("only across the first two") << u"bc"_s << 3 << false;
+    QTest::newRow("in the second cell") << u"cd"_s << 2 << true;
+    QTest::newRow("capitals") << u"Source:BCD"_s << 4 << true;
+    QTest::newRow("excluded, in the last cell") << u"-bc"_s << 4 << false;
+    QTest::newRow("excluded, only across cells") << u"-bc"_s << 3 << true;
+    QTest::newRow("in its column") << u"Date:cd"_s << 4 << true;
+    QTest::newRow("across its column's end") << u"Date:bc"_s << 4 << false;
+    QTest::newRow("the empty cell") << u"Time:a"_s << 4 << false;
+    QTest::newRow("in a later column") << u"Source:bcd"_s << 4 << true;
+    QTest::newRow("not in a later column") << u"Source:da"_s << 4 << false;
+    QTest::newRow("no such cell in the row") << u"Category:a"_s << 4 << false;
+    QTest::newRow("whole cell in capitals") << u"Date=CD"_s << 4 << true;
+    QTest::newRow("whole cell, only its start") << u"Date=c"_s << 4 << false;
+    QTest::newRow("start of the cell") << u"Date=c*"_s << 4 << true;
+    QTest::newRow("not the start of the cell") << u"Date=d*"_s << 4 << false;
+    QTest::newRow("whole empty cell") << u"Time=\"\""_s << 4 << true;
+    QTest::newRow("whole last cell") << u"Source=abcd"_s << 4 << true;
+    QTest::newRow("whole last cell, only its start") << u"Source=abc"_s << 4 << false;
+    QTest::newRow("start of the last cell") << u"Source=abc*"_s << 4 << true;
+    QTest::newRow("excluded whole cell") << u"-Source=abc"_s << 4 << true;
+    QTest::newRow("start of a cell the row lacks") << u"Category=a*"_s << 4 << false;
+    QTest::newRow("excluded start of a cell the row lacks") << u"-Category=a*"_s << 4 << true;
+    QTest::newRow("no words, no cells") << QString() << 0 << true;
+    QTest::newRow("a word, no cells") << u"a"_s << 0 << false;
+}
+
 void TestRowFilter::wordStaysInsideOneCell()
 {
-    // Cells "ab", "cd", "", "abcd" one after the other.
-    const QString row = u"abcdabcd"_s;
-    const quint32 ends[] = {2, 4, 4, 8};
-    const auto passes
-        = [&](const QString &text, int cells) { return RowFilter::parse(text, Captions).matchesRow(row, ends, cells); };
-    QVERIFY(passes(u"bc"_s, 4));  // in the last cell
-    QVERIFY(!passes(u"bc"_s, 3)); // only across the first two
-    QVERIFY(passes(u"cd"_s, 2));
-    QVERIFY(!passes(u"-bc"_s, 4));
-    QVERIFY(passes(u"-bc"_s, 3));
-    QVERIFY(passes(u"Date:cd"_s, 4));
-    QVERIFY(!passes(u"Date:bc"_s, 4));
-    QVERIFY(!passes(u"Time:a"_s, 4)); // the empty cell
-    QVERIFY(passes(u"Source:bcd"_s, 4));
-    QVERIFY(!passes(u"Source:da"_s, 4));
-    QVERIFY(!passes(u"Category:a"_s, 4)); // no such cell in the row
-    QVERIFY(passes(u"Date=CD"_s, 4));
-    QVERIFY(!passes(u"Date=c"_s, 4));
-    QVERIFY(passes(u"Date=c*"_s, 4));
-    QVERIFY(!passes(u"Date=d*"_s, 4));
-    QVERIFY(passes(u"Time=\"\""_s, 4)); // the empty cell
-    QVERIFY(passes(u"Source=abcd"_s, 4));
-    QVERIFY(!passes(u"Source=abc"_s, 4));
-    QVERIFY(passes(u"Source=abc*"_s, 4));
-    QVERIFY(passes(u"-Source=abc"_s, 4));
-    QVERIFY(!passes(u"Category=a*"_s, 4));
-    QVERIFY(passes(u"-Category=a*"_s, 4));
-    QVERIFY(passes(QString(), 0));
-    QVERIFY(!passes(u"a"_s, 0));
+    QFETCH(QString, words);
+    QFETCH(int, cells);
+    QFETCH(bool, passes);
+    // The row one byte a character, and in UTF-16 with every b written as ƀ
+    // (whose capital is Ƀ), so the same words hold.
+    for (const bool wide : {false, true}) {
+        const auto spelt = [wide](QString text) { return wide ? text.replace(u'b', u'ƀ').replace(u'B', u'Ƀ') : text; };
+        QStringList row;
+        for (const QString &cell : QStringList{u"ab"_s, u"cd"_s, QString(), u"abcd"_s}.first(cells))
+            row.append(spelt(cell));
+        const std::vector<QStringView> views(row.cbegin(), row.cend());
+        lornet::StoredRows stored;
+        stored.appendRowWithCells(views.data(), qsizetype(views.size()));
+        if (cells > 0)
+            QCOMPARE(stored.rowText(0).isLatin1(), !wide);
+        QCOMPARE(RowFilter::parse(spelt(words), Captions).matchesRow(stored.cells(0)), passes);
+    }
 }
 
 void TestRowFilter::modelShowsPassingRowsInSortedOrder()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "lornet/answers/CellText.h"
+
 #include <QList>
 #include <QString>
 #include <QStringView>
@@ -84,12 +86,12 @@ public:
     // Room for this many groups without growing.
     void reserve(qsizetype groups);
     // One row: its cell in the column, and its time (NoTime when it has none).
-    void add(QStringView cell, qint64 time = NoTime);
+    void add(CellText cell, qint64 time = NoTime);
     // Optional hints for a caller that knows the cells to come: asks the
     // processor to fetch what counting `cell` will read, in two steps some
     // rows apart (the place in the table first, then the group it holds).
-    void prefetchPlace(QStringView cell) const;
-    void prefetchGroup(QStringView cell) const;
+    void prefetchPlace(CellText cell) const;
+    void prefetchGroup(CellText cell) const;
     qint64 rows() const;
     // The `topCount` largest groups (all of them when negative) and the rest counted.
     ValueSummary summary(int topCount) const;
@@ -117,7 +119,7 @@ public:
     int dateColumn() const { return m_dateColumn; }
     int timeColumn() const { return m_timeColumn; }
     // NoTime when the cells do not parse.
-    qint64 at(QStringView date, QStringView time);
+    qint64 at(CellText date, CellText time);
 
 private:
     int m_dateColumn;
@@ -185,7 +187,7 @@ TimeSummary summarizeTimes(const ShownRows &rows, int maxBars = MaxTimeBars);
 TimeBucketSize fittingBucketSize(qint64 first, qint64 last, int maxBars);
 
 // Seconds from 1970-01-01 00:00:00 of a date yyyy-MM-dd and a time HH:mm:ss.
-std::optional<qint64> secondsOf(QStringView date, QStringView time);
+std::optional<qint64> secondsOf(CellText date, CellText time);
 
 // "2013-06-11", "2013-06-11 14:00" or "2013-06-11 14:47" for a bucket.
 QString bucketLabel(qint64 start, TimeBucketSize size);

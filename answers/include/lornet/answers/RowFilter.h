@@ -1,5 +1,6 @@
 #pragma once
 
+#include "lornet/answers/CellText.h"
 #include "lornet/answers/SortKey.h"
 #include "lornet/answers/ValueKind.h"
 
@@ -11,6 +12,8 @@
 #include <vector>
 
 namespace lornet {
+
+class RowCells;
 
 // The words of a filter text and the test of a row against them.
 //
@@ -100,7 +103,8 @@ public:
     // column, each once (ignoring case), as first typed.
     QStringList unknownCaptions() const { return m_unknownCaptions; }
 
-    // `cellAt(column)` gives a row's cells as QStringView, for columns 0 .. cells - 1.
+    // `cellAt(column)` gives a row's cells as CellText (or QStringView), for
+    // columns 0 .. cells - 1.
     template<typename CellAt>
     bool matches(int cells, CellAt cellAt) const
     {
@@ -123,10 +127,10 @@ public:
         return true;
     }
 
-    // The same for a row whose cells lie one after the other in `row`, cell k
-    // ending at cellEnds[k]: a word for any cell is searched in the whole
-    // row at once, and a match must not reach across a cell's end.
-    bool matchesRow(QStringView row, const quint32 *cellEnds, int cells) const;
+    // The same for a stored row, whose cells lie one after the other: a word
+    // for any cell is searched in the whole row at once, and a match must not
+    // reach across a cell's end.
+    bool matchesRow(const RowCells &row) const;
 
     // Whether every row this filter passes also passes `wider`, so that
     // filtering only the rows `wider` passed gives the same result. False
@@ -166,7 +170,7 @@ public:
                                         const QString &newWords);
 
     // Whether `cell` matches `word`'s text the way the word asks; allocates nothing.
-    static bool cellMatches(QStringView cell, const Word &word)
+    static bool cellMatches(CellText cell, const Word &word)
     {
         // The words of text first and inline: a table has many rows.
         switch (word.match) {
@@ -182,22 +186,22 @@ public:
         return cellMatchesValue(cell, word);
     }
     // Whether `text` begins with `foldedNeedle` (case-folded), ignoring case.
-    static bool startsWithFolded(QStringView text, QStringView foldedNeedle);
+    static bool startsWithFolded(CellText text, QStringView foldedNeedle);
 
     // Whether `text` contains `foldedNeedle` (case-folded) ignoring case;
     // allocates nothing.
-    static bool containsFolded(QStringView text, QStringView foldedNeedle)
+    static bool containsFolded(CellText text, QStringView foldedNeedle)
     {
         return indexOfFolded(text, foldedNeedle, 0) >= 0;
     }
     // Where `foldedNeedle` first occurs in `text` from `from` on, ignoring case; -1: nowhere.
-    static qsizetype indexOfFolded(QStringView text, QStringView foldedNeedle, qsizetype from);
+    static qsizetype indexOfFolded(CellText text, QStringView foldedNeedle, qsizetype from);
 
     friend bool operator==(const RowFilter &, const RowFilter &) = default;
 
 private:
     // For address words and comparisons.
-    static bool cellMatchesValue(QStringView cell, const Word &word);
+    static bool cellMatchesValue(CellText cell, const Word &word);
 
     std::vector<Word> m_words;
     QStringList m_unknownCaptions;

@@ -30,7 +30,7 @@ struct ShownRows
     QStringList captions;
 
     int storedRow(int shown) const { return order ? order[shown] : shown; }
-    QStringView cell(int shown, int column) const { return stored->cell(storedRow(shown), column); }
+    CellText cell(int shown, int column) const { return stored->cell(storedRow(shown), column); }
     int columnCount() const { return int(captions.size()); }
     QString caption(int column) const { return captions.value(column); }
     // The column of this caption, letter case ignored; -1 when none has it.

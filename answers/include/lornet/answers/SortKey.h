@@ -1,8 +1,8 @@
 #pragma once
 
+#include "lornet/answers/CellText.h"
 #include "lornet/answers/ValueKind.h"
 
-#include <QStringView>
 #include <QtGlobal>
 
 #include <functional>
@@ -13,7 +13,7 @@ namespace lornet {
 
 // Texts ignoring letter case first (case-folded UTF-16 code units, shorter
 // first on a common start), then with it, so that the order is total.
-int compareText(QStringView a, QStringView b);
+int compareText(CellText a, CellText b);
 
 // A cell's place in the order of its column, cheap to compare: by rank, then
 // high, then low, then tail. Keys of values decide alone: equal keys are equal
@@ -58,14 +58,14 @@ inline int compareKeys(const SortKey &a, const SortKey &b)
     return 0;
 }
 
-SortKey textKey(QStringView text);
+SortKey textKey(CellText text);
 // The key of a cell in a column of the kind.
-SortKey sortKey(ValueKind kind, QStringView text);
+SortKey sortKey(ValueKind kind, CellText text);
 // Date and time of one record, ordered together.
-SortKey dateTimeKey(QStringView date, QStringView time);
+SortKey dateTimeKey(CellText date, CellText time);
 // Record numbers: whole numbers (as QStringView::toLongLong reads them) by
 // value first (rank 0), then the other cells as text.
-SortKey recordNumberKey(QStringView text);
+SortKey recordNumberKey(CellText text);
 
 // Runs work(part) for every part 0 .. parts - 1, in any order and perhaps on
 // several threads at once, and returns when all are done.
@@ -76,7 +76,7 @@ using PartRunner = std::function<void(qsizetype parts, const std::function<void(
 // 0 .. distinct - 1. Cheap when few texts are distinct, as in most columns of
 // a log. Its steps run in parts through the runner; without a runner, one
 // after the other.
-std::vector<quint32> textRanks(std::span<const QStringView> texts, const PartRunner &runner = {});
+std::vector<quint32> textRanks(std::span<const CellText> texts, const PartRunner &runner = {});
 // A key that orders by a rank alone; never ByText.
 inline SortKey rankKey(quint32 rank)
 {
@@ -90,14 +90,14 @@ inline SortKey rankKey(quint32 rank)
 std::vector<int> rowsByRank(std::span<const quint32> ranks, bool descending);
 
 // The keys of a column of cells, one a cell.
-std::vector<SortKey> sortKeys(ValueKind kind, std::span<const QStringView> cells);
+std::vector<SortKey> sortKeys(ValueKind kind, std::span<const CellText> cells);
 
 // The rows 0..keys.size()-1 in the order of their keys, ascending or not;
 // keys with ByText that are equal go on as compareText orders texts[row]
 // (texts may be empty when no key has ByText). Rows that compare equal keep
 // their order, in either direction.
 // Big tables sort in parts through the runner.
-std::vector<int> sortedRows(std::span<const SortKey> keys, std::span<const QStringView> texts, bool descending,
+std::vector<int> sortedRows(std::span<const SortKey> keys, std::span<const CellText> texts, bool descending,
                             const PartRunner &runner = {});
 
 } // namespace lornet

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "lornet/answers/CellText.h"
+
 #include <QString>
 #include <QStringView>
 
@@ -33,32 +35,32 @@ struct ParsedAddress
 // "[::1]", "::ffff:10.0.0.1". Each IPv4 part has one to three digits and is at
 // most 255; a port has one to five digits and is at most 65535. A bare IPv6
 // address has no port (its last group would be ambiguous).
-std::optional<ParsedAddress> parseAddress(QStringView text);
+std::optional<ParsedAddress> parseAddress(CellText text);
 // Digits with an optional sign and an optional decimal point between digits:
 // "42", "-7", "+3", "0.25".
-bool isNumber(QStringView text);
+bool isNumber(CellText text);
 // yyyy-MM-dd of a day that exists; 0 when it is not, else yyyyMMdd as a number.
-quint32 dateValue(QStringView text);
+quint32 dateValue(CellText text);
 // HH:mm:ss within a day; -1 when it is not, else the seconds since midnight.
-qint32 timeValue(QStringView text);
+qint32 timeValue(CellText text);
 
-inline bool isAddress(QStringView text)
+inline bool isAddress(CellText text)
 {
     return parseAddress(text).has_value();
 }
-inline bool isDate(QStringView text)
+inline bool isDate(CellText text)
 {
     return dateValue(text) != 0;
 }
-inline bool isTime(QStringView text)
+inline bool isTime(CellText text)
 {
     return timeValue(text) >= 0;
 }
 
 // The kind of one cell; Text for an empty one.
-ValueKind cellKind(QStringView text);
+ValueKind cellKind(CellText text);
 // Whether the cell is of the kind; every cell is Text.
-bool isOfKind(ValueKind kind, QStringView text);
+bool isOfKind(ValueKind kind, CellText text);
 
 // Reads a column cell by cell: the column is of a kind when all its non-empty
 // cells are; without any non-empty cell, or with a mix, it is Text. After the
@@ -67,7 +69,7 @@ bool isOfKind(ValueKind kind, QStringView text);
 class KindDetector
 {
 public:
-    void add(QStringView cell)
+    void add(CellText cell)
     {
         if (cell.isEmpty() || m_state == Mixed)
             return;
@@ -87,6 +89,6 @@ private:
     State m_state = Undecided;
 };
 
-ValueKind columnKind(std::span<const QStringView> cells);
+ValueKind columnKind(std::span<const CellText> cells);
 
 } // namespace lornet
