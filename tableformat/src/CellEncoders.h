@@ -1,13 +1,14 @@
 #pragma once
 
-// The cell encoders of the row writer: each writes one cell's UTF-16 text as
-// UTF-8 in an output format, quoted or escaped as that format needs, into
-// room the caller has made (MaxBytesPerUnit bytes a unit plus CellFrame).
-// Plain ASCII runs are copied sixteen units at a time.
+// The cell encoders of the row writer: each writes one cell's text, UTF-16 or
+// Latin-1 bytes, as UTF-8 in an output format, quoted or escaped as that
+// format needs, into room the caller has made (MaxBytesPerUnit bytes a unit
+// plus CellFrame). Plain ASCII runs are copied sixteen units at a time.
 
 #include "lornet/simd/Vector.h"
 #include "lornet/tableformat/OutputFormat.h"
 
+#include <QLatin1StringView>
 #include <QStringView>
 #include <QtAlgorithms>
 
@@ -49,6 +50,25 @@ inline char *putNonAscii(const char16_t *&p, const char16_t *end, char *out)
     *out++ = char(0x80 | ((c >> 6) & 0x3F));
     *out++ = char(0x80 | (c & 0x3F));
     return out;
+}
+
+// Writes the Latin-1 character at p (not ASCII) as UTF-8 and moves p past it.
+inline char *putNonAscii(const char *&p, const char *, char *out)
+{
+    const auto c = static_cast<unsigned char>(*p++);
+    *out++ = char(0xC0 | (c >> 6));
+    *out++ = char(0x80 | (c & 0x3F));
+    return out;
+}
+
+// A unit's character code: Latin-1 bytes are unsigned.
+inline char16_t codeOf(char16_t unit)
+{
+    return unit;
+}
+inline char16_t codeOf(char byte)
+{
+    return static_cast<unsigned char>(byte);
 }
 
 inline char *put(char *out, char a, char b)
@@ -147,13 +167,78 @@ inline const char16_t *copyPlainAscii(const char16_t *p, const char16_t *const e
     return p;
 }
 
-inline char *encodeCsvCellQuoting(QStringView text, char *out)
+// The same for Latin-1 bytes, which need no packing.
+template<char16_t a, char16_t b>
+inline const char *copyPlainAscii(const char *p, const char *const end, char *&out)
 {
-    const char16_t *p = text.utf16();
-    const char16_t *const end = p + text.size();
+    static_assert(a < 0x80 && b < 0x80);
+#ifdef LORNET_SSE2
+    const qsizetype length = end - p;
+    if (length >= 16) {
+        for (; end - p >= 16; p += 16, out += 16) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(out), bytes);
+            if (const quint32 unplain = unplainBytes<a, b>(bytes)) {
+                const int plain = qCountTrailingZeroBits(unplain);
+                out += plain;
+                return p + plain;
+            }
+        }
+        if (p < end) {
+            // The last sixteen bytes again, overlapping those done.
+            const qsizetype done = 16 - (end - p);
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(end - 16));
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(out - done), bytes);
+            if (const quint32 unplain = unplainBytes<a, b>(bytes) >> done) {
+                const int plain = qCountTrailingZeroBits(unplain);
+                out += plain;
+                return p + plain;
+            }
+            out += end - p;
+        }
+        return end;
+    }
+    if (length >= 8) {
+        // The first eight and the last eight bytes, overlapping when fewer than sixteen.
+        const __m128i bytes = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(p)),
+                                                 _mm_loadl_epi64(reinterpret_cast<const __m128i *>(end - 8)));
+        if (!unplainBytes<a, b>(bytes)) {
+            _mm_storel_epi64(reinterpret_cast<__m128i *>(out), bytes);
+            _mm_storel_epi64(reinterpret_cast<__m128i *>(out + length - 8), _mm_srli_si128(bytes, 8));
+            out += length;
+            return end;
+        }
+    } else if (length >= 4) {
+        // The first four and the last four bytes, overlapping when fewer than eight.
+        qint32 first;
+        qint32 last;
+        std::memcpy(&first, p, 4);
+        std::memcpy(&last, end - 4, 4);
+        const __m128i bytes = _mm_unpacklo_epi32(_mm_cvtsi32_si128(first), _mm_cvtsi32_si128(last));
+        if (!(unplainBytes<a, b>(bytes) & 0xFF)) {
+            std::memcpy(out + length - 4, &last, 4);
+            std::memcpy(out, &first, 4);
+            out += length;
+            return end;
+        }
+    }
+#endif
+    for (; p < end; ++p) {
+        const auto c = static_cast<unsigned char>(*p);
+        if (c < 0x20 || c >= 0x80 || c == a || c == b)
+            return p;
+        *out++ = char(c);
+    }
+    return p;
+}
+
+// The encoders below take the units of a cell, UTF-16 (char16_t) or Latin-1 (char).
+template<typename Unit>
+inline char *encodeCsvCellQuoting(const Unit *p, const Unit *const end, char *out)
+{
     bool quoted = false;
-    for (const char16_t *q = p; q < end; ++q) {
-        if (*q == u',' || *q == u'"' || *q == u'\r' || *q == u'\n') {
+    for (const Unit *q = p; q < end; ++q) {
+        if (*q == ',' || *q == '"' || *q == '\r' || *q == '\n') {
             quoted = true;
             break;
         }
@@ -161,7 +246,7 @@ inline char *encodeCsvCellQuoting(QStringView text, char *out)
     if (quoted)
         *out++ = '"';
     while (p < end) {
-        const char16_t c = *p;
+        const char16_t c = codeOf(*p);
         if (c < 0x80) {
             if (c == u'"')
                 *out++ = '"';
@@ -176,23 +261,21 @@ inline char *encodeCsvCellQuoting(QStringView text, char *out)
     return out;
 }
 
-inline char *encodeCsvCell(QStringView text, char *out)
+template<typename Unit>
+inline char *encodeCsvCell(const Unit *const begin, const Unit *const end, char *out)
 {
     // Most cells are plain ASCII without a comma or quote: copy them straight.
-    const char16_t *const begin = text.utf16();
-    const char16_t *const end = begin + text.size();
     char *const cellStart = out;
     if (copyPlainAscii<u',', u'"'>(begin, end, out) == end)
         return out;
-    return encodeCsvCellQuoting(text, cellStart);
+    return encodeCsvCellQuoting(begin, end, cellStart);
 }
 
-inline char *encodeTsvCell(QStringView text, char *out)
+template<typename Unit>
+inline char *encodeTsvCell(const Unit *p, const Unit *const end, char *out)
 {
-    const char16_t *p = text.utf16();
-    const char16_t *const end = p + text.size();
     while ((p = copyPlainAscii<u'\\', u'\\'>(p, end, out)) < end) {
-        switch (const char16_t c = *p) {
+        switch (const char16_t c = codeOf(*p)) {
             case u'\\':
                 out = put(out, '\\', '\\');
                 ++p;
@@ -222,14 +305,13 @@ inline char *encodeTsvCell(QStringView text, char *out)
     return out;
 }
 
-inline char *encodeJsonCell(QStringView text, char *out)
+template<typename Unit>
+inline char *encodeJsonCell(const Unit *p, const Unit *const end, char *out)
 {
     static constexpr char hex[] = "0123456789abcdef";
-    const char16_t *p = text.utf16();
-    const char16_t *const end = p + text.size();
     *out++ = '"';
     while ((p = copyPlainAscii<u'"', u'\\'>(p, end, out)) < end) {
-        const char16_t c = *p;
+        const char16_t c = codeOf(*p);
         if (c >= 0x80) {
             out = putNonAscii(p, end, out);
             continue;
@@ -271,6 +353,31 @@ inline char *encodeJsonCell(QStringView text, char *out)
     }
     *out++ = '"';
     return out;
+}
+
+inline char *encodeCsvCell(QStringView text, char *out)
+{
+    return encodeCsvCell(text.utf16(), text.utf16() + text.size(), out);
+}
+inline char *encodeTsvCell(QStringView text, char *out)
+{
+    return encodeTsvCell(text.utf16(), text.utf16() + text.size(), out);
+}
+inline char *encodeJsonCell(QStringView text, char *out)
+{
+    return encodeJsonCell(text.utf16(), text.utf16() + text.size(), out);
+}
+inline char *encodeCsvCell(QLatin1StringView text, char *out)
+{
+    return encodeCsvCell(text.data(), text.data() + text.size(), out);
+}
+inline char *encodeTsvCell(QLatin1StringView text, char *out)
+{
+    return encodeTsvCell(text.data(), text.data() + text.size(), out);
+}
+inline char *encodeJsonCell(QLatin1StringView text, char *out)
+{
+    return encodeJsonCell(text.data(), text.data() + text.size(), out);
 }
 
 inline char separatorOf(OutputFormat format)

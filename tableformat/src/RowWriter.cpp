@@ -94,8 +94,8 @@ void RowWriter::addSubItem(QStringView text)
     appendCell(text);
 }
 
-template<char *(*encode)(QStringView, char *)>
-char *encodeCells(const QStringView *cells, qsizetype count, char separator, char *out)
+template<typename View, char *(*encode)(View, char *)>
+char *encodeCells(const View *cells, qsizetype count, char separator, char *out)
 {
     for (qsizetype cell = 0; cell < count; ++cell) {
         if (cell > 0)
@@ -105,7 +105,8 @@ char *encodeCells(const QStringView *cells, qsizetype count, char separator, cha
     return out;
 }
 
-void RowWriter::addRowWithCells(const QStringView *cells, qsizetype count)
+template<typename View>
+void RowWriter::addWholeRow(const View *cells, qsizetype count)
 {
     if (m_rowOpen)
         completeRow();
@@ -116,20 +117,30 @@ void RowWriter::addRowWithCells(const QStringView *cells, qsizetype count)
     const char separator = separatorOf(m_format);
     switch (m_format) {
         case OutputFormat::Csv:
-            out = encodeCells<encodeCsvCell>(cells, count, separator, out);
+            out = encodeCells<View, encodeCsvCell>(cells, count, separator, out);
             break;
         case OutputFormat::Tsv:
-            out = encodeCells<encodeTsvCell>(cells, count, separator, out);
+            out = encodeCells<View, encodeTsvCell>(cells, count, separator, out);
             break;
         case OutputFormat::Json:
             *out++ = '[';
-            out = encodeCells<encodeJsonCell>(cells, count, separator, out);
+            out = encodeCells<View, encodeJsonCell>(cells, count, separator, out);
             break;
     }
     m_size = out - m_buffer.get();
     // Complete like a row given cell by cell: when the next row begins, or at finish().
     m_rowOpen = true;
     m_cellsInRow = count;
+}
+
+void RowWriter::addRowWithCells(const QStringView *cells, qsizetype count)
+{
+    addWholeRow(cells, count);
+}
+
+void RowWriter::addLatin1Row(const QLatin1StringView *cells, qsizetype count)
+{
+    addWholeRow(cells, count);
 }
 
 void RowWriter::completeRow()

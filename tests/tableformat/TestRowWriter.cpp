@@ -33,6 +33,22 @@ void writeRow(lornet::RowWriter &writer, const QStringList &cells)
         writer.addSubItem(cells[i]);
 }
 
+// The row as the writer encodes cells of Latin-1 bytes.
+QByteArray latin1Row(OutputFormat format, const QStringList &cells)
+{
+    QByteArrayList bytes;
+    for (const QString &cell : cells)
+        bytes.append(cell.toLatin1());
+    std::vector<QLatin1StringView> views;
+    for (const QByteArray &cell : bytes)
+        views.emplace_back(cell);
+    lornet::ByteArraySink sink;
+    lornet::RowWriter writer(format, sink);
+    writer.addLatin1Row(views.data(), qsizetype(views.size()));
+    writer.finish();
+    return sink.bytes();
+}
+
 } // namespace
 
 class TestRowWriter : public QObject
@@ -134,6 +150,12 @@ void TestRowWriter::encodesCells()
     wholeRows.addRowWithCells(views.data(), qsizetype(views.size()));
     wholeRows.finish();
     QCOMPARE(rowsOnly.bytes(), expected + expected);
+
+    // Cells of Latin-1 characters given as bytes encode the same.
+    const QByteArray joined = cells.join(QChar(0)).toLatin1();
+    if (QString::fromLatin1(joined) != cells.join(QChar(0)))
+        return;
+    QCOMPARE(latin1Row(format, cells), expected);
 }
 
 // The encoders copy plain text in blocks of eight units with overlapping ends;
@@ -165,6 +187,10 @@ void TestRowWriter::encodesEveryLengthAndPosition()
 
                 QCOMPARE(lornet::encodeRow(OutputFormat::Csv, cells), csvField(cell) + ",z\r\n");
                 QCOMPARE(lornet::encodeRow(OutputFormat::Tsv, cells), tsvField(cell) + "\tz\n");
+                if (special.size() == 1 && special[0].unicode() < 0x100) {
+                    for (const OutputFormat format : {OutputFormat::Csv, OutputFormat::Tsv, OutputFormat::Json})
+                        QCOMPARE(latin1Row(format, cells), lornet::encodeRow(format, cells));
+                }
                 const QByteArray json = lornet::encodeRow(OutputFormat::Json, cells);
                 QJsonParseError error;
                 const QJsonDocument document = QJsonDocument::fromJson(json, &error);

@@ -4,6 +4,7 @@
 #include "lornet/tableformat/ByteSink.h"
 #include "lornet/tableformat/OutputFormat.h"
 
+#include <QLatin1StringView>
 #include <QStringList>
 
 #include <memory>
@@ -40,8 +41,13 @@ public:
     void addSubItem(QStringView text) override;
     // The whole row at once: room made once, the format chosen once.
     void addRowWithCells(const QStringView *cells, qsizetype count) override;
+    // The same for cells of Latin-1 text (such as ASCII bytes cut from a
+    // file), written without widening them first.
+    void addLatin1Row(const QLatin1StringView *cells, qsizetype count);
 
 private:
+    template<typename View>
+    void addWholeRow(const View *cells, qsizetype count);
     void appendCell(QStringView text);
     void completeRow();
     void flush();
