@@ -9,6 +9,8 @@
 #include <QtAlgorithms>
 
 #include <algorithm>
+#include <cstring>
+#include <limits>
 
 namespace lornet {
 
@@ -77,6 +79,83 @@ QStringView trimControls(QStringView text)
     while (end > begin && end[-1] <= 32)
         --end;
     return QStringView(begin, end);
+}
+
+#ifdef LORNET_SSE2
+namespace {
+
+// One bit for every byte of the sixteen at `at` above 32.
+inline quint32 visibleBytes16(__m128i bytes)
+{
+    const __m128i atMost32 = _mm_cmpeq_epi8(_mm_subs_epu8(bytes, _mm_set1_epi8(32)), _mm_setzero_si128());
+    return quint32(_mm_movemask_epi8(atMost32)) ^ 0xFFFFu;
+}
+
+inline quint32 visibleBytes16(const char *at)
+{
+    return visibleBytes16(_mm_loadu_si128(reinterpret_cast<const __m128i *>(at)));
+}
+
+} // namespace
+#endif
+
+namespace {
+
+// trimControls() of Latin-1 text, inline where records are cut.
+Q_ALWAYS_INLINE QLatin1StringView trimLatin1(QLatin1StringView text)
+{
+    const char *begin = text.data();
+    const char *end = begin + text.size();
+#ifdef LORNET_SSE2
+    // As for UTF-16: one mask of the visible bytes for up to 64 of them, in
+    // steps that depend only on the length.
+    const qsizetype length = end - begin;
+    if (length >= 8 && length <= 64) {
+        quint64 visible = 0;
+        if (length < 16) {
+            // The first eight and the last eight bytes, overlapping when fewer than sixteen.
+            const quint32 halves
+                = visibleBytes16(_mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(begin)),
+                                                    _mm_loadl_epi64(reinterpret_cast<const __m128i *>(end - 8))));
+            visible = quint64(halves & 0xFFu) | (quint64(halves >> 8) << (length - 8));
+        } else {
+            qsizetype at = 0;
+            for (; at + 16 <= length; at += 16)
+                visible |= quint64(visibleBytes16(begin + at)) << at;
+            if (at < length)
+                visible |= quint64(visibleBytes16(end - 16)) << (length - 16);
+        }
+        if (visible == 0)
+            return QLatin1StringView(begin, qsizetype(0));
+        const int first = qCountTrailingZeroBits(visible);
+        const int last = 63 - qCountLeadingZeroBits(visible);
+        return QLatin1StringView(begin + first, begin + last + 1);
+    }
+    for (; end - begin >= 16; begin += 16) {
+        if (const quint32 visible = visibleBytes16(begin)) {
+            begin += qCountTrailingZeroBits(visible);
+            break;
+        }
+    }
+    for (; end - begin >= 16; end -= 16) {
+        if (const quint32 visible = visibleBytes16(end - 16)) {
+            end -= 16 - (31 - qCountLeadingZeroBits(visible)) - 1;
+            break;
+        }
+    }
+#endif
+    while (begin < end && static_cast<unsigned char>(*begin) <= 32)
+        ++begin;
+    while (end > begin && static_cast<unsigned char>(end[-1]) <= 32)
+        --end;
+    return QLatin1StringView(begin, end);
+}
+
+} // namespace
+
+QLatin1StringView trimControls(QLatin1StringView text)
+{
+    return trimLatin1(text);
 }
 
 namespace {
@@ -230,13 +309,14 @@ void AnalysisRun::RI_examineLine(QStringView aLine, const TColumnLayout &layout,
     examineRecord(aLine, layout, rows);
 }
 
-void AnalysisRun::computeStartPositions(const TColumnLayout &layout)
+std::vector<qint32> AnalysisRun::startPositions(const TColumnLayout &layout, int columns,
+                                                std::optional<QString> &badStartText)
 {
     // Converted in the order the cutting first needs them: S(2), S(3), ..., S(n),
     // up to the first start text that is no integer.
-    m_starts.clear();
-    m_badStartText.reset();
-    const int last = qMax(2, int(m_arraySize));
+    std::vector<qint32> starts;
+    badStartText.reset();
+    const int last = qMax(2, columns);
     // One pass finds each caption's first start text, as Values() would, so a
     // layout of many rows costs no scan of the layout per row.
     const QHash<QString, QString> firstStartText = layout.valuesByFoldedCaption();
@@ -244,11 +324,17 @@ void AnalysisRun::computeStartPositions(const TColumnLayout &layout)
         QString text = firstStartText.value(layout.Keys(row).toCaseFolded());
         const std::optional<qint32> start = parseInteger(text);
         if (!start) {
-            m_badStartText = std::move(text);
+            badStartText = std::move(text);
             break;
         }
-        m_starts.push_back(*start);
+        starts.push_back(*start);
     }
+    return starts;
+}
+
+void AnalysisRun::computeStartPositions(const TColumnLayout &layout)
+{
+    m_starts = startPositions(layout, m_arraySize, m_badStartText);
     m_startsKnown = true;
 }
 
@@ -293,6 +379,216 @@ void AnalysisRun::cutRecord(QStringView aLine)
         const qint64 length = k < n ? start(k + 1) - start(k) : aLine.size() - start(k) + 1;
         m_cells.push_back(trimControls(cutText(aLine, start(k), length)));
     }
+}
+
+std::optional<Latin1RecordCut> Latin1RecordCut::forLayout(const TColumnLayout &layout, qint32 dataLines,
+                                                          const LineWidths &lineWidths)
+{
+    Latin1RecordCut cut;
+    cut.m_columns = layout.RowCount() - 1;
+    std::optional<QString> badStartText;
+    try {
+        cut.m_starts = AnalysisRun::startPositions(layout, cut.m_columns, badStartText);
+    } catch (const Error &) {
+        return std::nullopt; // a layout of one column: the run fails when it reads the missing start
+    }
+    if (badStartText)
+        return std::nullopt;
+    // The last line of a record is never padded, as in the run.
+    const size_t padded = size_t(qBound<qint64>(0, qint64(dataLines) - 1, qint64(lineWidths.size())));
+    cut.m_widths.assign(lineWidths.begin(), lineWidths.begin() + qsizetype(padded));
+    return cut;
+}
+
+qsizetype Latin1RecordCut::segmentOf(qsizetype at) const
+{
+    // The last line that begins at or before `at`; lines are few.
+    qsizetype segment = 0;
+    while (segment + 1 < m_lineCount && m_offsets[size_t(segment + 1)] <= at)
+        ++segment;
+    return segment;
+}
+
+void Latin1RecordCut::addCell(size_t cell, qsizetype begin, qsizetype end)
+{
+    const qsizetype first = segmentOf(begin);
+    // The text of line `segment` within the cell.
+    const auto piece = [this, begin, end](qsizetype segment) {
+        const qsizetype offset = m_offsets[size_t(segment)];
+        const qsizetype from = qMax(begin, offset);
+        const qsizetype to = qMin(end, offset + m_lines[segment].size());
+        return from < to ? m_lines[segment].sliced(from - offset, to - from) : QLatin1StringView();
+    };
+    // Padding is blanks: the first and the last visible character lie in the
+    // text of some line. The last line with one, from the end:
+    qsizetype last = segmentOf(qMax(begin, end - 1));
+    QLatin1StringView lastText;
+    for (; last >= first; --last) {
+        lastText = trimLatin1(piece(last));
+        if (!lastText.isEmpty())
+            break;
+    }
+    if (last < first) {
+        m_cells[cell] = QLatin1StringView();
+        return;
+    }
+    // Then the first line with one, up to that.
+    for (qsizetype segment = first; segment < last; ++segment) {
+        const QLatin1StringView firstText = trimLatin1(piece(segment));
+        if (!firstText.isEmpty()) {
+            const auto positionOf = [this](qsizetype line, const char *at) {
+                return m_offsets[size_t(line)] + (at - m_lines[line].data());
+            };
+            m_joined.push_back(
+                {cell, positionOf(segment, firstText.data()), positionOf(last, lastText.data() + lastText.size())});
+            return;
+        }
+    }
+    m_cells[cell] = lastText; // within one line
+}
+
+void Latin1RecordCut::plan(qsizetype count)
+{
+    // The cells of AnalysisRun::cutRecord as record positions, before they are
+    // clamped to the record's length: cutText(record, start, length) is
+    // [min(b, L), min(e, L)) of b = max(start, 1) - 1, e = b + max(length, 0),
+    // and the last cell runs to the end.
+    m_plan.clear();
+    const auto addCut = [this](qint64 start, qint64 length) {
+        const qint64 begin = qMax<qint64>(start, 1) - 1;
+        m_plan.push_back({qsizetype(begin), qsizetype(begin + qMax<qint64>(length, 0)), Planned::General, 0, 0});
+    };
+    const int known = int(m_starts.size());
+    if (known > 0) {
+        const auto start = [this](int row) -> qint64 { return m_starts[size_t(row - 2)]; };
+        addCut(1, start(2));
+        const int n = m_columns;
+        const int lastCell = known >= n - 1 ? n : known;
+        for (int k = 2; k <= lastCell; ++k) {
+            if (k < n)
+                addCut(start(k), start(k + 1) - start(k));
+            else
+                m_plan.push_back({qsizetype(qMax<qint64>(start(k), 1) - 1), std::numeric_limits<qsizetype>::max(),
+                                  Planned::General, 0, 0});
+        }
+    }
+    // Where each cell lies for records whose lines but the last are as long as
+    // this one's: within the text of one line, or across padding or a join.
+    const qsizetype last = count - 1;
+    const qsizetype lastOffset = m_offsets[size_t(last)];
+    const bool lastPadded = size_t(last) < m_widths.size();
+    for (Planned &cell : m_plan) {
+        if (cell.begin >= cell.end) {
+            cell.kind = Planned::Empty;
+        } else if (cell.end <= lastOffset) {
+            const qsizetype segment = segmentOf(cell.begin);
+            if (cell.end <= m_offsets[size_t(segment)] + m_lines[segment].size()) {
+                cell.kind = Planned::InLine;
+                cell.segment = segment;
+                cell.offset = m_offsets[size_t(segment)];
+            }
+        } else if (cell.begin >= lastOffset && !lastPadded) {
+            cell.kind = Planned::InLine;
+            cell.segment = last;
+            cell.offset = lastOffset;
+        }
+    }
+    m_planLengths.resize(size_t(last));
+    for (qsizetype line = 0; line < last; ++line)
+        m_planLengths[size_t(line)] = m_lines[line].size();
+    m_planCount = count;
+}
+
+bool Latin1RecordCut::cut(const QLatin1StringView *lines, qsizetype count)
+{
+    m_joined.clear();
+    m_lines = lines;
+    m_lineCount = count;
+    bool planned = count == m_planCount;
+    for (qsizetype line = 0; planned && line < count - 1; ++line)
+        planned = lines[line].size() == m_planLengths[size_t(line)];
+    qsizetype length;
+    if (planned) [[likely]] {
+        // The lines but the last are as long as before: so are their offsets.
+        const qsizetype last = count - 1;
+        const qsizetype size = lines[last].size();
+        // A record of empty lines is empty, its padding aside, and makes no row.
+        if (!m_planHasText && size == 0)
+            return false;
+        length = m_offsets[size_t(last)]
+            + (size_t(last) < m_widths.size() ? qMax<qsizetype>(size, m_widths[size_t(last)]) : size);
+        m_offsets[size_t(count)] = length;
+    } else {
+        m_offsets.resize(size_t(count) + 1);
+        length = 0;
+        bool anyText = false;
+        for (qsizetype line = 0; line < count; ++line) {
+            m_offsets[size_t(line)] = length;
+            const qsizetype size = lines[line].size();
+            anyText = anyText || size > 0;
+            length += size_t(line) < m_widths.size() ? qMax<qsizetype>(size, m_widths[size_t(line)]) : size;
+        }
+        m_offsets[size_t(count)] = length;
+        m_planHasText = false;
+        for (qsizetype line = 0; line < count - 1; ++line)
+            m_planHasText = m_planHasText || lines[line].size() > 0;
+        plan(count);
+        if (!anyText)
+            return false;
+    }
+
+    m_cells.resize(m_plan.size());
+    for (size_t index = 0; index < m_plan.size(); ++index) {
+        const Planned &cell = m_plan[index];
+        switch (cell.kind) {
+            case Planned::Empty:
+                m_cells[index] = QLatin1StringView();
+                break;
+            case Planned::InLine: {
+                const qsizetype begin = qMin(cell.begin, length);
+                const qsizetype end = qMin(cell.end, length);
+                m_cells[index]
+                    = trimLatin1(QLatin1StringView(lines[cell.segment].data() + (begin - cell.offset), end - begin));
+                break;
+            }
+            case Planned::General:
+                addCell(index, qMin(cell.begin, length), qMin(cell.end, length));
+                break;
+        }
+    }
+    if (m_joined.empty())
+        return true;
+
+    // The cells across joins, put together from their lines and padding.
+    qsizetype room = 0;
+    for (const Joined &joined : m_joined)
+        room += joined.end - joined.begin;
+    if (m_room.size() < size_t(room))
+        m_room.resize(size_t(room));
+    char *out = m_room.data();
+    for (const Joined &joined : m_joined) {
+        char *const cellStart = out;
+        for (qsizetype segment = segmentOf(joined.begin); segment < count; ++segment) {
+            const qsizetype offset = m_offsets[size_t(segment)];
+            if (offset >= joined.end)
+                break;
+            const qsizetype size = lines[segment].size();
+            const qsizetype from = qMax(joined.begin, offset);
+            const qsizetype textEnd = qMin(joined.end, offset + size);
+            if (from < textEnd) {
+                std::memcpy(out, lines[segment].data() + (from - offset), size_t(textEnd - from));
+                out += textEnd - from;
+            }
+            const qsizetype padFrom = qMax(joined.begin, offset + size);
+            const qsizetype padEnd = qMin(joined.end, m_offsets[size_t(segment) + 1]);
+            if (padFrom < padEnd) {
+                std::memset(out, ' ', size_t(padEnd - padFrom));
+                out += padEnd - padFrom;
+            }
+        }
+        m_cells[joined.cell] = QLatin1StringView(cellStart, out);
+    }
+    return true;
 }
 
 } // namespace lornet

@@ -104,6 +104,9 @@ private slots:
     void lineWidthsPadding();
     void lineWidthsFailures_data();
     void lineWidthsFailures();
+    void latin1CutGivesTheRunsRows_data();
+    void latin1CutGivesTheRunsRows();
+    void latin1CutLeavesABadStartToTheRun();
 };
 
 void TestAnalysisRun::cutText_data()
@@ -166,6 +169,10 @@ void TestAnalysisRun::trimControls()
     QFETCH(QString, trimmed);
 
     QCOMPARE(lornet::trimControls(text).toString(), trimmed);
+    // Text of Latin-1 characters trims the same as bytes.
+    const QByteArray bytes = text.toLatin1();
+    if (QString::fromLatin1(bytes) == text)
+        QCOMPARE(QString(lornet::trimControls(QLatin1StringView(bytes))), trimmed);
 }
 
 void TestAnalysisRun::trimControlsEveryPlace()
@@ -188,6 +195,23 @@ void TestAnalysisRun::trimControlsEveryPlace()
         }
         const QString onlyBlanks(length, u'\x01');
         QVERIFY(lornet::trimControls(onlyBlanks).isEmpty());
+    }
+    // The same for bytes, whose quick paths step by 8 and 16.
+    for (qsizetype length = 0; length <= 70; ++length) {
+        for (qsizetype first = 0; first < length; ++first) {
+            for (qsizetype last = first; last < length; ++last) {
+                QByteArray text(length, ' ');
+                for (qsizetype i = 0; i < length; ++i)
+                    text[i] = char(blanks[(i * 7 + length) % 5]);
+                text[first] = first % 3 == 0 ? '\x7F' : 'a';
+                text[last] = last % 2 == 0 ? '\xFF' : 'z';
+                const QLatin1StringView trimmed = lornet::trimControls(QLatin1StringView(text));
+                if (trimmed.data() != text.constData() + first || trimmed.size() != last - first + 1)
+                    QFAIL(qPrintable(u"bytes: length %1, text from %2 to %3"_s.arg(length).arg(first).arg(last)));
+            }
+        }
+        const QByteArray onlyBlanks(length, '\x01');
+        QVERIFY(lornet::trimControls(QLatin1StringView(onlyBlanks)).isEmpty());
     }
 }
 
@@ -682,6 +706,97 @@ void TestAnalysisRun::lineWidthsFailures()
     QCOMPARE(run.lineWidths(), lornet::LineWidths{5});
     QCOMPARE(list.calls, QStringList());
     QCOMPARE(list.rows, (Rows{{u"old"_s}}));
+}
+
+// The cut of records straight from their bytes gives the cells the run gives
+// for the same lines, record for record, wherever a cell lies: within a line,
+// across a line's padding or a join, past the record's end.
+void TestAnalysisRun::latin1CutGivesTheRunsRows_data()
+{
+    QTest::addColumn<QStringList>("layout");
+    QTest::addColumn<QString>("data");
+    QTest::addColumn<QString>("widths");
+    QTest::addColumn<QStringList>("lines");
+
+    const QStringList threeColumns{u"A=1"_s, u"B=4"_s, u"C=9"_s};
+    QTest::newRow("cells within lines and across joins")
+        << threeColumns << u"2"_s << QString() << QStringList{u"abcdef"_s, u"ghijkl"_s, u"mnopqr"_s, u"st"_s};
+    QTest::newRow("blanks at a join: the cell is the text before it")
+        << threeColumns << u"2"_s << QString() << QStringList{u"ab  "_s, u"  cdefgh"_s, u"x"_s};
+    QTest::newRow("text on both sides of a join, with a tab and controls between")
+        << QStringList{u"A=1"_s, u"B=2"_s, u"C=12"_s} << u"2"_s << QString()
+        << QStringList{u"xab\t"_s, u"\u0001 cd\u001F"_s, u"x"_s};
+    QTest::newRow("padding inside a cell, trimmed at its ends")
+        << QStringList{u"A=1"_s, u"B=2"_s, u"C=20"_s} << u"3"_s << u"6, 5"_s
+        << QStringList{u"xab"_s, u"c"_s, u"d  "_s, u"next"_s, u"x"_s};
+    QTest::newRow("a cell of padding alone")
+        << QStringList{u"A=1"_s, u"B=4"_s, u"C=8"_s} << u"2"_s << u"10"_s << QStringList{u"abc"_s, u"z"_s, u"t"_s};
+    QTest::newRow("trailing controls and tabs on every line")
+        << QStringList{u"A=1"_s, u"B=3"_s, u"C=7"_s} << u"2"_s << u"8"_s
+        << QStringList{u"ab\t\t"_s, u"cd\u0001\u0002"_s, u"ef \t"_s, u"\t\tgh"_s, u"x"_s};
+    QTest::newRow("a last line shorter than a start")
+        << QStringList{u"A=1"_s, u"B=5"_s, u"C=12"_s, u"D=20"_s} << u"2"_s << QString()
+        << QStringList{u"abcdefghij"_s, u"k"_s,    u"abcdefghij"_s, u"klmnopqrstuvwx"_s,
+                       u"abcdefghij"_s, QString(), u"t"_s};
+    QTest::newRow("lines of changing lengths")
+        << QStringList{u"A=1"_s, u"B=3"_s, u"C=6"_s} << u"3"_s << u"4"_s
+        << QStringList{u"ab"_s,      u"cdef"_s, u"gh"_s,   u"abcdef"_s, u"g"_s, u"hij"_s, u"a"_s,
+                       u"bcdefgh"_s, u"i"_s,    u"abcd"_s, u"ef"_s,     u"g"_s, u"t"_s};
+    QTest::newRow("empty records make no row, blank ones an empty row")
+        << threeColumns << u"2"_s << u"5"_s
+        << QStringList{QString(), QString(), u"  "_s, QString(), u"ab"_s, u"c"_s, QString(), u"d"_s, u"t"_s};
+    QTest::newRow("a record cut short by the end of the text")
+        << threeColumns << u"3"_s << u"5, 5"_s << QStringList{u"abcdefg"_s, u"hij"_s, u"klm"_s, u"nop"_s, u"q"_s};
+    QTest::newRow("starts out of order, zero and far past the end")
+        << QStringList{u"A=1"_s, u"B=0"_s, u"C=7"_s, u"D=3"_s, u"E=900"_s} << u"2"_s << QString()
+        << QStringList{u"abcdef"_s, u"ghijkl"_s, u"x"_s};
+    QTest::newRow("the worked example, two records")
+        << QStringList() << u"3"_s << u"70, 96"_s
+        << workedExampleRecord() + workedExampleRecord() + QStringList{u"End of Logs"_s};
+}
+
+void TestAnalysisRun::latin1CutGivesTheRunsRows()
+{
+    QFETCH(QStringList, layout);
+    QFETCH(QString, data);
+    QFETCH(QString, widths);
+    QFETCH(QStringList, lines);
+
+    const TColumnLayout columns = layout.isEmpty() ? TColumnLayout::withDefaultRows() : layoutOf(layout);
+    VectorLineSource source(lines);
+    RecordingPresentation expected;
+    AnalysisRun run;
+    run.run({u"0"_s, data, columns, widths}, source, expected);
+
+    std::optional<lornet::Latin1RecordCut> cut
+        = lornet::Latin1RecordCut::forLayout(columns, run.DataLines(), run.lineWidths());
+    QVERIFY(cut);
+    QList<QByteArray> bytes;
+    for (const QString &line : lines)
+        bytes.append(line.toLatin1());
+    Rows rows;
+    const qsizetype count = bytes.size();
+    for (qsizetype first = 0; first < count - 1; first += run.DataLines()) {
+        std::vector<QLatin1StringView> record;
+        for (qsizetype line = first; line < qMin(first + run.DataLines(), count); ++line)
+            record.emplace_back(bytes[line]);
+        if (!cut->cut(record.data(), qsizetype(record.size())))
+            continue;
+        QStringList row;
+        for (qsizetype cell = 0; cell < cut->cellCount(); ++cell)
+            row.append(QString(cut->cells()[cell]));
+        rows.append(row);
+    }
+    QCOMPARE(rows, expected.rows);
+}
+
+// A start that is no integer, or one missing, fails the run after the row of
+// the cells before it: the cut from bytes leaves that to the run.
+void TestAnalysisRun::latin1CutLeavesABadStartToTheRun()
+{
+    QVERIFY(!lornet::Latin1RecordCut::forLayout(layoutOf({u"A=1"_s, u"B=x"_s}), 1, {}));
+    QVERIFY(!lornet::Latin1RecordCut::forLayout(layoutOf({u"A=1"_s}), 1, {}));
+    QVERIFY(lornet::Latin1RecordCut::forLayout(layoutOf({u"A=x"_s, u"B=2"_s}), 1, {}));
 }
 
 QTEST_GUILESS_MAIN(TestAnalysisRun)

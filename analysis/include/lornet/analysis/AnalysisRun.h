@@ -6,6 +6,7 @@
 #include "lornet/analysis/ResultPresentation.h"
 #include "lornet/analysis/RowSink.h"
 
+#include <QLatin1StringView>
 #include <QString>
 #include <QStringView>
 
@@ -54,6 +55,11 @@ private:
     // `paddedLines` lines to their widths.
     void appendPaddedRecord(qint64 first, qsizetype paddedLines, LineReader &lines, QString &record) const;
     void computeStartPositions(const TColumnLayout &layout);
+    friend class Latin1RecordCut;
+    // S(2)..S(n) of a layout of `columns` columns, up to the first start text
+    // that is no integer, which `badStartText` then holds.
+    static std::vector<qint32> startPositions(const TColumnLayout &layout, int columns,
+                                              std::optional<QString> &badStartText);
     void examineRecord(QStringView aLine, const TColumnLayout &layout, RowSink &rows);
     // Cuts a record into m_cells at the known start positions.
     void cutRecord(QStringView aLine);
@@ -81,5 +87,73 @@ inline QStringView cutText(QStringView text, qint64 start, qint64 length)
 }
 // Removes every character with a code of 32 or less from both ends.
 QStringView trimControls(QStringView text);
+QLatin1StringView trimControls(QLatin1StringView text);
+
+// The run's cut of one record, straight from its lines as Latin-1 bytes (such
+// as ASCII lines of a file), without widening them: the cells the run gives
+// for the record these lines join into, padding and all. A cell that lies
+// within one line, once trimmed, is a view of that line; only one that spans
+// a join is put together, in room of its own.
+class Latin1RecordCut
+{
+public:
+    // Nothing when the run fails on the layout's start texts (one is no
+    // integer, or a start is missing), after the row of the cells before the
+    // failure: only the run says so.
+    static std::optional<Latin1RecordCut> forLayout(const TColumnLayout &layout, qint32 dataLines,
+                                                    const LineWidths &lineWidths);
+
+    // Cuts the record of lines[0] to lines[count - 1], the lines of it that
+    // exist (1 to dataLines), each at most MaxLineLength long. False when the
+    // record is empty and makes no row. The cells stay valid until the next
+    // cut and while the lines do.
+    bool cut(const QLatin1StringView *lines, qsizetype count);
+    const QLatin1StringView *cells() const { return m_cells.data(); }
+    qsizetype cellCount() const { return qsizetype(m_cells.size()); }
+
+private:
+    Latin1RecordCut() = default;
+    // Sets cell `cell` to record positions [begin, end), trimmed; one that
+    // spans a join is put together later, from m_joined.
+    void addCell(size_t cell, qsizetype begin, qsizetype end);
+    // The segment (line) that record position `at` falls in.
+    qsizetype segmentOf(qsizetype at) const;
+    // Finds where each cell lies in records of `count` lines whose lines but
+    // the last are as long as those of the record at m_lines.
+    void plan(qsizetype count);
+
+    std::vector<qint32> m_starts;
+    int m_columns = 0;
+    std::vector<qint32> m_widths; // of the padded lines
+    // The record being cut: its lines, and where each begins in it (padding
+    // included), one more for its end.
+    const QLatin1StringView *m_lines = nullptr;
+    qsizetype m_lineCount = 0;
+    std::vector<qsizetype> m_offsets;
+    // The cells as planned, for records of m_planCount lines whose lines but
+    // the last are m_planLengths long (and hold text when m_planHasText).
+    struct Planned
+    {
+        qsizetype begin; // record positions, before the record's length clamps them
+        qsizetype end;
+        enum Kind { Empty, InLine, General } kind;
+        qsizetype segment; // InLine: the line
+        qsizetype offset;  // InLine: where that line begins in the record
+    };
+    std::vector<Planned> m_plan;
+    qsizetype m_planCount = 0;
+    std::vector<qsizetype> m_planLengths;
+    bool m_planHasText = false;
+    // Cells that span a join: their index and record positions, then their text.
+    struct Joined
+    {
+        size_t cell;
+        qsizetype begin;
+        qsizetype end;
+    };
+    std::vector<Joined> m_joined;
+    std::vector<char> m_room;
+    std::vector<QLatin1StringView> m_cells;
+};
 
 } // namespace lornet
