@@ -27,6 +27,15 @@ bool isBlankLine(QStringView line)
     return true;
 }
 
+bool isBlankLine(QLatin1StringView line)
+{
+    for (const char c : line) {
+        if (c != ' ' && c != '\t')
+            return false;
+    }
+    return true;
+}
+
 // A line as mail quoting sees it: its quote prefix, each ">" with at most one
 // blank after it (so "> " before a line that starts with blanks takes only one
 // of them), and whether anything but blanks follows.
@@ -182,6 +191,16 @@ RecordTracker::Place RecordTracker::addLine(bool blank, qsizetype length)
     return addRecordLine(blank, length);
 }
 
+void RecordTracker::addUnquotedLines(const QLatin1StringView *lines, qsizetype count)
+{
+    for (qsizetype index = 0; index < count; ++index) {
+        const QLatin1StringView line = lines[index];
+        // Whether a line is blank matters where a record begins, and for lines whose lengths are compared.
+        const bool blank = (m_lineInRecord == 0 || m_measuring) && isBlankLine(line);
+        addRecordLine(blank, line.size());
+    }
+}
+
 void RecordTracker::addUnquotedLines(LineSource &lines, qint64 from, qint64 to)
 {
     for (qint64 index = from; index < to; ++index) {
@@ -240,6 +259,28 @@ void LogDamageInspector::addLine(QStringView line)
     const detail::RecordTracker::Place quotedPlace = m_asQuoted.addLine(quoted.kind != QuotedLine::Text, line.size());
     if (sampling && quotedPlace == detail::RecordTracker::Place::Kept) [[unlikely]]
         m_quotedSample.addLine(line.sliced(quoted.prefixLength));
+}
+
+void LogDamageInspector::addLatin1Line(QLatin1StringView line)
+{
+    if (!m_quoted && m_plain.inRecords() && m_sampleLeft == 0) [[likely]] {
+        m_plain.addUnquotedLines(&line, 1);
+        return;
+    }
+    m_widened.resize(line.size());
+    QChar *const units = m_widened.data();
+    for (qsizetype at = 0; at < line.size(); ++at)
+        units[at] = QChar(char16_t(static_cast<unsigned char>(line[at].toLatin1())));
+    addLine(QStringView(m_widened));
+}
+
+void LogDamageInspector::addLatin1Lines(const QLatin1StringView *lines, qsizetype count)
+{
+    qsizetype index = 0;
+    for (; index < count && (m_quoted || !m_plain.inRecords() || m_sampleLeft > 0); ++index)
+        addLatin1Line(lines[index]);
+    if (index < count)
+        m_plain.addUnquotedLines(lines + index, count - index);
 }
 
 void LogDamageInspector::addLines(LineSource &lines, qint64 from, qint64 to)

@@ -8,7 +8,9 @@
 #include <QRandomGenerator>
 #include <QTest>
 
+#include <algorithm>
 #include <limits>
+#include <vector>
 
 using lornet::DamageFinding;
 using lornet::DamageFindings;
@@ -109,6 +111,24 @@ private:
     qint64 m_failingLine;
 };
 
+// The findings of the lines given as Latin-1 bytes, `chunk` lines at a time.
+DamageFindings latin1Findings(lornet::LineSource &lines, const LogShape &shape, qsizetype chunk)
+{
+    QByteArrayList bytes;
+    for (qint64 index = 0; index < lines.lineCount(); ++index)
+        bytes.append(lines.line(index).toLatin1());
+    const std::vector<QLatin1StringView> views(bytes.cbegin(), bytes.cend());
+    lornet::LogDamageInspector inspector(shape);
+    for (size_t from = 0; from < views.size(); from += size_t(chunk)) {
+        const qsizetype count = qsizetype(std::min(size_t(chunk), views.size() - from));
+        if (chunk == 1)
+            inspector.addLatin1Line(views[from]);
+        else
+            inspector.addLatin1Lines(views.data() + from, count);
+    }
+    return inspector.findings();
+}
+
 // Empty when the text read through a line source gives the findings of one
 // inspector fed every line: a source that holds all its lines (read with one
 // tracker once the text is known unquoted) and one that does not; else the
@@ -125,6 +145,11 @@ QString sourceDiffersFromLineByLine(const QString &text, const LogShape &shape)
             return u"%1: %2; line by line: %3"_s.arg(lines == &whole ? u"whole"_s : u"line by line"_s,
                                                      shown(found).join(u", "_s), shown(expected).join(u", "_s));
         }
+    }
+    for (const qsizetype chunk : {1, 7}) {
+        const DamageFindings found = latin1Findings(whole, shape, chunk);
+        if (found != expected)
+            return u"bytes: %1; line by line: %2"_s.arg(shown(found).join(u", "_s), shown(expected).join(u", "_s));
     }
     return QString();
 }
@@ -453,6 +478,8 @@ void TestLogDamage::longText_data()
     QTest::newRow("blank line between later records")
         << withLinesBefore(log, {lateRecord}) << QStringList{u"between 1"_s};
     QTest::newRow("blank line before the header") << withLinesBefore(log, {0}) << QStringList{u"before 1"_s};
+    QTest::newRow("blank line inside a later record")
+        << withLinesBefore(log, {lateRecord + 1}) << QStringList{u"uneven 19989"_s};
     QTest::newRow("a later line stripped")
         << withLines(log, lateRecord + 1, lateRecord + 2, withoutTrailingBlanks) << QStringList{u"uneven 1"_s};
     // Unquoted, the text's other lines keep their prefix and are longer.
@@ -471,6 +498,8 @@ void TestLogDamage::longText()
     const DamageFindings found = lornet::inspectLogDamage(lines, shape);
     QCOMPARE(shown(found), findings);
     QCOMPARE(found, lornet::inspectLogDamage(text, shape));
+    // Past the first lines, bytes are followed by one tracker alone.
+    QCOMPARE(latin1Findings(lines, shape, 4096), found);
 }
 
 void TestLogDamage::failureOfALine_data()

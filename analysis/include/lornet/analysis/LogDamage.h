@@ -5,6 +5,7 @@
 #include "lornet/analysis/LogFit.h"
 #include "lornet/analysis/LogShape.h"
 
+#include <QLatin1StringView>
 #include <QList>
 #include <QString>
 #include <QStringView>
@@ -85,6 +86,8 @@ public:
     // Follows the source's lines `from` to `to` - 1 as addLine(), a line being
     // blank when it holds only blanks and tabs. Only once inRecords().
     void addUnquotedLines(LineSource &lines, qint64 from, qint64 to);
+    // The same for lines of Latin-1 text.
+    void addUnquotedLines(const QLatin1StringView *lines, qsizetype count);
 
 private:
     Place addRecordLine(bool blank, qsizetype length);
@@ -127,6 +130,10 @@ public:
     explicit LogDamageInspector(const LogShape &shape);
 
     void addLine(QStringView line);
+    // The same for a line of Latin-1 text, such as an ASCII line of a file:
+    // widened only while more than the tracker of record lines follows it.
+    void addLatin1Line(QLatin1StringView line);
+    void addLatin1Lines(const QLatin1StringView *lines, qsizetype count);
     // Lines `from` to `to` - 1 of the source, as addLine() one by one; once
     // the text is known not to be quoted and the sample is taken, only the
     // tracker of record lines follows them.
@@ -163,6 +170,7 @@ private:
     qint64 m_quotedLines = 0;
     detail::RecordTracker m_plain;
     detail::RecordTracker m_asQuoted;
+    QString m_widened; // the Latin-1 line being looked at as text
 };
 
 // Repairs, line by line, the damage that an inspection of the same text with
