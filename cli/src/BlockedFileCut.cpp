@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFuture>
+#include <QLatin1StringView>
 #include <QList>
 #include <QThread>
 #include <QtAlgorithms>
@@ -39,10 +40,11 @@ namespace {
 // A block of whole lines of the file, as read and then as a worker found its lines.
 struct TextBlock
 {
-    qint64 byteOffset = 0; // where the bytes begin in the file
-    qint64 byteSize = 0;   // how many to read
-    bool ascii = false;    // every byte is ASCII: the lines below are set
-    QString text;          // the bytes as UTF-16, breaks included
+    qint64 byteOffset = 0;         // where the bytes begin in the file
+    qint64 byteSize = 0;           // how many to read
+    bool ascii = false;            // every byte is ASCII: the lines below are set
+    std::unique_ptr<char[]> bytes; // the bytes read, breaks included
+    qint64 capacity = 0;           // room at `bytes`
     std::vector<LineBlock::Span> lines;
     qint64 firstLine = 0;  // set once the blocks before it are taken
     bool finished = true;  // under the workers' lock
@@ -50,62 +52,81 @@ struct TextBlock
     std::exception_ptr failure;
 
     qint64 endLine() const { return firstLine + qint64(lines.size()); }
-    QStringView line(qint64 index) const
+    QLatin1StringView line(qint64 index) const
     {
         const LineBlock::Span span = lines[size_t(index - firstLine)];
-        return QStringView(text).sliced(span.start, span.length);
+        return QLatin1StringView(bytes.get() + span.start, span.length);
     }
 };
 
 using Blocks = std::vector<std::shared_ptr<const TextBlock>>;
 
-// Finds the lines of `size` bytes, widens them into `text` (room for `size`
-// units) and tells whether they are all ASCII, in one pass. The bytes may lie
-// in the second half of the text's own room (data == text + size units): each
-// unit is written only after the bytes it could cover are read. A line ends at CR
-// LF, a lone CR or a lone LF, as the decoder reads them; the bytes end after a
-// break unless they are the last of the file. When a byte is not ASCII, the
-// lines and the text are of no use.
-bool findAsciiLines(const char *data, qsizetype size, char16_t *text, std::vector<LineBlock::Span> &lines)
+// Finds the lines of `size` bytes and tells whether they are all ASCII, in
+// one pass. A line ends at CR LF, a lone CR or a lone LF, as the decoder reads
+// them; the bytes end after a break unless they are the last of the file.
+// When a byte is not ASCII, the lines are of no use.
+bool findAsciiLines(const char *data, qsizetype size, std::vector<LineBlock::Span> &lines)
 {
     qsizetype start = 0;
-    const auto breakAt = [&](qsizetype at) {
-        if (at < start)
-            return; // the LF of a CR LF
-        lines.push_back({start, qMin(at - start, MaxLineLength)});
-        start = data[at] == '\r' && at + 1 < size && data[at + 1] == '\n' ? at + 2 : at + 1;
+    const auto lineEndsAt = [&](qsizetype end, qsizetype next) {
+        lines.push_back({start, qMin(end - start, MaxLineLength)});
+        start = next;
     };
     qsizetype at = 0;
     bool ascii = true;
 #ifdef LORNET_SSE2
+    // Sixty-four bytes at a time: a line ends at every LF (before the CR of a
+    // CR LF) and at every CR that no LF follows.
     __m128i seen = _mm_setzero_si128();
-    const __m128i zero = _mm_setzero_si128();
-    for (; at + 16 <= size; at += 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + at));
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    const auto load = [&](qsizetype from) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + from));
         seen = _mm_or_si128(seen, bytes);
-        quint32 breaks = quint32(_mm_movemask_epi8(
-            _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n')))));
-        for (; breaks != 0; breaks &= breaks - 1)
-            breakAt(at + qCountTrailingZeroBits(breaks));
-        // Stored after the breaks are found: a break's next byte is read first.
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(text + at), _mm_unpacklo_epi8(bytes, zero));
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(text + at + 8), _mm_unpackhi_epi8(bytes, zero));
+        return bytes;
+    };
+    const auto maskOf = [](__m128i a, __m128i b, __m128i c, __m128i d, __m128i of) {
+        return quint64(quint32(_mm_movemask_epi8(_mm_cmpeq_epi8(a, of))))
+            | quint64(quint32(_mm_movemask_epi8(_mm_cmpeq_epi8(b, of)))) << 16
+            | quint64(quint32(_mm_movemask_epi8(_mm_cmpeq_epi8(c, of)))) << 32
+            | quint64(quint32(_mm_movemask_epi8(_mm_cmpeq_epi8(d, of)))) << 48;
+    };
+    quint64 crBefore = 0; // the byte before these 64 is a CR
+    // The byte after each 64 is read too: the loop stops short of the last byte.
+    for (; at + 64 < size; at += 64) {
+        const __m128i a = load(at);
+        const __m128i b = load(at + 16);
+        const __m128i c = load(at + 32);
+        const __m128i d = load(at + 48);
+        const quint64 crs = maskOf(a, b, c, d, cr);
+        const quint64 lfs = maskOf(a, b, c, d, lf);
+        const quint64 lfAfterCr = lfs & ((crs << 1) | crBefore);
+        crBefore = crs >> 63;
+        const quint64 crBeforeLf = crs & ((lfs >> 1) | quint64(data[at + 64] == '\n') << 63);
+        for (quint64 breaks = lfs | (crs & ~crBeforeLf); breaks != 0; breaks &= breaks - 1) {
+            const int bit = qCountTrailingZeroBits(breaks);
+            const qsizetype where = at + bit;
+            lineEndsAt(where - qsizetype(lfAfterCr >> bit & 1), where + 1);
+        }
     }
     ascii = _mm_movemask_epi8(seen) == 0;
 #endif
     for (; at < size; ++at) {
         const auto byte = static_cast<unsigned char>(data[at]);
         ascii = ascii && byte < 0x80;
-        text[at] = byte;
-        if (byte == '\r' || byte == '\n')
-            breakAt(at);
+        if (byte == '\n')
+            lineEndsAt(at > 0 && data[at - 1] == '\r' ? at - 1 : at, at + 1);
+        else if (byte == '\r' && !(at + 1 < size && data[at + 1] == '\n'))
+            lineEndsAt(at, at + 1);
     }
     if (start < size)
         lines.push_back({start, qMin(size - start, MaxLineLength)}); // the last line, without a break
     return ascii;
 }
 
-// Lines [first, end) of the file out of the blocks that hold them, as a run's lines 0 to end - first - 1.
+// Lines [first, end) of the file out of the blocks that hold them, as a
+// run's lines 0 to end - first - 1: as bytes, or widened to UTF-16 one line
+// at a time for a run that reads text.
 class BlockLines final : public LineSource
 {
 public:
@@ -119,16 +140,38 @@ public:
     bool holdsAllLines() const override { return true; }
     QStringView line(qint64 index) override
     {
+        const QLatin1StringView bytes = latin1Line(index);
+        m_widened.resize(bytes.size());
+        widen(bytes.data(), bytes.size(), reinterpret_cast<char16_t *>(m_widened.data()));
+        return m_widened;
+    }
+    QLatin1StringView latin1Line(qint64 index)
+    {
         const qint64 at = m_first + index;
         if (at >= m_blockFirst && at < m_blockEnd) [[likely]] {
             const LineBlock::Span span = m_spans[at - m_blockFirst];
-            return QStringView(m_text + span.start, span.length);
+            return QLatin1StringView(m_bytes + span.start, span.length);
         }
         return lineInAnotherBlock(index);
     }
 
 private:
-    QStringView lineInAnotherBlock(qint64 index)
+    static void widen(const char *bytes, qsizetype size, char16_t *units)
+    {
+        qsizetype at = 0;
+#ifdef LORNET_SSE2
+        const __m128i zero = _mm_setzero_si128();
+        for (; at + 16 <= size; at += 16) {
+            const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes + at));
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(units + at), _mm_unpacklo_epi8(chunk, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(units + at + 8), _mm_unpackhi_epi8(chunk, zero));
+        }
+#endif
+        for (; at < size; ++at)
+            units[at] = static_cast<unsigned char>(bytes[at]);
+    }
+
+    QLatin1StringView lineInAnotherBlock(qint64 index)
     {
         const qint64 at = m_first + index;
         if (index < 0 || at >= m_end)
@@ -141,7 +184,7 @@ private:
         m_blockFirst = block.firstLine;
         m_blockEnd = std::min(block.endLine(), m_end);
         m_spans = block.lines.data();
-        m_text = reinterpret_cast<const char16_t *>(block.text.constData());
+        m_bytes = block.bytes.get();
         return block.line(at);
     }
 
@@ -153,7 +196,8 @@ private:
     qint64 m_blockFirst = 0;
     qint64 m_blockEnd = 0;
     const LineBlock::Span *m_spans = nullptr;
-    const char16_t *m_text = nullptr;
+    const char *m_bytes = nullptr;
+    QString m_widened; // the line handed out last as text
 };
 
 // Where a worker's writer puts a batch's rows. The writer holds them until
@@ -197,6 +241,9 @@ struct RecordBatch
     BatchSink rows;
     std::unique_ptr<CutRows> cutRows; // writes into `rows`
     AnalysisRun run;
+    // Rows written as they are: the records are cut from their bytes.
+    std::optional<Latin1RecordCut> byteCut;
+    std::vector<QLatin1StringView> recordLines;
     bool finished = true; // under the workers' lock
     std::exception_ptr failure;
 };
@@ -520,18 +567,14 @@ private:
         TextBlock *const target = block.get();
         m_workers.post(block->finished, [this, target] {
             try {
-                // The bytes are read into the second half of the text's room
-                // and widened into it from the front, so a block needs no
-                // room of its own for them.
-                QString &text = target->text;
-                text.resize(target->byteSize);
-                auto *const units = reinterpret_cast<char16_t *>(text.data());
-                char *const bytes = reinterpret_cast<char *>(units) + target->byteSize;
+                if (target->capacity < target->byteSize) {
+                    target->bytes = std::make_unique_for_overwrite<char[]>(size_t(target->byteSize));
+                    target->capacity = target->byteSize;
+                }
                 // At the end of the file the last block may be shorter than asked.
-                const qint64 got = readAt(bytes, target->byteSize, target->byteOffset);
+                const qint64 got = readAt(target->bytes.get(), target->byteSize, target->byteOffset);
                 target->lines.clear();
-                target->ascii = findAsciiLines(bytes, got, units, target->lines);
-                text.resize(got);
+                target->ascii = findAsciiLines(target->bytes.get(), got, target->lines);
             } catch (...) {
                 target->failure = std::current_exception();
             }
@@ -588,8 +631,18 @@ private:
         m_lineEnd = block->endLine();
         m_inspection.post(block->inspected, [this, block] {
             try {
-                BlockLines lines({block}, block->firstLine, block->endLine());
-                m_inspector.addLines(lines, 0, lines.lineCount());
+                // The lines as views, a few hundred at a time.
+                constexpr qsizetype Chunk = 256;
+                QLatin1StringView views[Chunk];
+                const qsizetype count = qsizetype(block->lines.size());
+                for (qsizetype from = 0; from < count; from += Chunk) {
+                    const qsizetype size = std::min(Chunk, count - from);
+                    for (qsizetype line = 0; line < size; ++line) {
+                        const LineBlock::Span span = block->lines[size_t(from + line)];
+                        views[line] = QLatin1StringView(block->bytes.get() + span.start, span.length);
+                    }
+                    m_inspector.addLatin1Lines(views, size);
+                }
             } catch (...) {
                 m_inspectionFailure = std::current_exception();
             }
@@ -627,6 +680,9 @@ private:
             if (m_spareBatches.empty()) {
                 batch = std::make_shared<RecordBatch>();
                 batch->cutRows = std::make_unique<CutRows>(m_options, m_settings, batch->rows, false);
+                if (batch->cutRows->plainWriter())
+                    batch->byteCut
+                        = Latin1RecordCut::forLayout(m_settings.layout, qint32(m_shape.dataLines), m_shape.lineWidths);
             } else {
                 batch = std::move(m_spareBatches.back());
                 m_spareBatches.pop_back();
@@ -641,7 +697,10 @@ private:
                 try {
                     BlockLines lines(std::move(target->blocks), target->first, target->end);
                     target->blocks.clear();
-                    runFromFirstLine(target->run, lines, *target->cutRows);
+                    if (target->byteCut)
+                        cutFromBytes(*target, lines);
+                    else
+                        runFromFirstLine(target->run, lines, *target->cutRows);
                 } catch (...) {
                     target->failure = std::current_exception();
                 }
@@ -661,6 +720,28 @@ private:
     {
         run.run({QStringLiteral("0"), m_settings.dataLinesText, m_settings.layout, m_settings.lineWidthsText}, lines,
                 rows.rows());
+    }
+
+    // Cuts the records that begin at the first of `lines` as
+    // runFromFirstLine() does, from their bytes, into rows written as they
+    // are: a record begins at every dataLines-th line but the last, and ends
+    // at the last line there is.
+    void cutFromBytes(RecordBatch &batch, BlockLines &lines) const
+    {
+        Latin1RecordCut &cut = *batch.byteCut;
+        RowWriter &writer = *batch.cutRows->plainWriter();
+        writer.clear();
+        const qint64 dataLines = m_shape.dataLines;
+        const qint64 count = lines.lineCount();
+        batch.recordLines.resize(size_t(dataLines));
+        QLatin1StringView *const recordLines = batch.recordLines.data();
+        for (qint64 first = 0; first < count - 1; first += dataLines) {
+            const qint64 end = std::min(first + dataLines, count);
+            for (qint64 line = first; line < end; ++line)
+                recordLines[line - first] = lines.latin1Line(line);
+            if (cut.cut(recordLines, end - first))
+                writer.addLatin1Row(cut.cells(), cut.cellCount());
+        }
     }
 
     // Writes the rows of the batches cut, in order; with `wait`, of all.

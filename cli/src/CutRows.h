@@ -29,6 +29,9 @@ public:
     CutRows &operator=(const CutRows &) = delete;
 
     RowSink &rows();
+    // The writer itself when the rows are written as they are (no filter,
+    // no summary), else nothing.
+    RowWriter *plainWriter() { return m_filtering || m_summarizing ? nullptr : m_writer.get(); }
     // Completes the last row and writes what is still held (the summary).
     void finish();
 

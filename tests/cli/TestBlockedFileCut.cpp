@@ -87,6 +87,22 @@ QByteArray withBytesOnLine(QByteArray log, int line, const QByteArray &bytes)
     return log.insert(at, bytes);
 }
 
+// `log` with every line (breaks kept) put through `change`, given the line's number.
+template<typename Change>
+QByteArray withEachLine(const QByteArray &log, Change change)
+{
+    QByteArrayList lines = log.split('\n');
+    for (qsizetype line = 0; line < lines.size(); ++line) {
+        const bool cr = lines[line].endsWith('\r');
+        if (cr)
+            lines[line].chop(1);
+        lines[line] = change(lines[line], line);
+        if (cr)
+            lines[line].append('\r');
+    }
+    return lines.join('\n');
+}
+
 } // namespace
 
 class TestBlockedFileCut : public QObject
@@ -113,6 +129,21 @@ void TestBlockedFileCut::cutsAsTheStreamingCut_data()
     QByteArray mixed = generated(40, lornet::LogLineBreak::CrLf);
     mixed.replace("\r\n     notice", "\r     notice").replace("\r\n     error", "\n     error");
     mixed.insert(mixed.indexOf("\r\n1 ") + 2, "\r\n\n\r\r\n");
+    // Lines whose trailing blanks were stripped, so padding and joins fall in
+    // other places from record to record; some end in tabs or other controls.
+    const QByteArray ragged = withEachLine(crLf, [](QByteArray line, qsizetype number) {
+        line = line.trimmed().prepend(number % 3 == 0 ? "" : "     ");
+        if (number % 7 == 2)
+            line.append("\t\t");
+        if (number % 11 == 5)
+            line.append("\x01 \x1F");
+        if (number % 5 == 1)
+            line.replace(' ', '\t');
+        return line;
+    });
+    // Records whose last line is shorter than the start of the last columns.
+    const QByteArray shortLast
+        = withEachLine(lf, [](QByteArray line, qsizetype number) { return number % 3 == 2 ? line.left(3) : line; });
     QByteArray longLine = generated(20, lornet::LogLineBreak::Lf);
     longLine.insert(longLine.indexOf("\n5 "), QByteArray(5000, 'x'));
 
@@ -130,6 +161,14 @@ void TestBlockedFileCut::cutsAsTheStreamingCut_data()
         {"CR LF across the reads that find a block's end", QByteArray(4095, 'h') + "\r\n" + crLf, {}},
         {"lone CR last in such a read", QByteArray(4095, 'h') + "\r" + lf, {}},
         {"a line of megabytes, streamed", withBytesOnLine(lf, 95, QByteArray(3 * 1024 * 1024, 'w')), {}},
+        {"stripped lines, tabs and trailing controls", ragged, {}},
+        {"stripped lines, tabs and trailing controls, as JSON Lines", ragged, {u"--format=json"_s}},
+        {"stripped lines, tabs and trailing controls, as CSV", ragged, {u"--format=csv"_s}},
+        {"stripped lines, filtered", ragged, {u"--filter=-debug"_s, u"--format=csv"_s}},
+        {"a last line shorter than a start", shortLast, {}},
+        {"columns across joins, one of them past every line",
+         lf,
+         {u"--column=A=3"_s, u"--column=B=60"_s, u"--column=C=160"_s, u"--column=D=900"_s}},
         {"one line a record", crLf, {u"--skip=0"_s, u"--lines=1"_s}},
         {"records of four lines, padded", lf, {u"--lines=4"_s, u"--line-widths=70, 96, 10"_s}},
         {"skip past the last line", crLf, {u"--skip=500"_s}},
