@@ -1,5 +1,7 @@
 #pragma once
 
+#include "lornet/logfile/CompactText.h"
+
 #include <QString>
 
 #include <vector>
@@ -14,7 +16,7 @@ namespace lornet {
 // other, a run of Backspace and a run of Delete each become one step, until
 // the editor ends the run (the caret moved, an undo). Removing a line break
 // is always a step of its own. A step that replaced the whole text keeps
-// both texts whole; they are the store's own strings, shared, not copies.
+// both texts whole; the one it replaced is the store's own, shared, not a copy.
 class EditHistory final
 {
 public:
@@ -30,8 +32,12 @@ public:
         qsizetype anchorBefore = 0;
         qsizetype positionBefore = 0;
         Kind kind = Kind::Other;
-        // Replaced the whole text: `removed` and `inserted` are whole texts with any breaks.
+        // Replaced the whole text: `inserted` is the whole new text with any
+        // breaks, and the old one is `wholeRemoved` (`removed` stays empty).
         bool wholeText = false;
+        // The text a whole-text step replaced, as the store kept it (one byte
+        // a character when it was), shared with the store, not copied.
+        CompactText wholeRemoved;
     };
 
     // Records an edit before the editor makes it, so that the steps that

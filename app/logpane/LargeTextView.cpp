@@ -159,8 +159,8 @@ void LargeTextView::edit(qsizetype from, qsizetype to, const QString &inserted, 
         return;
     // Replacing everything copies nothing: the undo step keeps the old text itself.
     const bool wholeText = from == 0 && to == m_lines.documentLength();
-    m_history.record({from, wholeText ? m_lines.text() : m_lines.plainTextBetween(from, to), inserted, m_anchor,
-                      m_position, kind, wholeText});
+    m_history.record({from, wholeText ? QString() : m_lines.plainTextBetween(from, to), inserted, m_anchor, m_position,
+                      kind, wholeText, wholeText ? m_lines.compactText() : CompactText()});
     const qsizetype caret = from + inserted.size();
     changeText({from, to - from, inserted, wholeText}, caret, caret);
 }
@@ -168,8 +168,9 @@ void LargeTextView::edit(qsizetype from, qsizetype to, const QString &inserted, 
 void LargeTextView::undo()
 {
     if (const EditHistory::Step *step = m_history.undo())
-        changeText({step->position, step->inserted.size(), step->removed, step->wholeText}, step->anchorBefore,
-                   step->positionBefore);
+        changeText({step->position, step->inserted.size(), step->removed, step->wholeText,
+                    step->wholeText ? std::optional(step->wholeRemoved) : std::nullopt},
+                   step->anchorBefore, step->positionBefore);
 }
 
 void LargeTextView::redo()
@@ -184,7 +185,7 @@ void LargeTextView::changeText(const Change &change, qsizetype anchor, qsizetype
 {
     const bool hadSelection = hasSelectedText();
     if (change.wholeText)
-        applyWholeText(change.inserted);
+        applyWholeText(change.wholeInserted ? *change.wholeInserted : CompactText(change.inserted));
     else
         applyReplacement(change.position, change.removed, change.inserted);
     m_anchor = anchor;
@@ -217,9 +218,12 @@ void LargeTextView::applyReplacement(qsizetype position, qsizetype removed, cons
     updateScrollBars();
 }
 
-void LargeTextView::applyWholeText(const QString &text)
+void LargeTextView::applyWholeText(const CompactText &text)
 {
-    m_lines.setPlainText(text);
+    if (text.isLatin1())
+        m_lines.setCompactText(text);
+    else
+        m_lines.setPlainText(text.wide());
     m_widest = 0;
     trackWidth(m_lines.longestParagraph());
     updateScrollBars();

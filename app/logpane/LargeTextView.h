@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 class QTextLayout;
 
@@ -105,6 +106,8 @@ private:
         qsizetype removed;
         QString inserted;
         bool wholeText;
+        // For a whole text taken back: the text as the store kept it, in place of `inserted`.
+        std::optional<CompactText> wholeInserted = std::nullopt;
     };
 
     // Replaces document characters [from, to) by `inserted` (LF breaks) as one
@@ -114,7 +117,7 @@ private:
     // selection from `anchor` to `position`, the caret in sight, changed().
     void changeText(const Change &change, qsizetype anchor, qsizetype position);
     void applyReplacement(qsizetype position, qsizetype removed, const QString &inserted);
-    void applyWholeText(const QString &text);
+    void applyWholeText(const CompactText &text);
     void moveCaret(qsizetype position, bool keepAnchor);
     bool handleMoveKey(QKeyEvent *event);
     bool handleEditKey(QKeyEvent *event);

@@ -56,6 +56,7 @@ private slots:
     void saveWritesTheLoadedBytes_data();
     void saveWritesTheLoadedBytes();
     void switchesBetweenSmallAndLarge();
+    void undoesAReplacementOfALoadedText();
     void droppedFilesOpen();
 
 private:
@@ -558,6 +559,7 @@ void TestLargeTextView::saveWritesTheLoadedBytes_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::newRow("Windows-1252") << QByteArray("caf\xE9 \x80\r\nx\ty\r\n");
+    QTest::newRow("Windows-1252 that fits one byte a character") << QByteArray("caf\xE9 \xFF\r\nx\ty\r\n");
     QTest::newRow("UTF-8 with a mark") << QByteArray("\xEF\xBB\xBF\xCE\xA9 \xE2\x80\xA8 line\r\nnext");
     QTest::newRow("UTF-16 LE") << QByteArray("\xFF\xFE"
                                              "a\0\r\0\n\0\x3A\x04",
@@ -588,6 +590,39 @@ void TestLargeTextView::saveWritesTheLoadedBytes()
     QFile written(saved);
     QVERIFY(written.open(QIODevice::ReadOnly));
     QCOMPARE(written.readAll(), bytes);
+}
+
+void TestLargeTextView::undoesAReplacementOfALoadedText()
+{
+    // A loaded text that fits one byte a character is kept so; replacing it
+    // whole and undoing that gives it back as it was kept, not a copy.
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString opened = folder.filePath(u"opened.txt"_s);
+    QFile file(opened);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("caf\xE9\r\nline two\r\n");
+    file.close();
+    lornet::LogPane *pane = m_fixture.pane();
+    pane->setLargeTextThreshold(TinyThreshold);
+    m_fixture.window().openLogFiles({opened});
+    QVERIFY(pane->largeTextView());
+    const lornet::CompactText loaded = pane->compactText();
+    QVERIFY(loaded.isLatin1());
+    pane->largeTextView()->setFocus();
+    press(u"replace:new \u20AC"_s);
+    QCOMPARE(pane->text(), u"new \u20AC"_s);
+    QVERIFY(!pane->compactText().isLatin1());
+    press(u"^Z"_s);
+    QCOMPARE(pane->text(), u"caf\u00E9\r\nline two\r\n"_s);
+    QVERIFY(pane->compactText().isLatin1());
+    QCOMPARE(pane->compactText().latin1().constData(), loaded.latin1().constData());
+    QCOMPARE(pane->lineCount(), 2);
+    press(u"^Y"_s);
+    QCOMPARE(pane->text(), u"new \u20AC"_s);
+    press(u"^Z"_s);
+    press(u"type:x"_s);
+    QCOMPARE(pane->text(), u"xcaf\u00E9\r\nline two\r\n"_s);
 }
 
 void TestLargeTextView::switchesBetweenSmallAndLarge()
