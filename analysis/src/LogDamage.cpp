@@ -201,6 +201,27 @@ void RecordTracker::addUnquotedLines(const QLatin1StringView *lines, qsizetype c
     }
 }
 
+void RecordTracker::addLinesBlankAt(qsizetype count, const qsizetype *blank, qsizetype blankCount)
+{
+    // Lines that are not blank matter only where a record begins, and only the first of a run of them.
+    const auto addTextLines = [this](qsizetype lines) {
+        if (lines == 0)
+            return;
+        if (m_lineInRecord == 0) {
+            m_blankBetweenRecords += m_pendingBlank;
+            m_pendingBlank = 0;
+        }
+        m_lineInRecord = (m_lineInRecord + lines) % m_dataLines;
+    };
+    qsizetype at = 0;
+    for (qsizetype index = 0; index < blankCount; ++index) {
+        addTextLines(blank[index] - at);
+        addRecordLine(true, 0);
+        at = blank[index] + 1;
+    }
+    addTextLines(count - at);
+}
+
 void RecordTracker::addUnquotedLines(LineSource &lines, qint64 from, qint64 to)
 {
     for (qint64 index = from; index < to; ++index) {

@@ -46,9 +46,10 @@ struct TextBlock
     std::unique_ptr<char[]> bytes; // the bytes read, breaks included
     qint64 capacity = 0;           // room at `bytes`
     std::vector<LineBlock::Span> lines;
-    qint64 firstLine = 0;  // set once the blocks before it are taken
-    bool finished = true;  // under the workers' lock
-    bool inspected = true; // under the inspection's lock
+    std::vector<qsizetype> blankLines; // those of blanks and tabs alone (or none), by index in the block
+    qint64 firstLine = 0;              // set once the blocks before it are taken
+    bool finished = true;              // under the workers' lock
+    bool inspected = true;             // under the inspection's lock
     std::exception_ptr failure;
 
     qint64 endLine() const { return firstLine + qint64(lines.size()); }
@@ -122,6 +123,23 @@ bool findAsciiLines(const char *data, qsizetype size, std::vector<LineBlock::Spa
     if (start < size)
         lines.push_back({start, qMin(size - start, MaxLineLength)}); // the last line, without a break
     return ascii;
+}
+
+// Notes which lines of the block hold nothing but blanks and tabs, for the
+// damage inspector.
+void findBlankLines(TextBlock &block)
+{
+    block.blankLines.clear();
+    const char *const bytes = block.bytes.get();
+    for (size_t line = 0; line < block.lines.size(); ++line) {
+        const LineBlock::Span span = block.lines[line];
+        const char *at = bytes + span.start;
+        const char *const end = at + span.length;
+        while (at < end && (*at == ' ' || *at == '\t'))
+            ++at;
+        if (at == end)
+            block.blankLines.push_back(qsizetype(line));
+    }
 }
 
 // Lines [first, end) of the file out of the blocks that hold them, as a
@@ -575,6 +593,7 @@ private:
                 const qint64 got = readAt(target->bytes.get(), target->byteSize, target->byteOffset);
                 target->lines.clear();
                 target->ascii = findAsciiLines(target->bytes.get(), got, target->lines);
+                findBlankLines(*target);
             } catch (...) {
                 target->failure = std::current_exception();
             }
@@ -623,12 +642,9 @@ private:
         m_decoding.clear();
     }
 
-    // Numbers the block's lines, shows them to the inspector and hands on the
-    // records that are complete with a line after them.
-    void take(const std::shared_ptr<TextBlock> &block)
+    // Has the inspection's thread show the block's lines to the inspector, one by one.
+    void inspectLineByLine(const std::shared_ptr<TextBlock> &block)
     {
-        block->firstLine = m_lineEnd;
-        m_lineEnd = block->endLine();
         m_inspection.post(block->inspected, [this, block] {
             try {
                 // The lines as views, a few hundred at a time.
@@ -648,6 +664,26 @@ private:
             }
         });
         m_lastInspected = block;
+    }
+
+    // Numbers the block's lines, shows them to the inspector and hands on the
+    // records that are complete with a line after them.
+    void take(const std::shared_ptr<TextBlock> &block)
+    {
+        block->firstLine = m_lineEnd;
+        m_lineEnd = block->endLine();
+        // Once only where the blank lines are matters to the inspector, it
+        // follows them here, at no cost for the other lines; until then on
+        // its own thread, line by line.
+        if (!m_inspectorFollowsBlankLines && m_lastInspected && m_inspection.isFinished(m_lastInspected->inspected)
+            && !m_inspectionFailure)
+            m_inspectorFollowsBlankLines = m_inspector.followsBlankLinesOnly();
+        if (m_inspectorFollowsBlankLines) {
+            m_inspector.addLinesBlankAt(qsizetype(block->lines.size()), block->blankLines.data(),
+                                        qsizetype(block->blankLines.size()));
+        } else {
+            inspectLineByLine(block);
+        }
         m_held.push_back(block);
         // Whole records whose last line has a line after it, so the run
         // goes on past them as it would through the whole file.
@@ -823,7 +859,8 @@ private:
     Workers m_inspection{1};
     std::shared_ptr<TextBlock> m_lastInspected;
     std::exception_ptr m_inspectionFailure;
-    Workers m_workers; // last: taken down first, once no job is left
+    bool m_inspectorFollowsBlankLines = false; // on this thread, from their lists
+    Workers m_workers;                         // last: taken down first, once no job is left
 };
 
 } // namespace

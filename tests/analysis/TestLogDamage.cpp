@@ -111,8 +111,10 @@ private:
     qint64 m_failingLine;
 };
 
-// The findings of the lines given as Latin-1 bytes, `chunk` lines at a time.
-DamageFindings latin1Findings(lornet::LineSource &lines, const LogShape &shape, qsizetype chunk)
+// The findings of the lines given as Latin-1 bytes, `chunk` lines at a time;
+// with `blankLists`, as where their blank lines are once only that matters.
+DamageFindings latin1Findings(lornet::LineSource &lines, const LogShape &shape, qsizetype chunk,
+                              bool blankLists = false)
 {
     QByteArrayList bytes;
     for (qint64 index = 0; index < lines.lineCount(); ++index)
@@ -121,10 +123,19 @@ DamageFindings latin1Findings(lornet::LineSource &lines, const LogShape &shape, 
     lornet::LogDamageInspector inspector(shape);
     for (size_t from = 0; from < views.size(); from += size_t(chunk)) {
         const qsizetype count = qsizetype(std::min(size_t(chunk), views.size() - from));
-        if (chunk == 1)
+        if (blankLists && inspector.followsBlankLinesOnly()) {
+            std::vector<qsizetype> blank;
+            for (qsizetype line = 0; line < count; ++line) {
+                const QLatin1StringView text = views[from + size_t(line)];
+                if (std::all_of(text.begin(), text.end(), [](char c) { return c == ' ' || c == '\t'; }))
+                    blank.push_back(line);
+            }
+            inspector.addLinesBlankAt(count, blank.data(), qsizetype(blank.size()));
+        } else if (chunk == 1) {
             inspector.addLatin1Line(views[from]);
-        else
+        } else {
             inspector.addLatin1Lines(views.data() + from, count);
+        }
     }
     return inspector.findings();
 }
@@ -146,8 +157,8 @@ QString sourceDiffersFromLineByLine(const QString &text, const LogShape &shape)
                                                      shown(found).join(u", "_s), shown(expected).join(u", "_s));
         }
     }
-    for (const qsizetype chunk : {1, 7}) {
-        const DamageFindings found = latin1Findings(whole, shape, chunk);
+    for (const auto &[chunk, blankLists] : {std::pair{1, false}, std::pair{7, false}, std::pair{7, true}}) {
+        const DamageFindings found = latin1Findings(whole, shape, chunk, blankLists);
         if (found != expected)
             return u"bytes: %1; line by line: %2"_s.arg(shown(found).join(u", "_s), shown(expected).join(u", "_s));
     }
@@ -500,6 +511,10 @@ void TestLogDamage::longText()
     QCOMPARE(found, lornet::inspectLogDamage(text, shape));
     // Past the first lines, bytes are followed by one tracker alone.
     QCOMPARE(latin1Findings(lines, shape, 4096), found);
+    for (const QString &widths : {QString(), u"70, 96"_s}) {
+        const LogShape widthsShape = shapeOf(3, 3, widths);
+        QCOMPARE(latin1Findings(lines, widthsShape, 1000, true), lornet::inspectLogDamage(lines, widthsShape));
+    }
 }
 
 void TestLogDamage::failureOfALine_data()

@@ -144,6 +144,12 @@ void TestBlockedFileCut::cutsAsTheStreamingCut_data()
     // Records whose last line is shorter than the start of the last columns.
     const QByteArray shortLast
         = withEachLine(lf, [](QByteArray line, qsizetype number) { return number % 3 == 2 ? line.left(3) : line; });
+    // Past the first few thousand lines the inspector follows only where blank lines are.
+    QByteArray lateBlankLines = generated(1500, lornet::LogLineBreak::CrLf);
+    for (const char *record : {"\r\n1400 ", "\r\n1200 "})
+        lateBlankLines.insert(lateBlankLines.indexOf(record) + 2, "\r\n \t\r\n");
+    lateBlankLines.insert(lateBlankLines.indexOf("\r\n1300 ") + 2, "\r\n");
+    lateBlankLines.insert(lateBlankLines.indexOf("\r\n1100 ") + 5, "\r\n");
     QByteArray longLine = generated(20, lornet::LogLineBreak::Lf);
     longLine.insert(longLine.indexOf("\n5 "), QByteArray(5000, 'x'));
 
@@ -166,6 +172,8 @@ void TestBlockedFileCut::cutsAsTheStreamingCut_data()
         {"stripped lines, tabs and trailing controls, as CSV", ragged, {u"--format=csv"_s}},
         {"stripped lines, filtered", ragged, {u"--filter=-debug"_s, u"--format=csv"_s}},
         {"a last line shorter than a start", shortLast, {}},
+        {"blank lines between and inside late records", lateBlankLines, {}},
+        {"blank lines between and inside late records, no widths", lateBlankLines, {u"--line-widths="_s}},
         {"columns across joins, one of them past every line",
          lf,
          {u"--column=A=3"_s, u"--column=B=60"_s, u"--column=C=160"_s, u"--column=D=900"_s}},

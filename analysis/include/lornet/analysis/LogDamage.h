@@ -88,6 +88,12 @@ public:
     void addUnquotedLines(LineSource &lines, qint64 from, qint64 to);
     // The same for lines of Latin-1 text.
     void addUnquotedLines(const QLatin1StringView *lines, qsizetype count);
+    // Whether no line's length is compared: then only blank lines matter.
+    bool measuresNoLengths() const { return !m_measuring; }
+    // Follows `count` lines as addUnquotedLines(), of which only those at
+    // `blank` (ascending, `blankCount` of them) are blank. Only once
+    // inRecords() and while measuresNoLengths().
+    void addLinesBlankAt(qsizetype count, const qsizetype *blank, qsizetype blankCount);
 
 private:
     Place addRecordLine(bool blank, qsizetype length);
@@ -134,6 +140,20 @@ public:
     // widened only while more than the tracker of record lines follows it.
     void addLatin1Line(QLatin1StringView line);
     void addLatin1Lines(const QLatin1StringView *lines, qsizetype count);
+    // Whether addLinesBlankAt() may follow the lines from here on: the text is
+    // known not to be quoted, the sample is taken, and no line's length is
+    // compared, so only where the blank lines are matters. Stays so.
+    bool followsBlankLinesOnly() const
+    {
+        return !m_quoted && m_plain.inRecords() && m_sampleLeft == 0 && m_plain.measuresNoLengths();
+    }
+    // `count` lines of which only those at `blank` (ascending, `blankCount`
+    // of them) are blank (empty, or blanks and tabs alone). Only while
+    // followsBlankLinesOnly().
+    void addLinesBlankAt(qsizetype count, const qsizetype *blank, qsizetype blankCount)
+    {
+        m_plain.addLinesBlankAt(count, blank, blankCount);
+    }
     // Lines `from` to `to` - 1 of the source, as addLine() one by one; once
     // the text is known not to be quoted and the sample is taken, only the
     // tracker of record lines follows them.
