@@ -3,6 +3,9 @@
 #include "lornet/answers/ShownRows.h"
 #include "lornet/answers/SortKey.h"
 #include "lornet/answers/ValueKind.h"
+#include "lornet/simd/Latin1.h"
+
+#include "BytesWord.h"
 
 #include <QHash>
 
@@ -35,10 +38,11 @@ qint64 floorDivide(qint64 value, qint64 divisor)
 }
 
 // The number of `digits` decimal digits at `at`, or -1.
-int digitsAt(CellText text, qsizetype at, int digits)
+template<typename Char>
+int digitsAt(std::span<const Char> text, size_t at, int digits)
 {
     int value = 0;
-    for (qsizetype i = at; i < at + digits; ++i) {
+    for (size_t i = at; i < at + size_t(digits); ++i) {
         const char16_t c = text[i];
         if (c < u'0' || c > u'9')
             return -1;
@@ -56,29 +60,31 @@ CellText withoutBlanks(CellText text, qsizetype expectedSize)
 // Days from 1970-01-01 of a date yyyy-MM-dd.
 std::optional<qint64> dayOf(CellText date)
 {
-    date = withoutBlanks(date, 10);
-    if (date.size() != 10 || date[4] != u'-' || date[7] != u'-')
-        return std::nullopt;
-    const int year = digitsAt(date, 0, 4);
-    const int month = digitsAt(date, 5, 2);
-    const int day = digitsAt(date, 8, 2);
-    if (year < 1 || !QDate::isValid(year, month, day))
-        return std::nullopt;
-    return QDate(year, month, day).toJulianDay() - EpochJulianDay;
+    return withoutBlanks(date, 10).visit([](auto units) -> std::optional<qint64> {
+        if (units.size() != 10 || units[4] != u'-' || units[7] != u'-')
+            return std::nullopt;
+        const int year = digitsAt(units, 0, 4);
+        const int month = digitsAt(units, 5, 2);
+        const int day = digitsAt(units, 8, 2);
+        if (year < 1 || !QDate::isValid(year, month, day))
+            return std::nullopt;
+        return QDate(year, month, day).toJulianDay() - EpochJulianDay;
+    });
 }
 
 // Seconds from midnight of a time HH:mm:ss.
 std::optional<int> secondOfDay(CellText time)
 {
-    time = withoutBlanks(time, 8);
-    if (time.size() != 8 || time[2] != u':' || time[5] != u':')
-        return std::nullopt;
-    const int hours = digitsAt(time, 0, 2);
-    const int minutes = digitsAt(time, 3, 2);
-    const int seconds = digitsAt(time, 6, 2);
-    if (hours < 0 || hours > 23 || minutes < 0 || minutes > 59 || seconds < 0 || seconds > 59)
-        return std::nullopt;
-    return hours * 3600 + minutes * 60 + seconds;
+    return withoutBlanks(time, 8).visit([](auto units) -> std::optional<int> {
+        if (units.size() != 8 || units[2] != u':' || units[5] != u':')
+            return std::nullopt;
+        const int hours = digitsAt(units, 0, 2);
+        const int minutes = digitsAt(units, 3, 2);
+        const int seconds = digitsAt(units, 6, 2);
+        if (hours < 0 || hours > 23 || minutes < 0 || minutes > 59 || seconds < 0 || seconds > 59)
+            return std::nullopt;
+        return hours * 3600 + minutes * 60 + seconds;
+    });
 }
 
 QString dayText(qint64 start)
@@ -217,26 +223,10 @@ SortKey addressGroupKey(SummaryGrouping grouping, const AddressGroup &group)
     return key;
 }
 
-// Four code units in one word, the first in the low bits.
-inline quint64 unitsWord(const char16_t *units)
-{
-    return quint64(units[0]) | quint64(units[1]) << 16 | quint64(units[2]) << 32 | quint64(units[3]) << 48;
-}
-inline quint64 unitsWord(const uchar *bytes)
-{
-    quint32 four;
-    std::memcpy(&four, bytes, sizeof four);
-    // Byte i to bits 16 i.
-    quint64 word = four;
-    word = (word | word << 16) & 0x0000FFFF0000FFFFull;
-    return (word | word << 8) & 0x00FF00FF00FF00FFull;
-}
-
-// A hash of a text's code units, eight at a time in two independent lanes,
-// mixed as in MurmurHash3's finaliser: the same for the same units in
-// either form.
+// A hash of a text's units, all below U+0100, one byte each: sixteen at a
+// time in two independent lanes, mixed as in MurmurHash3's finaliser.
 template<typename Char>
-quint32 unitsHash(std::span<const Char> text)
+quint32 bytesHash(const Char *at, qsizetype left)
 {
     const auto mix = [](quint64 h) {
         h ^= h >> 33;
@@ -249,24 +239,58 @@ quint32 unitsHash(std::span<const Char> text)
         lane = (lane ^ word) * 0x9E3779B97F4A7C15ull;
         return (lane << 29) | (lane >> 35);
     };
-    const Char *at = text.data();
+    quint64 first = quint64(left) * 0x9E3779B97F4A7C15ull;
+    quint64 second = 0x2545F4914F6CDD1Dull;
+    for (; left >= 16; left -= 16, at += 16) {
+        first = step(first, bytesWord(at));
+        second = step(second, bytesWord(at + 8));
+    }
+    const quint64 low = bytesWord(at, std::min<qsizetype>(left, 8));
+    const quint64 high = left > 8 ? bytesWord(at + 8, left - 8) : 0;
+    const quint64 hash = step(step(first, low), high) ^ second;
+    return quint32(mix(hash) >> 32);
+}
+
+// The same over UTF-16 code units, two bytes each, for texts that hold a
+// unit beyond U+00FF and so equal no text of one byte a character.
+quint32 utf16Hash(std::span<const char16_t> text)
+{
+    const auto mix = [](quint64 h) {
+        h ^= h >> 33;
+        h *= 0xff51afd7ed558ccdull;
+        h ^= h >> 33;
+        h *= 0xc4ceb9fe1a85ec53ull;
+        return h ^ (h >> 33);
+    };
+    const auto step = [](quint64 lane, quint64 word) {
+        lane = (lane ^ word) * 0x9E3779B97F4A7C15ull;
+        return (lane << 29) | (lane >> 35);
+    };
+    const char16_t *at = text.data();
     qsizetype left = qsizetype(text.size());
     quint64 first = quint64(left) * 0x9E3779B97F4A7C15ull;
     quint64 second = 0x2545F4914F6CDD1Dull;
+    quint64 words[2];
     for (; left >= 8; left -= 8, at += 8) {
-        first = step(first, unitsWord(at));
-        second = step(second, unitsWord(at + 4));
+        std::memcpy(words, at, sizeof words);
+        first = step(first, words[0]);
+        second = step(second, words[1]);
     }
-    quint64 words[2] = {0, 0};
-    for (qsizetype i = 0; i < left; ++i)
-        words[i / 4] |= quint64(at[i]) << (16 * (i % 4));
+    words[0] = words[1] = 0;
+    if (left > 0)
+        std::memcpy(words, at, size_t(left) * sizeof(char16_t));
     const quint64 hash = step(step(first, words[0]), words[1]) ^ second;
     return quint32(mix(hash) >> 32);
 }
 
+// The same for the same units in either form.
 quint32 textHash(CellText text)
 {
-    return text.visit([](auto units) { return unitsHash(units); });
+    if (text.isLatin1())
+        return bytesHash(text.latin1(), text.size());
+    if (simd::fitsLatin1(text.utf16(), text.size()))
+        return bytesHash(text.utf16(), text.size());
+    return utf16Hash(std::span<const char16_t>(text.utf16(), size_t(text.size())));
 }
 
 } // namespace
@@ -564,8 +588,14 @@ RecordTimes RecordTimes::forCaptions(const QStringList &captions)
 
 qint64 RecordTimes::at(CellText date, CellText time)
 {
-    if (!m_hasLastDate || date != CellText(m_lastDate)) {
-        m_lastDate = date.toString();
+    const CellText lastDate = m_lastDateLatin1
+        ? CellText(QLatin1StringView(m_lastDate))
+        : CellText(QStringView(reinterpret_cast<const char16_t *>(m_lastDate.constData()), m_lastDate.size() / 2));
+    if (!m_hasLastDate || date != lastDate) {
+        m_lastDate.resize(date.sizeInBytes());
+        if (!date.isEmpty())
+            std::memcpy(m_lastDate.data(), date.data(), size_t(date.sizeInBytes()));
+        m_lastDateLatin1 = date.isLatin1();
         m_lastDay = dayOf(date);
         m_hasLastDate = true;
     }

@@ -1,5 +1,9 @@
 #include "lornet/answers/SortKey.h"
 
+#include "BytesWord.h"
+
+#include "lornet/simd/Latin1.h"
+
 #include <QHash>
 
 #include <QChar>
@@ -250,48 +254,54 @@ void runParts(const PartRunner &runner, qsizetype parts, const std::function<voi
         work(part);
 }
 
-// Four code units in one word, the first in the low bits.
-inline quint64 unitsWord(const char16_t *units)
+constexpr quint64 Multiplier = 0x9E3779B97F4A7C15ull;
+
+inline void mixInto(quint64 &hash, quint64 word)
 {
-    return quint64(units[0]) | quint64(units[1]) << 16 | quint64(units[2]) << 32 | quint64(units[3]) << 48;
-}
-inline quint64 unitsWord(const uchar *bytes)
-{
-    quint32 four;
-    std::memcpy(&four, bytes, sizeof four);
-    // Byte i to bits 16 i.
-    quint64 word = four;
-    word = (word | word << 16) & 0x0000FFFF0000FFFFull;
-    return (word | word << 8) & 0x00FF00FF00FF00FFull;
+    hash = (hash ^ word) * Multiplier;
+    hash ^= hash >> 32;
 }
 
-// A quick hash of a text's code units, four at a time: the same for the same
-// units in either form.
+// A quick hash of units all below U+0100, eight at a time as bytes.
 template<typename Char>
-quint64 hashOfUnits(std::span<const Char> text)
+quint64 bytesHash(const Char *units, qsizetype left)
 {
-    constexpr quint64 Multiplier = 0x9E3779B97F4A7C15ull;
-    const Char *units = text.data();
-    size_t left = text.size();
     quint64 hash = quint64(left) * Multiplier;
-    const auto mix = [&hash](quint64 word) {
-        hash = (hash ^ word) * Multiplier;
-        hash ^= hash >> 32;
-    };
-    for (; left >= 4; left -= 4, units += 4)
-        mix(unitsWord(units));
+    for (; left >= 8; left -= 8, units += 8)
+        mixInto(hash, bytesWord(units));
+    if (left > 0)
+        mixInto(hash, bytesWord(units, left));
+    return hash * Multiplier;
+}
+
+// The same over UTF-16 code units, four at a time, for texts that hold a
+// unit beyond U+00FF and so equal no text of one byte a character.
+quint64 utf16Hash(const char16_t *units, qsizetype size)
+{
+    const char *bytes = reinterpret_cast<const char *>(units);
+    size_t left = size_t(size) * sizeof(char16_t);
+    quint64 hash = quint64(left) * Multiplier;
+    for (; left >= 8; left -= 8, bytes += 8) {
+        quint64 word;
+        std::memcpy(&word, bytes, 8);
+        mixInto(hash, word);
+    }
     if (left > 0) {
         quint64 word = 0;
-        for (size_t i = 0; i < left; ++i)
-            word |= quint64(units[i]) << (16 * i);
-        mix(word);
+        std::memcpy(&word, bytes, left);
+        mixInto(hash, word);
     }
     return hash * Multiplier;
 }
 
+// The same for the same units in either form.
 quint64 hashOfText(CellText text)
 {
-    return text.visit([](auto units) { return hashOfUnits(units); });
+    if (text.isLatin1())
+        return bytesHash(text.latin1(), text.size());
+    if (simd::fitsLatin1(text.utf16(), text.size()))
+        return bytesHash(text.utf16(), text.size());
+    return utf16Hash(text.utf16(), text.size());
 }
 
 // One distinct text: its case-folded units (held in its part's buffer) and

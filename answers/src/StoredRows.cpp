@@ -368,9 +368,20 @@ RowCells StoredRows::cells(int row) const
 
 CellText StoredRows::cell(int row, int column) const
 {
-    if (column < 0 || column >= cellCount(row))
+    if (row < 0 || row >= size() || column < 0)
         return {};
-    return cells(row).cell(column);
+    const Row &at = m_rows[size_t(row)];
+    const quint16 *ends = m_ends.data() + at.firstEnd;
+    if (column >= int((endOfRowEnds(row) - size_t(at.firstEnd)) >> at.longEnds))
+        return {};
+    const qsizetype begin = column == 0 ? 0 : endAt(ends, at.longEnds, column - 1);
+    const qsizetype end = endAt(ends, at.longEnds, column);
+    if (end == begin)
+        return {};
+    const char *text = m_chunks[at.chunk].bytes.get() + at.offset;
+    if (at.wide)
+        return QStringView(reinterpret_cast<const char16_t *>(text) + begin, end - begin);
+    return QLatin1StringView(text + begin, end - begin);
 }
 
 } // namespace lornet

@@ -2,6 +2,7 @@
 
 #include "lornet/answers/CellText.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringView>
@@ -125,7 +126,10 @@ private:
     int m_dateColumn;
     int m_timeColumn;
     // Neighbouring rows mostly share their date: it is parsed again only when it changes.
-    QString m_lastDate;
+    // The last date's characters in the form it came in, so that comparing
+    // it with the next is mostly one memcmp.
+    QByteArray m_lastDate;
+    bool m_lastDateLatin1 = false;
     std::optional<qint64> m_lastDay;
     bool m_hasLastDate = false;
 };
