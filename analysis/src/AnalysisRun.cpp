@@ -409,38 +409,32 @@ qsizetype Latin1RecordCut::segmentOf(qsizetype at) const
     return segment;
 }
 
-void Latin1RecordCut::addCell(size_t cell, qsizetype begin, qsizetype end)
+void Latin1RecordCut::cutPieces(size_t cell, const Piece *begin, const Piece *end)
 {
-    const qsizetype first = segmentOf(begin);
-    // The text of line `segment` within the cell.
-    const auto piece = [this, begin, end](qsizetype segment) {
-        const qsizetype offset = m_offsets[size_t(segment)];
-        const qsizetype from = qMax(begin, offset);
-        const qsizetype to = qMin(end, offset + m_lines[segment].size());
-        return from < to ? m_lines[segment].sliced(from - offset, to - from) : QLatin1StringView();
+    const auto text = [this](const Piece &piece) {
+        const QLatin1StringView line = m_lines[piece.segment];
+        const qsizetype to = piece.lastLine ? qMin(piece.to, line.size()) : piece.to;
+        return piece.from < to ? QLatin1StringView(line.data() + piece.from, to - piece.from) : QLatin1StringView();
     };
     // Padding is blanks: the first and the last visible character lie in the
     // text of some line. The last line with one, from the end:
-    qsizetype last = segmentOf(qMax(begin, end - 1));
+    const Piece *last = end;
     QLatin1StringView lastText;
-    for (; last >= first; --last) {
-        lastText = trimLatin1(piece(last));
-        if (!lastText.isEmpty())
-            break;
-    }
-    if (last < first) {
+    while (last > begin && lastText.isEmpty())
+        lastText = trimLatin1(text(*--last));
+    if (lastText.isEmpty()) {
         m_cells[cell] = QLatin1StringView();
         return;
     }
     // Then the first line with one, up to that.
-    for (qsizetype segment = first; segment < last; ++segment) {
-        const QLatin1StringView firstText = trimLatin1(piece(segment));
+    for (const Piece *piece = begin; piece < last; ++piece) {
+        const QLatin1StringView firstText = trimLatin1(text(*piece));
         if (!firstText.isEmpty()) {
             const auto positionOf = [this](qsizetype line, const char *at) {
                 return m_offsets[size_t(line)] + (at - m_lines[line].data());
             };
-            m_joined.push_back(
-                {cell, positionOf(segment, firstText.data()), positionOf(last, lastText.data() + lastText.size())});
+            m_joined.push_back({cell, positionOf(piece->segment, firstText.data()),
+                                positionOf(last->segment, lastText.data() + lastText.size())});
             return;
         }
     }
@@ -456,7 +450,7 @@ void Latin1RecordCut::plan(qsizetype count)
     m_plan.clear();
     const auto addCut = [this](qint64 start, qint64 length) {
         const qint64 begin = qMax<qint64>(start, 1) - 1;
-        m_plan.push_back({qsizetype(begin), qsizetype(begin + qMax<qint64>(length, 0)), Planned::General, 0, 0});
+        m_plan.push_back({qsizetype(begin), qsizetype(begin + qMax<qint64>(length, 0)), Planned::Empty, 0, 0});
     };
     const int known = int(m_starts.size());
     if (known > 0) {
@@ -469,7 +463,7 @@ void Latin1RecordCut::plan(qsizetype count)
                 addCut(start(k), start(k + 1) - start(k));
             else
                 m_plan.push_back({qsizetype(qMax<qint64>(start(k), 1) - 1), std::numeric_limits<qsizetype>::max(),
-                                  Planned::General, 0, 0});
+                                  Planned::Empty, 0, 0});
         }
     }
     // Where each cell lies for records whose lines but the last are as long as
@@ -477,21 +471,40 @@ void Latin1RecordCut::plan(qsizetype count)
     const qsizetype last = count - 1;
     const qsizetype lastOffset = m_offsets[size_t(last)];
     const bool lastPadded = size_t(last) < m_widths.size();
+    m_pieces.clear();
     for (Planned &cell : m_plan) {
         if (cell.begin >= cell.end) {
             cell.kind = Planned::Empty;
-        } else if (cell.end <= lastOffset) {
-            const qsizetype segment = segmentOf(cell.begin);
-            if (cell.end <= m_offsets[size_t(segment)] + m_lines[segment].size()) {
-                cell.kind = Planned::InLine;
-                cell.segment = segment;
-                cell.offset = m_offsets[size_t(segment)];
-            }
-        } else if (cell.begin >= lastOffset && !lastPadded) {
+            continue;
+        }
+        const qsizetype first = segmentOf(cell.begin);
+        if (cell.end <= lastOffset && cell.end <= m_offsets[size_t(first)] + m_lines[first].size()) {
+            cell.kind = Planned::InLine;
+            cell.segment = first;
+            cell.offset = m_offsets[size_t(first)];
+            continue;
+        }
+        if (cell.begin >= lastOffset && !lastPadded) {
             cell.kind = Planned::InLine;
             cell.segment = last;
             cell.offset = lastOffset;
+            continue;
         }
+        // The text of each line the cell covers; the last line's ends where that line does.
+        cell.kind = Planned::Pieces;
+        cell.segment = qsizetype(m_pieces.size());
+        for (qsizetype segment = first; segment < count && m_offsets[size_t(segment)] < cell.end; ++segment) {
+            const qsizetype offset = m_offsets[size_t(segment)];
+            const qsizetype from = qMax(cell.begin, offset) - offset;
+            if (segment == last) {
+                m_pieces.push_back({segment, from, cell.end - offset, true});
+            } else {
+                const qsizetype to = qMin(cell.end - offset, m_lines[segment].size());
+                if (from < to)
+                    m_pieces.push_back({segment, from, to, false});
+            }
+        }
+        cell.offset = qsizetype(m_pieces.size());
     }
     m_planLengths.resize(size_t(last));
     for (qsizetype line = 0; line < last; ++line)
@@ -551,8 +564,8 @@ bool Latin1RecordCut::cut(const QLatin1StringView *lines, qsizetype count)
                     = trimLatin1(QLatin1StringView(lines[cell.segment].data() + (begin - cell.offset), end - begin));
                 break;
             }
-            case Planned::General:
-                addCell(index, qMin(cell.begin, length), qMin(cell.end, length));
+            case Planned::Pieces:
+                cutPieces(index, m_pieces.data() + cell.segment, m_pieces.data() + cell.offset);
                 break;
         }
     }

@@ -113,9 +113,10 @@ public:
 
 private:
     Latin1RecordCut() = default;
-    // Sets cell `cell` to record positions [begin, end), trimmed; one that
-    // spans a join is put together later, from m_joined.
-    void addCell(size_t cell, qsizetype begin, qsizetype end);
+    struct Piece;
+    // Sets cell `cell` to the text of these pieces of lines, trimmed; one
+    // that spans a join is put together later, from m_joined.
+    void cutPieces(size_t cell, const Piece *begin, const Piece *end);
     // The segment (line) that record position `at` falls in.
     qsizetype segmentOf(qsizetype at) const;
     // Finds where each cell lies in records of `count` lines whose lines but
@@ -136,11 +137,21 @@ private:
     {
         qsizetype begin; // record positions, before the record's length clamps them
         qsizetype end;
-        enum Kind { Empty, InLine, General } kind;
-        qsizetype segment; // InLine: the line
-        qsizetype offset;  // InLine: where that line begins in the record
+        enum Kind { Empty, InLine, Pieces } kind;
+        qsizetype segment; // InLine: the line; Pieces: the first in m_pieces
+        qsizetype offset;  // InLine: where that line begins in the record; Pieces: past the last
+    };
+    // The text of one line that a cell across padding or a join covers:
+    // [from, to) of the line; of the record's last line, up to where it ends.
+    struct Piece
+    {
+        qsizetype segment;
+        qsizetype from;
+        qsizetype to;
+        bool lastLine;
     };
     std::vector<Planned> m_plan;
+    std::vector<Piece> m_pieces;
     qsizetype m_planCount = 0;
     std::vector<qsizetype> m_planLengths;
     bool m_planHasText = false;
