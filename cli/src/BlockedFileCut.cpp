@@ -135,6 +135,13 @@ void findBlankLines(TextBlock &block)
         const LineBlock::Span span = block.lines[line];
         const char *at = bytes + span.start;
         const char *const end = at + span.length;
+        if (span.length >= 8) {
+            // Blanks (0x20) and tabs (0x09) have no bit of 0xD6: a byte with one is text.
+            quint64 first;
+            std::memcpy(&first, at, 8);
+            if (first & 0xD6D6D6D6D6D6D6D6ull)
+                continue;
+        }
         while (at < end && (*at == ' ' || *at == '\t'))
             ++at;
         if (at == end)

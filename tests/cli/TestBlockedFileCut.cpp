@@ -148,7 +148,7 @@ void TestBlockedFileCut::cutsAsTheStreamingCut_data()
     QByteArray lateBlankLines = generated(1500, lornet::LogLineBreak::CrLf);
     for (const char *record : {"\r\n1400 ", "\r\n1200 "})
         lateBlankLines.insert(lateBlankLines.indexOf(record) + 2, "\r\n \t\r\n");
-    lateBlankLines.insert(lateBlankLines.indexOf("\r\n1300 ") + 2, "\r\n");
+    lateBlankLines.insert(lateBlankLines.indexOf("\r\n1300 ") + 2, "\r\n          \t \r\n");
     lateBlankLines.insert(lateBlankLines.indexOf("\r\n1100 ") + 5, "\r\n");
     QByteArray longLine = generated(20, lornet::LogLineBreak::Lf);
     longLine.insert(longLine.indexOf("\n5 "), QByteArray(5000, 'x'));
