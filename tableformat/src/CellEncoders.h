@@ -169,7 +169,7 @@ inline const char16_t *copyPlainAscii(const char16_t *p, const char16_t *const e
 
 // The same for Latin-1 bytes, which need no packing.
 template<char16_t a, char16_t b>
-inline const char *copyPlainAscii(const char *p, const char *const end, char *&out)
+Q_ALWAYS_INLINE const char *copyPlainAscii(const char *p, const char *const end, char *&out)
 {
     static_assert(a < 0x80 && b < 0x80);
 #ifdef LORNET_SSE2
