@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace lornet {
 
@@ -28,18 +27,18 @@ LORNET_AVX512_TARGET inline AsciiTables loadAsciiTables(const quint16 *asciiAdva
             _mm512_loadu_si512(asciiAdvances + 64), _mm512_loadu_si512(asciiAdvances + 96)};
 }
 
-// Up to 32 characters as words, those past `left` zero.
-LORNET_AVX512_TARGET inline __m512i loadUnits(__mmask32 lanes, qsizetype, const char16_t *characters)
+// Up to 32 characters as words, those past `lanes` zero.
+LORNET_AVX512_TARGET inline __m512i loadUnits(__mmask32 lanes, const char16_t *characters)
 {
     return _mm512_maskz_loadu_epi16(lanes, characters);
 }
-LORNET_AVX512_TARGET inline __m512i loadUnits(__mmask32, qsizetype left, const uchar *characters)
+LORNET_AVX512_TARGET inline __m512i loadUnits(__mmask32 lanes, const uchar *characters)
 {
-    if (left >= 32)
-        return _mm512_cvtepu8_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(characters)));
-    alignas(32) uchar tail[32] = {};
-    std::memcpy(tail, characters, size_t(left));
-    return _mm512_cvtepu8_epi16(_mm256_load_si256(reinterpret_cast<const __m256i *>(tail)));
+    // The four words of bytes each to the low half of a 128-bit lane, where
+    // unpacking widens them in order.
+    const __m512i bytes = _mm512_maskz_loadu_epi8(__mmask64(lanes), characters);
+    const __m512i spread = _mm512_maskz_permutexvar_epi64(0xFF, _mm512_set_epi64(7, 3, 6, 2, 5, 1, 4, 0), bytes);
+    return _mm512_unpacklo_epi8(spread, _mm512_setzero_si512());
 }
 
 // Adds up the advances of the text's characters 32 at a time. Stops before the
@@ -58,7 +57,7 @@ LORNET_AVX512_TARGET inline qsizetype addAsciiAdvances(const AsciiTables &tables
     while (at < size) {
         const qsizetype left = size - at;
         const __mmask32 lanes = left >= 32 ? ~__mmask32(0) : __mmask32((quint64(1) << left) - 1);
-        const __m512i units = loadUnits(lanes, left, characters + at);
+        const __m512i units = loadUnits(lanes, characters + at);
         if (_mm512_test_epi16_mask(units, beyondAscii))
             break;
         const __m512i lower = _mm512_permutex2var_epi16(tables.t0, units, tables.t1);

@@ -2,6 +2,8 @@
 
 #include <QTest>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 class TestCharWidthCache : public QObject
@@ -66,6 +68,16 @@ void TestCharWidthCache::wideSumEqualsTheOneByOneSum()
     const int expected = oneByOne.textWidth(text);
     QCOMPARE(wide.textWidth(text), expected);
     QCOMPARE(wide.textWidth(text), expected); // and again, with what the first call cached
+    // One byte a character, as the table keeps a text that fits: the same
+    // width, summed either way, also before the text's accents were measured.
+    if (std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x100; })) {
+        const QByteArray latin1 = text.toLatin1();
+        const lornet::CellText narrow = QLatin1StringView(latin1);
+        lornet::CharWidthCache fresh(font);
+        QCOMPARE(fresh.textWidth(narrow), expected);
+        QCOMPARE(wide.textWidth(narrow), expected);
+        QCOMPARE(oneByOne.textWidth(narrow), expected);
+    }
     // In a batch of more texts than one step of the batch takes, between others.
     std::vector<QStringView> texts(40, QStringView(u"ACCESS BLOCK"));
     texts[17] = text;
