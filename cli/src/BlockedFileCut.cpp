@@ -439,6 +439,11 @@ Error readFailure(const QFile &file)
     return Error(messages::cannotOpenFile(name, file.errorString()));
 }
 
+// Blocks being read into lines or cut at most, beyond one a thread: so that
+// a worker seldom waits for the reading thread (on two cores, two more were
+// 20% slower than six).
+constexpr qsizetype BlocksInFlightBeyondThreads = 6;
+
 class BlockedCut
 {
 public:
@@ -452,12 +457,12 @@ public:
         , m_settings(settings)
         , m_shape(shape)
         , m_file(file)
-        , m_blockSize(std::max<qsizetype>(blockSize, 1))
+        , m_blockSize(blockSize == 0 ? cutBlockSizeFor(QThread::idealThreadCount()) : std::max<qsizetype>(blockSize, 1))
         , m_output(encodeRow(options.format, captionsOf(settings.layout)), output)
         , m_inspector(shape)
         , m_fileName(file.fileName().isEmpty() ? QStringLiteral("-") : QFileInfo(file.fileName()).absoluteFilePath())
         , m_next(shape.skipLines)
-        , m_maxInFlight(size_t(std::max(1, QThread::idealThreadCount())) + 6)
+        , m_maxInFlight(size_t(std::max(1, QThread::idealThreadCount())) + BlocksInFlightBeyondThreads)
         , m_workers(std::max(1, QThread::idealThreadCount()))
     {
     }
@@ -856,12 +861,9 @@ private:
     qint64 m_batchesDispatched = 0;
     qint64 m_batchesWritten = 0;
     std::vector<std::shared_ptr<RecordBatch>> m_spareBatches;
-    qint64 m_lineEnd = 0; // lines taken so far
-    qint64 m_next;        // the first line of the first record not yet handed on (the skip is not negative)
-    // Blocks being read into lines or cut at most: a few more than the
-    // workers, so that a worker seldom waits for this thread (on two cores,
-    // two more were 20% slower than six).
-    const size_t m_maxInFlight;
+    qint64 m_lineEnd = 0;       // lines taken so far
+    qint64 m_next;              // the first line of the first record not yet handed on (the skip is not negative)
+    const size_t m_maxInFlight; // blocks being read into lines or cut at most
     // The inspector follows the blocks in order beside this thread.
     Workers m_inspection{1};
     std::shared_ptr<TextBlock> m_lastInspected;
@@ -871,6 +873,13 @@ private:
 };
 
 } // namespace
+
+qsizetype cutBlockSizeFor(int threads)
+{
+    constexpr qsizetype InFlight = 4 * 1024 * 1024;
+    const qsizetype blocks = qsizetype(std::max(1, threads)) + BlocksInFlightBeyondThreads;
+    return std::clamp(InFlight / blocks, DefaultCutBlockSize, 2 * DefaultCutBlockSize);
+}
 
 std::optional<DamageFindings> cutFileInBlocks(const CutOptions &options, const SettingsValues &settings,
                                               const LogShape &shape, QFile &file, ByteSink &output, qsizetype blockSize)
