@@ -69,7 +69,7 @@ using Blocks = std::vector<std::shared_ptr<const TextBlock>>;
 bool findAsciiLines(const char *data, qsizetype size, std::vector<LineBlock::Span> &lines)
 {
     qsizetype start = 0;
-    const auto lineEndsAt = [&](qsizetype end, qsizetype next) {
+    const auto lineEndsAt = [&](qsizetype end, qsizetype next) __attribute__((always_inline)) {
         lines.push_back({start, qMin(end - start, MaxLineLength)});
         start = next;
     };
