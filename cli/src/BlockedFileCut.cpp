@@ -69,7 +69,8 @@ using Blocks = std::vector<std::shared_ptr<const TextBlock>>;
 bool findAsciiLines(const char *data, qsizetype size, std::vector<LineBlock::Span> &lines)
 {
     qsizetype start = 0;
-    const auto lineEndsAt = [&](qsizetype end, qsizetype next) __attribute__((always_inline)) {
+    const auto lineEndsAt = [&](qsizetype end, qsizetype next) __attribute__((always_inline))
+    {
         lines.push_back({start, qMin(end - start, MaxLineLength)});
         start = next;
     };
@@ -394,6 +395,20 @@ public:
         std::unique_lock lock(m_mutex);
         m_finished.wait(lock, [&finished] { return finished; });
     }
+    // The same, running jobs meanwhile on this thread while there are any,
+    // so that it does not sleep while work waits. Only for jobs that may run
+    // alongside each other.
+    void helpUntil(const bool &finished)
+    {
+        std::unique_lock lock(m_mutex);
+        while (!finished) {
+            if (m_jobs.empty()) {
+                m_finished.wait(lock);
+                continue;
+            }
+            runNext(lock);
+        }
+    }
     bool isFinished(const bool &finished)
     {
         const std::lock_guard lock(m_mutex);
@@ -414,14 +429,20 @@ private:
             m_wake.wait(lock, [this] { return m_stopping || !m_jobs.empty(); });
             if (m_jobs.empty())
                 return;
-            Job job = std::move(m_jobs.front());
-            m_jobs.pop_front();
-            lock.unlock();
-            job.run();
-            lock.lock();
-            *job.finished = true;
-            m_finished.notify_all();
+            runNext(lock);
         }
+    }
+
+    // Runs the first job, the lock held before and after, not during.
+    void runNext(std::unique_lock<std::mutex> &lock)
+    {
+        Job job = std::move(m_jobs.front());
+        m_jobs.pop_front();
+        lock.unlock();
+        job.run();
+        lock.lock();
+        *job.finished = true;
+        m_finished.notify_all();
     }
 
     std::mutex m_mutex;
@@ -490,7 +511,7 @@ public:
                 continue;
             }
             const std::shared_ptr<TextBlock> block = m_decoding.front();
-            m_workers.waitFor(block->finished);
+            m_workers.helpUntil(block->finished);
             m_decoding.pop_front();
             if (block->failure)
                 std::rethrow_exception(block->failure);
@@ -797,7 +818,7 @@ private:
     {
         while (!m_cutting.empty() && (wait || m_workers.isFinished(m_cutting.front()->finished))) {
             const std::shared_ptr<RecordBatch> batch = m_cutting.front();
-            m_workers.waitFor(batch->finished);
+            m_workers.helpUntil(batch->finished);
             m_cutting.pop_front();
             ++m_batchesWritten;
             if (batch->failure)
