@@ -69,6 +69,18 @@ char16_t packUnits(const char16_t *units, qsizetype size, char *out)
         seen = _mm_or_si128(seen, _mm_srli_si128(seen, 4));
         seen = _mm_or_si128(seen, _mm_srli_si128(seen, 2));
         any = char16_t(_mm_cvtsi128_si32(seen));
+    } else if (size >= 4) {
+        // Four and the last four, overlapping: most cells are short.
+        const __m128i first = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(units));
+        const __m128i last = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(units + size - 4));
+        const qint32 firstBytes = _mm_cvtsi128_si32(_mm_packus_epi16(first, first));
+        const qint32 lastBytes = _mm_cvtsi128_si32(_mm_packus_epi16(last, last));
+        std::memcpy(out, &firstBytes, 4);
+        std::memcpy(out + size - 4, &lastBytes, 4);
+        const __m128i seen = _mm_or_si128(first, last);
+        const quint64 four = quint64(_mm_cvtsi128_si64(seen));
+        any = char16_t(four | four >> 16 | four >> 32 | four >> 48);
+        i = size;
     }
 #endif
     for (; i < size; ++i) {
@@ -329,18 +341,20 @@ void StoredRows::appendRowWithCells(const QStringView *cells, qsizetype count)
             }
         }
     }
-    // The caption's end is the one the row was appended with.
-    const qsizetype caption = cells[0].size();
-    if (m_rows.back().longEnds) {
-        m_ends[m_ends.size() - 2] = quint16(caption);
-        m_ends.back() = quint16(caption >> 16);
-    } else {
-        m_ends.back() = quint16(caption);
-    }
-    qsizetype end = cells[0].size();
-    for (qsizetype cell = 1; cell < count; ++cell) {
+    // The caption's end takes the place of the one the row was appended with.
+    const bool longEnds = m_rows.back().longEnds;
+    const size_t first = m_ends.size() - (longEnds ? 2 : 1);
+    m_ends.resize(first + size_t(count) * (longEnds ? 2 : 1));
+    quint16 *ends = m_ends.data() + first;
+    qsizetype end = 0;
+    for (qsizetype cell = 0; cell < count; ++cell) {
         end += cells[cell].size();
-        pushEnd(end);
+        if (longEnds) {
+            ends[2 * cell] = quint16(end);
+            ends[2 * cell + 1] = quint16(end >> 16);
+        } else {
+            ends[cell] = quint16(end);
+        }
     }
 }
 

@@ -129,12 +129,13 @@ void ColumnWidthTracker::measureRows(CharWidthCache &cache, int first, int end, 
 {
     const int columns = int(widest.size());
     for (int row = first; row < end; ++row) {
-        const int cells = std::min(m_model.cellCount(row), columns);
+        const RowCells stored = m_model.rowCells(row);
+        const int cells = std::min(stored.count(), columns);
         // A row without cells has an empty caption.
         if (cells == 0 && columns > 0)
             widest[0] = std::max(widest[0], 0);
         for (int column = 0; column < cells; ++column)
-            widest[size_t(column)] = std::max(widest[size_t(column)], cache.textWidth(m_model.cell(row, column)));
+            widest[size_t(column)] = std::max(widest[size_t(column)], cache.textWidth(stored.cell(column)));
     }
 }
 

@@ -68,6 +68,8 @@ public:
     int cellCount(int row) const { return m_stored.cellCount(row); }
     // Empty past the row's last cell.
     CellText cell(int row, int column) const { return m_stored.cell(row, column); }
+    // A stored row's cells as they lie; the row must exist.
+    RowCells rowCells(int row) const { return m_stored.cells(row); }
 
     // Counts every change of the rows.
     quint64 revision() const { return m_revision; }

@@ -146,6 +146,20 @@ void TestStoredRows::rowsInEitherForm_data()
     QTest::newRow("NUL inside") << Rows{{u"a"_s + nul + u"b"_s, nul}, {nul + u"\u0416"_s}};
     QTest::newRow("empty rows and cells") << Rows{{}, {QString(), QString()}, {u"x"_s, QString(), u"y"_s}, {}};
     QTest::newRow("a wide cell in the caption only") << Rows{{u"\u20ac"_s, u"plain"_s, u"text"_s}};
+    // Each place of cells of every length up to 20, across the ways they are narrowed.
+    Rows beyond;
+    Rows edge;
+    for (int length = 1; length <= 20; ++length) {
+        for (int place = 0; place < length; ++place) {
+            QString cell(length, u'a');
+            cell[place] = QChar(u'\u0100');
+            beyond.append({u"1"_s, cell});
+            cell[place] = QChar(u'\u00ff');
+            edge.append({cell, u"2"_s});
+        }
+    }
+    QTest::newRow("U+0100 at each place of short cells") << beyond;
+    QTest::newRow("U+00FF at each place of short cells") << edge;
     QTest::newRow("longer than 65,535 characters")
         << Rows{{u"1"_s, longText, u"end"_s}, {u"2"_s, longText + u"\u0100"_s}, {u"3"_s, u"short"_s}};
 }
