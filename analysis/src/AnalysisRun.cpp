@@ -3,13 +3,16 @@
 #include "lornet/analysis/Error.h"
 #include "lornet/analysis/IntegerConversion.h"
 #include "lornet/analysis/Messages.h"
+#include "lornet/analysis/Parallel.h"
 #include "lornet/simd/Vector.h"
 
 #include <QHash>
 #include <QtAlgorithms>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <exception>
 #include <limits>
 
 namespace lornet {
@@ -248,7 +251,8 @@ void AnalysisRun::run(const Inputs &inputs, LineSource &lines, RowSink &rows, Re
     const qsizetype paddedLines = qsizetype(qMin<qint64>(qint64(m_lineWidths.size()), dataLines - 1));
     LineReader reader(lines);
     QString record;
-    for (qint64 first = m_skipLines; reader.hasLineAfter(first); first += dataLines) {
+    const bool cutInParts = cutRecordsInParts(lines, layout, rows, paddedLines);
+    for (qint64 first = m_skipLines; !cutInParts && reader.hasLineAfter(first); first += dataLines) {
         if (first + dataLines <= 0) {
             // Whole records before the first line are empty and make no rows: skip them at once.
             first += (-first / dataLines) * dataLines - dataLines;
@@ -273,6 +277,83 @@ void AnalysisRun::run(const Inputs &inputs, LineSource &lines, RowSink &rows, Re
 
     for (int row = 1; row <= columns; ++row)
         list.setColumnCaption(row - 1, layout.Keys(row));
+}
+
+bool AnalysisRun::cutRecordsInParts(LineSource &lines, const TColumnLayout &layout, RowSink &rows,
+                                    qsizetype paddedLines) const
+{
+    // Parts of records as many as a thread cuts in about a millisecond.
+    constexpr qint64 PartRecords = 1 << 13;
+    if (m_skipLines < 0 || !lines.holdsAllLines() || !lines.readsInParallel())
+        return false;
+    const qint64 lineCount = lines.lineCount();
+    const qint64 dataLines = m_dataLines;
+    // A record begins at every dataLines-th line from the skip count on that another line follows.
+    const qint64 records = lineCount - 1 > m_skipLines ? (lineCount - 1 - m_skipLines + dataLines - 1) / dataLines : 0;
+    if (records < 4 * PartRecords)
+        return false;
+    std::unique_ptr<RowSink> first = rows.makePart();
+    if (!first)
+        return false;
+    const qint64 partCount = (records + PartRecords - 1) / PartRecords;
+    std::vector<std::unique_ptr<RowSink>> parts(static_cast<size_t>(partCount));
+    parts[0] = std::move(first);
+    for (size_t part = 1; part < parts.size(); ++part)
+        parts[part] = rows.makePart();
+    std::vector<std::exception_ptr> failures(parts.size());
+    // Parts after one that failed are never appended: they are not cut.
+    std::atomic<qint64> firstFailed{partCount};
+
+    runInParts(partCount, [&](qsizetype part) {
+        if (part > firstFailed.load(std::memory_order_relaxed))
+            return;
+        // Each part cuts as a run of its own does from its first record on.
+        AnalysisRun cutter = *this;
+        cutter.m_startsKnown = false;
+        RowSink &partRows = *parts[size_t(part)];
+        QString record;
+        QString buffer;
+        const qint64 end = qMin(records, (part + 1) * PartRecords);
+        try {
+            for (qint64 k = part * PartRecords; k < end; ++k) {
+                const qint64 firstLine = m_skipLines + k * dataLines;
+                record.resize(0);
+                bool anyText = false;
+                for (qint64 index = firstLine; index < firstLine + dataLines; ++index) {
+                    const QStringView line = lines.readLine(index, buffer).left(MaxLineLength);
+                    anyText = anyText || !line.isEmpty();
+                    record.append(line);
+                    const qint64 lineInRecord = index - firstLine;
+                    if (lineInRecord < paddedLines) {
+                        const qint32 width = m_lineWidths[size_t(lineInRecord)];
+                        if (line.size() < width)
+                            record.resize(record.size() + (width - line.size()), u' ');
+                    }
+                    if (index >= lineCount - 1)
+                        break; // lines past the end add nothing
+                }
+                // With padding, a record whose lines are all empty stays empty and makes no row.
+                if (paddedLines > 0 && !anyText)
+                    record.resize(0);
+                partRows.beginRecord(firstLine);
+                cutter.examineRecord(record, layout, partRows);
+            }
+        } catch (...) {
+            failures[size_t(part)] = std::current_exception();
+            qint64 known = firstFailed.load(std::memory_order_relaxed);
+            while (part < known && !firstFailed.compare_exchange_weak(known, part))
+                ;
+        }
+    });
+
+    // The rows in record order, up to the first failure, which then ends the run as it would have there.
+    for (size_t part = 0; part < parts.size(); ++part) {
+        rows.appendPart(*parts[part]);
+        parts[part].reset();
+        if (failures[part])
+            std::rethrow_exception(failures[part]);
+    }
+    return true;
 }
 
 void AnalysisRun::appendPaddedRecord(qint64 first, qsizetype paddedLines, LineReader &lines, QString &record) const

@@ -396,9 +396,14 @@ qint64 EditableLines::lineCount() const
 
 QStringView EditableLines::line(qint64 index)
 {
+    return readLine(index, m_lineBuffer);
+}
+
+QStringView EditableLines::readLine(qint64 index, QString &buffer)
+{
     if (index < 0 || index >= lineCount())
         return {};
-    return widenedParagraph(qsizetype(index), MaxLineLength, m_lineBuffer);
+    return widenedParagraph(qsizetype(index), MaxLineLength, buffer);
 }
 
 } // namespace lornet

@@ -65,6 +65,8 @@ public:
     qint64 lineCount() const override;
     QStringView line(qint64 index) override;
     bool readsConcurrently() const override { return !m_isLatin1; }
+    bool readsInParallel() const override { return true; }
+    QStringView readLine(qint64 index, QString &buffer) override;
     bool holdsAllLines() const override { return true; }
 
     // The lines a caret can stand on: an empty last line counts here.

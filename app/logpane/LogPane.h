@@ -35,7 +35,9 @@ public:
     // copy of the text, so other threads may read them while the pane waits.
     qint64 lineCount() const override;
     QStringView line(qint64 index) override;
-    bool readsConcurrently() const override { return true; }
+    bool readsConcurrently() const override { return m_lines.readsConcurrently(); }
+    bool readsInParallel() const override { return m_lines.readsInParallel(); }
+    QStringView readLine(qint64 index, QString &buffer) override { return m_lines.readLine(index, buffer); }
     bool holdsAllLines() const override { return true; }
 
     // The whole text, lines separated by CR LF, no break added at the end.

@@ -60,6 +60,60 @@ void RecordStarts::noteRecordStart()
     m_firstLines.push_back(skip + record * dataLines);
 }
 
+namespace {
+
+// Rows cut in a part, with the first line of each row's record.
+class RecordStartsPart final : public RowSink
+{
+public:
+    explicit RecordStartsPart(std::unique_ptr<RowSink> rows)
+        : rows(std::move(rows))
+    {
+    }
+    void clear() override { }
+    void beginRecord(qint64 firstLine) override
+    {
+        m_recordStart = firstLine;
+        rows->beginRecord(firstLine);
+    }
+    void addRow() override
+    {
+        firstLines.push_back(m_recordStart);
+        rows->addRow();
+    }
+    void setRowCaption(QStringView text) override { rows->setRowCaption(text); }
+    void addSubItem(QStringView text) override { rows->addSubItem(text); }
+    void addRowWithCells(const QStringView *cells, qsizetype count) override
+    {
+        firstLines.push_back(m_recordStart);
+        rows->addRowWithCells(cells, count);
+    }
+
+    std::unique_ptr<RowSink> rows;
+    std::vector<qint64> firstLines;
+
+private:
+    qint64 m_recordStart = 0;
+};
+
+} // namespace
+
+std::unique_ptr<RowSink> RecordStarts::makePart()
+{
+    std::unique_ptr<RowSink> rows = m_rows.makePart();
+    if (!rows)
+        return nullptr;
+    return std::make_unique<RecordStartsPart>(std::move(rows));
+}
+
+void RecordStarts::appendPart(RowSink &part)
+{
+    auto &rows = static_cast<RecordStartsPart &>(part);
+    m_firstLines.insert(m_firstLines.end(), rows.firstLines.begin(), rows.firstLines.end());
+    rows.firstLines = {};
+    m_rows.appendPart(*rows.rows);
+}
+
 void RecordStarts::setRowCaption(QStringView text)
 {
     m_rows.setRowCaption(text);

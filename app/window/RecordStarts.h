@@ -23,12 +23,17 @@ public:
     QStringView line(qint64 index) override;
     bool hasLineAfter(qint64 index) override;
     bool holdsAllLines() const override { return m_lines.holdsAllLines(); }
+    bool readsInParallel() const override { return m_lines.readsInParallel(); }
+    QStringView readLine(qint64 index, QString &buffer) override { return m_lines.readLine(index, buffer); }
 
     void clear() override;
     void addRow() override;
     void setRowCaption(QStringView text) override;
     void addSubItem(QStringView text) override;
     void addRowWithCells(const QStringView *cells, qsizetype count) override;
+    // Parts of rows note the first lines of their records as the run tells them.
+    std::unique_ptr<RowSink> makePart() override;
+    void appendPart(RowSink &part) override;
 
     // Whether the run cleared the rows, so that the lines noted stand for all of them.
     bool rowsCleared() const { return m_cleared; }

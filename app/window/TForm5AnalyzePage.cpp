@@ -138,6 +138,16 @@ public:
         return m_lines.line(index);
     }
     bool holdsAllLines() const override { return true; }
+    bool readsInParallel() const override { return m_lines.readsInParallel(); }
+    QStringView readLine(qint64 index, QString &buffer) override
+    {
+        // Read on several threads: each counts its own steps.
+        if ((index & (Step - 1)) == 0) {
+            m_progress.throwIfCancelled();
+            m_progress.advance(qMin(Step, m_count - index));
+        }
+        return m_lines.readLine(index, buffer);
+    }
 
 private:
     static constexpr qint64 Step = 1 << 16;

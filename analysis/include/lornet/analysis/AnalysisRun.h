@@ -61,6 +61,10 @@ private:
     static std::vector<qint32> startPositions(const TColumnLayout &layout, int columns,
                                               std::optional<QString> &badStartText);
     void examineRecord(QStringView aLine, const TColumnLayout &layout, RowSink &rows);
+    // Cuts the records on several threads into parts of `rows`, appended in
+    // order, when the lines can be read so and the rows taken so; false,
+    // with nothing done, when they cannot.
+    bool cutRecordsInParts(LineSource &lines, const TColumnLayout &layout, RowSink &rows, qsizetype paddedLines) const;
     // Cuts a record into m_cells at the known start positions.
     void cutRecord(QStringView aLine);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QStringView>
 
 namespace lornet {
@@ -31,6 +32,20 @@ public:
     // staying valid until the text changes. Such a source holds its whole
     // text and keeps no state between reads.
     virtual bool readsConcurrently() const { return false; }
+
+    // Whether several threads may read lines at once through readLine(), each
+    // with a buffer of its own (while the text does not change): so may a
+    // source that reads concurrently, and one that widens its lines to hand
+    // them out, into the buffer it is given.
+    virtual bool readsInParallel() const { return readsConcurrently(); }
+    // Line `index` as line() gives it, read through `buffer` where the source
+    // needs room to hand it out; the view stays valid until the next call
+    // with the same buffer.
+    virtual QStringView readLine(qint64 index, QString &buffer)
+    {
+        Q_UNUSED(buffer);
+        return line(index);
+    }
 
     // Whether the source holds all its lines: lineCount() is known before any
     // line is read and stays while the lines are read, and hasLineAfter(index)

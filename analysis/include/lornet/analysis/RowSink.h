@@ -2,6 +2,8 @@
 
 #include <QStringView>
 
+#include <memory>
+
 namespace lornet {
 
 // Where the analysis run puts its rows: a list in the window, a file writer,
@@ -27,6 +29,18 @@ public:
         for (qsizetype cell = 1; cell < count; ++cell)
             addSubItem(cells[cell]);
     }
+
+    // Rows made in parts on other threads. A sink that returns a part here
+    // takes the rows of a run's records cut on several threads: each part is
+    // filled as a sink of its own (never cleared), by one thread at a time,
+    // and the parts are appended in the order of their records, each once.
+    // Null: the rows come one by one.
+    virtual std::unique_ptr<RowSink> makePart() { return nullptr; }
+    // Appends the rows of a part that makePart() made, as if they had been
+    // added here one by one; the part may be left empty.
+    virtual void appendPart(RowSink &part) { Q_UNUSED(part); }
+    // Told before a record is cut in a part: the line it begins at.
+    virtual void beginRecord(qint64 firstLine) { Q_UNUSED(firstLine); }
 };
 
 } // namespace lornet
