@@ -484,7 +484,7 @@ public:
         , m_fileName(file.fileName().isEmpty() ? QStringLiteral("-") : QFileInfo(file.fileName()).absoluteFilePath())
         , m_next(shape.skipLines)
         , m_maxInFlight(size_t(std::max(1, QThread::idealThreadCount())) + BlocksInFlightBeyondThreads)
-        , m_workers(std::max(1, QThread::idealThreadCount()))
+        , m_workers(std::max(1, QThread::idealThreadCount() - 1))
     {
     }
     BlockedCut(const BlockedCut &) = delete;
@@ -890,7 +890,9 @@ private:
     std::shared_ptr<TextBlock> m_lastInspected;
     std::exception_ptr m_inspectionFailure;
     bool m_inspectorFollowsBlankLines = false; // on this thread, from their lists
-    Workers m_workers;                         // last: taken down first, once no job is left
+    // Last: taken down first, once no job is left. One thread fewer than the
+    // cores, as this thread runs their jobs too while it waits.
+    Workers m_workers;
 };
 
 } // namespace
