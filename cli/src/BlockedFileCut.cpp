@@ -478,7 +478,7 @@ public:
         , m_settings(settings)
         , m_shape(shape)
         , m_file(file)
-        , m_blockSize(blockSize == 0 ? cutBlockSizeFor(QThread::idealThreadCount()) : std::max<qsizetype>(blockSize, 1))
+        , m_blockSize(std::max<qsizetype>(blockSize, 1))
         , m_output(encodeRow(options.format, captionsOf(settings.layout)), output)
         , m_inspector(shape)
         , m_fileName(file.fileName().isEmpty() ? QStringLiteral("-") : QFileInfo(file.fileName()).absoluteFilePath())
@@ -896,13 +896,6 @@ private:
 };
 
 } // namespace
-
-qsizetype cutBlockSizeFor(int threads)
-{
-    constexpr qsizetype InFlight = 4 * 1024 * 1024;
-    const qsizetype blocks = qsizetype(std::max(1, threads)) + BlocksInFlightBeyondThreads;
-    return std::clamp(InFlight / blocks, DefaultCutBlockSize, 2 * DefaultCutBlockSize);
-}
 
 std::optional<DamageFindings> cutFileInBlocks(const CutOptions &options, const SettingsValues &settings,
                                               const LogShape &shape, QFile &file, ByteSink &output, qsizetype blockSize)

@@ -14,14 +14,10 @@ namespace lornet {
 // Bytes read from the file at a time: a block of about a thousand records,
 // enough that handing blocks between threads costs little, few enough that
 // the blocks in flight stay small. (Measured on 1,000,000 records over 15
-// threads: 128 KB was a third slower, 512 KB no faster and took 20 MB more.)
+// threads: 128 KB was a third slower, 512 KB no faster and took 20 MB more;
+// on two cores, since this thread runs jobs while it waits, 512 KB is no
+// faster either.)
 inline constexpr qsizetype DefaultCutBlockSize = 256 * 1024;
-// The block size for a cut on `threads` threads: about 4 MB of the file in
-// flight (blocks of a few more than the threads), in blocks of 256 KB to
-// 512 KB. On few cores a block's hand-offs and the reading thread's share
-// weigh more, and larger blocks cost little memory (1,000,000 records on two
-// cores: 0.085-0.099 s in blocks of 256 KB, 0.075-0.079 s of 512 KB).
-qsizetype cutBlockSizeFor(int threads);
 
 // Cuts one regular text file into rows over several threads, writing what a
 // cut through the streaming reader writes (rows, or the rows that pass the
@@ -39,12 +35,11 @@ qsizetype cutBlockSizeFor(int threads);
 // returned: the caller cuts the file its usual way (the file is back at its
 // start).
 //
-// `file` is open, unbuffered, at its start, and can seek. A `blockSize` of 0
-// is cutBlockSizeFor() the threads the cut may use. Throws
+// `file` is open, unbuffered, at its start, and can seek. Throws
 // lornet::Error as the cut does; a failed read is reported as the streaming
 // reader reports it.
 std::optional<DamageFindings> cutFileInBlocks(const CutOptions &options, const SettingsValues &settings,
                                               const LogShape &shape, QFile &file, ByteSink &output,
-                                              qsizetype blockSize = 0);
+                                              qsizetype blockSize = DefaultCutBlockSize);
 
 } // namespace lornet
