@@ -113,6 +113,14 @@ Q_ALWAYS_INLINE QLatin1StringView trimLatin1(QLatin1StringView text)
     // As for UTF-16: one mask of the visible bytes for up to 64 of them, in
     // steps that depend only on the length.
     const qsizetype length = end - begin;
+    if (length >= 16) {
+        // Most often something visible lies among both the first and the last sixteen.
+        const quint32 front = visibleBytes16(begin);
+        const quint32 back = visibleBytes16(end - 16);
+        if (front != 0 && back != 0)
+            return QLatin1StringView(begin + qCountTrailingZeroBits(front),
+                                     end - 16 + (31 - qCountLeadingZeroBits(back)) + 1);
+    }
     if (length >= 8 && length <= 64) {
         quint64 visible = 0;
         if (length < 16) {
