@@ -37,56 +37,64 @@ char *allocateChunk(qsizetype bytes)
     return static_cast<char *>(memory);
 }
 
-// Copies the units as bytes, which is right only when all are below U+0100;
-// returns the units or'ed together, by which the caller tells.
-char16_t packUnits(const char16_t *units, qsizetype size, char *out)
+// Copies the cells' units one after the other as bytes, which is right only
+// when all are below U+0100; returns the units or'ed together, by which the
+// caller tells.
+char16_t packCells(const QStringView *cells, qsizetype count, char *out)
 {
-    qsizetype i = 0;
     char16_t any = 0;
 #ifdef LORNET_SSE2
-    if (size >= 8) {
-        __m128i seen = _mm_setzero_si128();
-        for (; i + 16 <= size; i += 16) {
-            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + i));
-            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + i + 8));
-            seen = _mm_or_si128(seen, _mm_or_si128(a, b));
-            _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i), _mm_packus_epi16(a, b));
-        }
-        if (i + 8 <= size) {
-            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + i));
-            seen = _mm_or_si128(seen, a);
-            _mm_storel_epi64(reinterpret_cast<__m128i *>(out + i), _mm_packus_epi16(a, a));
-            i += 8;
-        }
-        if (i < size) {
-            // The last eight once more, overlapping what is done.
-            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + size - 8));
-            seen = _mm_or_si128(seen, a);
-            _mm_storel_epi64(reinterpret_cast<__m128i *>(out + size - 8), _mm_packus_epi16(a, a));
+    __m128i seen = _mm_setzero_si128();
+#endif
+    for (qsizetype cell = 0; cell < count; ++cell) {
+        const char16_t *units = cells[cell].utf16();
+        const qsizetype size = cells[cell].size();
+        qsizetype i = 0;
+#ifdef LORNET_SSE2
+        if (size >= 8) {
+            for (; i + 16 <= size; i += 16) {
+                const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + i));
+                const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + i + 8));
+                seen = _mm_or_si128(seen, _mm_or_si128(a, b));
+                _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i), _mm_packus_epi16(a, b));
+            }
+            if (i + 8 <= size) {
+                const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + i));
+                seen = _mm_or_si128(seen, a);
+                _mm_storel_epi64(reinterpret_cast<__m128i *>(out + i), _mm_packus_epi16(a, a));
+                i += 8;
+            }
+            if (i < size) {
+                // The last eight once more, overlapping what is done.
+                const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + size - 8));
+                seen = _mm_or_si128(seen, a);
+                _mm_storel_epi64(reinterpret_cast<__m128i *>(out + size - 8), _mm_packus_epi16(a, a));
+            }
+            i = size;
+        } else if (size >= 4) {
+            // Four and the last four, overlapping: most cells are short.
+            const __m128i first = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(units));
+            const __m128i last = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(units + size - 4));
+            const qint32 firstBytes = _mm_cvtsi128_si32(_mm_packus_epi16(first, first));
+            const qint32 lastBytes = _mm_cvtsi128_si32(_mm_packus_epi16(last, last));
+            std::memcpy(out, &firstBytes, 4);
+            std::memcpy(out + size - 4, &lastBytes, 4);
+            seen = _mm_or_si128(seen, _mm_or_si128(first, last));
             i = size;
         }
-        seen = _mm_or_si128(seen, _mm_srli_si128(seen, 8));
-        seen = _mm_or_si128(seen, _mm_srli_si128(seen, 4));
-        seen = _mm_or_si128(seen, _mm_srli_si128(seen, 2));
-        any = char16_t(_mm_cvtsi128_si32(seen));
-    } else if (size >= 4) {
-        // Four and the last four, overlapping: most cells are short.
-        const __m128i first = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(units));
-        const __m128i last = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(units + size - 4));
-        const qint32 firstBytes = _mm_cvtsi128_si32(_mm_packus_epi16(first, first));
-        const qint32 lastBytes = _mm_cvtsi128_si32(_mm_packus_epi16(last, last));
-        std::memcpy(out, &firstBytes, 4);
-        std::memcpy(out + size - 4, &lastBytes, 4);
-        const __m128i seen = _mm_or_si128(first, last);
-        const quint64 four = quint64(_mm_cvtsi128_si64(seen));
-        any = char16_t(four | four >> 16 | four >> 32 | four >> 48);
-        i = size;
-    }
 #endif
-    for (; i < size; ++i) {
-        any |= units[i];
-        out[i] = char(units[i]);
+        for (; i < size; ++i) {
+            any |= units[i];
+            out[i] = char(units[i]);
+        }
+        out += size;
     }
+#ifdef LORNET_SSE2
+    seen = _mm_or_si128(seen, _mm_srli_si128(seen, 8));
+    seen = _mm_or_si128(seen, _mm_srli_si128(seen, 4));
+    seen = _mm_or_si128(seen, _mm_srli_si128(seen, 2));
+    any |= char16_t(_mm_cvtsi128_si32(seen));
+#endif
     return any;
 }
 
@@ -164,18 +172,6 @@ std::vector<std::span<char>> StoredRows::reserveChunks(qsizetype bytes)
 size_t StoredRows::endOfRowEnds(int row) const
 {
     return row + 1 < int(m_rows.size()) ? size_t(m_rows[size_t(row) + 1].firstEnd) : m_ends.size();
-}
-
-qsizetype StoredRows::lastRowLength() const
-{
-    const Row &row = m_rows.back();
-    return row.longEnds ? qsizetype(m_ends[m_ends.size() - 2] | quint32(m_ends.back()) << 16) : m_ends.back();
-}
-
-qsizetype StoredRows::lastRowEnd() const
-{
-    const Row &row = m_rows.back();
-    return row.offset + lastRowLength() * (row.wide ? 2 : 1);
 }
 
 void StoredRows::appendRow()
@@ -322,18 +318,14 @@ void StoredRows::appendRowWithCells(const QStringView *cells, qsizetype count)
     if (length > 0) {
         // Latin-1 first, as nearly every row is; the rare row with a wider
         // character is written again in UTF-16.
-        placeLastRow(length, false);
+        const Row &row = m_rows.back();
+        if (length > MaxShortRow || row.chunk >= m_chunks.size() || row.offset + length > m_chunks[row.chunk].capacity)
+            placeLastRow(length, false);
         char *out = lastRowText();
-        char16_t any = 0;
-        qsizetype at = 0;
-        for (qsizetype cell = 0; cell < count; ++cell) {
-            any |= packUnits(cells[cell].utf16(), cells[cell].size(), out + at);
-            at += cells[cell].size();
-        }
-        if (any > 0xFF) {
+        if (packCells(cells, count, out) > 0xFF) {
             placeLastRow(length, true);
             out = lastRowText();
-            at = 0;
+            qsizetype at = 0;
             for (qsizetype cell = 0; cell < count; ++cell) {
                 if (!cells[cell].isEmpty())
                     std::memcpy(out + 2 * at, cells[cell].utf16(), size_t(cells[cell].size()) * sizeof(char16_t));

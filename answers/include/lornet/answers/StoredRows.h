@@ -126,8 +126,12 @@ private:
         return longEnds ? qsizetype(ends[2 * cell] | quint32(ends[2 * cell + 1]) << 16) : ends[cell];
     }
     // The last row's length in characters, and where its text ends in its chunk.
-    qsizetype lastRowLength() const;
-    qsizetype lastRowEnd() const;
+    qsizetype lastRowLength() const
+    {
+        return m_rows.back().longEnds ? qsizetype(m_ends[m_ends.size() - 2] | quint32(m_ends.back()) << 16)
+                                      : m_ends.back();
+    }
+    qsizetype lastRowEnd() const { return m_rows.back().offset + lastRowLength() * (m_rows.back().wide ? 2 : 1); }
     char *lastRowText() { return m_chunks[m_rows.back().chunk].bytes.get() + m_rows.back().offset; }
     // The chunks up to the last row's, which a clear keeps.
     size_t usedChunks() const;
