@@ -25,6 +25,10 @@
 
 using namespace Qt::StringLiterals;
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace lornet {
 
 namespace {
@@ -53,10 +57,32 @@ QAction *createAction(QObject *owner, const QString &objectName, const QString &
 
 } // namespace
 
+namespace {
+
+// A big log's buffers (its text, the table's chunks) go back to the system
+// when they are freed. glibc raises its threshold for taking memory from the
+// system to the size of each big block freed, so that the next log's buffers
+// would come from the heap and stay there once freed: the threshold is fixed.
+void keepBigBuffersApart()
+{
+#if defined(__GLIBC__)
+    static const bool once = [] {
+        // glibc's own starting value, kept.
+        constexpr int MmapThreshold = 128 * 1024;
+        mallopt(M_MMAP_THRESHOLD, MmapThreshold);
+        return true;
+    }();
+    Q_UNUSED(once);
+#endif
+}
+
+} // namespace
+
 TForm5::TForm5(QWidget *parent)
     : QMainWindow(parent)
     , m_errorDisplay(std::make_unique<MessageBoxErrorDisplay>(this))
 {
+    keepBigBuffersApart();
     setObjectName(u"Form5"_s);
     setWindowTitle(u"Lornet"_s);
     useDesktopIconTheme();
