@@ -215,14 +215,21 @@ void TestValueTally::keepsTheTopAndCountsTheRest()
 void TestValueTally::keepsItsOwnCopiesOfTheTexts()
 {
     // Enough distinct texts, some long, to take several chunks and to grow
-    // the table of groups; every buffer is overwritten after its add.
+    // the table of groups; every buffer is overwritten after its add. Each
+    // text comes once one byte a character and once in UTF-16, and counts
+    // as one value.
     constexpr int Values = 5000;
     ValueTally tally(SummaryGrouping::Address);
     for (int round = 0; round < 2; ++round) {
         for (int i = 0; i < Values; ++i) {
-            QString buffer = u"value %1 "_s.arg(i) + QString(i % 97 == 0 ? 70000 : 10, u'x');
-            tally.add(buffer, i);
+            QString buffer = u"value %1 "_s.arg(i) + QString(i % 97 == 0 ? 70000 : 10 + i % 2, u'x');
+            QByteArray latin1 = buffer.toLatin1();
+            if ((i + round) % 2 == 0)
+                tally.add(QLatin1StringView(latin1), i);
+            else
+                tally.add(buffer, i);
             buffer.fill(u'#');
+            latin1.fill('#');
         }
     }
     const ValueSummary summary = tally.summary(-1);
@@ -231,7 +238,7 @@ void TestValueTally::keepsItsOwnCopiesOfTheTexts()
     for (const ValueCount &value : summary.top) {
         QCOMPARE(value.count, qint64(2));
         const int number = value.text.section(u' ', 1, 1).toInt();
-        QCOMPARE(value.text, u"value %1 "_s.arg(number) + QString(number % 97 == 0 ? 70000 : 10, u'x'));
+        QCOMPARE(value.text, u"value %1 "_s.arg(number) + QString(number % 97 == 0 ? 70000 : 10 + number % 2, u'x'));
         QCOMPARE(value.first, qint64(number));
         QCOMPARE(value.last, qint64(number));
     }

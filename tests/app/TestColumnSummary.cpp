@@ -61,7 +61,9 @@ private slots:
 
 void TestColumnSummary::values_data()
 {
-    QTest::addColumn<QStringList>("cells"); // column 0 of each row; "<short>": a row without cells
+    // The value of each row; "<short>": a row without cells. What follows a tab
+    // goes into the row's next cell.
+    QTest::addColumn<QStringList>("cells");
     QTest::addColumn<int>("topCount");
     QTest::addColumn<QStringList>("top");
     QTest::addColumn<qint64>("otherRows");
@@ -90,6 +92,10 @@ void TestColumnSummary::values_data()
     QTest::newRow("thousands of values") << many << 3 << QStringList{u"v2999=3"_s, u"v1234=2"_s, u"v0=1"_s} << 2997ll
                                          << 2997ll;
     QTest::newRow("no rows") << QStringList{} << 20 << QStringList{} << 0ll << 0ll;
+    // Rows with a character beyond U+00FF are kept in UTF-16, the others one byte a character.
+    QTest::newRow("one value in rows of either form")
+        << QStringList{u"a"_s, u"b\t\u03a9"_s, u"a\t\u03a9"_s, u"\u00ff"_s, u"a"_s, u"b"_s, u"\u0100\tx"_s} << 20
+        << QStringList{u"a=3"_s, u"b=2"_s, u"\u00ff=1"_s, u"\u0100=1"_s} << 0ll << 0ll;
 }
 
 void TestColumnSummary::values()
@@ -106,7 +112,7 @@ void TestColumnSummary::values()
         if (cells[i] == u"<short>")
             rows.append({QString::number(i + 1)});
         else
-            rows.append({QString::number(i + 1), u"2013-06-11"_s, u"14:47:48"_s, cells[i]});
+            rows.append(QStringList{QString::number(i + 1), u"2013-06-11"_s, u"14:47:48"_s} + cells[i].split(u'\t'));
     }
     lornet::ResultTableModel model;
     fill(model, rows);
@@ -188,6 +194,10 @@ void TestColumnSummary::times_data()
                        u"2013-06-11|"_s,
                        u"<short>"_s}
         << TimeBucketSize::Minute << 1ll << QStringList{u"2013-06-11 14:47=1"_s} << 14ll;
+    QTest::newRow("rows of either form") << QStringList{u"2013-06-11|14:47:48"_s, u"2013-06-11|14:47:50|\u03a9"_s,
+                                                        u"2013-06-11|14:48:00|\u03a9"_s, u"2013-06-11|14:48:01"_s}
+                                         << TimeBucketSize::Minute << 2ll
+                                         << QStringList{u"2013-06-11 14:47=2"_s, u"2013-06-11 14:48=2"_s} << 0ll;
     QTest::newRow("nothing parses: no chart")
         << QStringList{u"today|now"_s, u"<short>"_s} << TimeBucketSize::Minute << 0ll << QStringList{} << 2ll;
 }

@@ -272,30 +272,65 @@ void TestResultList::copiedCellsStayOnTheirLine()
     model.appendLastRowCell(u"x\r\ny\\n"_s);
     model.appendRow();
     model.setLastRowCaption(u"3"_s); // a row cut short gets empty cells
+    // Rows kept in UTF-16 and in Latin-1 beyond ASCII.
+    model.appendRow();
+    model.setLastRowCaption(u"\u03a9\tz"_s);
+    model.appendLastRowCell(u"\u00e9"_s);
+    model.appendRow();
+    model.setLastRowCaption(u"\u00e9\n"_s);
 
     QCOMPARE(lornet::rowsAsTabSeparatedText(model, {0, 1}, 3), u"a b\tB\t\n1 2\tx  y\\n\t\n3\t\t\n"_s);
+    QCOMPARE(lornet::rowsAsTabSeparatedText(model, {3, 2}, 2), u"a b\tB\n\u00e9 \t\n\u03a9 z\t\u00e9\n"_s);
 }
 
 void TestResultList::exportWritesWhatTheCutterWrites_data()
 {
     QTest::addColumn<QString>("settings"); // empty: the default layout
     QTest::addColumn<QString>("log");
+    QTest::addColumn<bool>("mixed"); // some messages end in Latin-1 beyond ASCII, some beyond U+00FF
 
-    QTest::newRow("sample log, default layout") << QString() << examplePath(u"sample-log.txt"_s);
+    QTest::newRow("sample log, default layout") << QString() << examplePath(u"sample-log.txt"_s) << false;
     QTest::newRow("two-line records, fewer columns")
-        << examplePath(u"two-line-settings.xml"_s) << examplePath(u"two-line-log.txt"_s);
+        << examplePath(u"two-line-settings.xml"_s) << examplePath(u"two-line-log.txt"_s) << false;
+    QTest::newRow("rows one byte a character and rows in UTF-16")
+        << QString() << examplePath(u"sample-log.txt"_s) << true;
 }
 
 void TestResultList::exportWritesWhatTheCutterWrites()
 {
     QFETCH(QString, settings);
     QFETCH(QString, log);
+    QFETCH(bool, mixed);
+
+    if (mixed) {
+        // The messages stand last on their lines: what is added there moves no column.
+        QFile sample(log);
+        QVERIFY(sample.open(QIODevice::ReadOnly));
+        QStringList lines = QString::fromUtf8(sample.readAll()).split(u"\r\n"_s);
+        int messages = 0;
+        for (QString &line : lines) {
+            if (line.startsWith(u"     priority:"_s))
+                line += ++messages % 3 == 0 ? u" \u00e9t\u00e9"_s : (messages % 3 == 1 ? u" \u03a9"_s : QString());
+        }
+        QByteArray bytes = "\xEF\xBB\xBF";
+        bytes += lines.join(u"\r\n"_s).toUtf8();
+        log = writeTestFile(*m_folder, u"mixed-log.txt"_s, bytes);
+    }
 
     if (!settings.isEmpty())
         loadSettings(settings);
     openLog(log);
     QVERIFY(m_fixture.rowCount() > 10);
     QCOMPARE(m_fixture.errors().texts, QStringList());
+    if (mixed) {
+        const lornet::ResultTableModel &model = m_fixture.list()->resultModel();
+        QList<bool> forms;
+        for (int row = 0; row < model.storedRowCount(); ++row) {
+            if (!forms.contains(model.rowCells(row).text().isLatin1()))
+                forms.append(model.rowCells(row).text().isLatin1());
+        }
+        QCOMPARE(forms.size(), 2);
+    }
 
     // An existing file is replaced.
     const QString target = m_folder->filePath(u"out.csv"_s);

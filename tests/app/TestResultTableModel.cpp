@@ -23,18 +23,20 @@ private slots:
 
 namespace {
 
-// A small log, out of time order: No., Date, Time, Source, Destination, Priority.
+// A small log, out of time order: No., Date, Time, Source, Destination,
+// Priority, Note. The notes beyond U+00FF keep rows 2 and 10 in UTF-16, the
+// others one byte a character.
 void fillKindsLog(ResultTableModel &model)
 {
-    const QStringList captions{u"No."_s, u"Date"_s, u"Time"_s, u"Source"_s, u"Destination"_s, u"Priority"_s};
+    const QStringList captions{u"No."_s, u"Date"_s, u"Time"_s, u"Source"_s, u"Destination"_s, u"Priority"_s, u"Note"_s};
     for (int column = 0; column < int(captions.size()); ++column)
         model.setColumnCaption(column, captions.at(column));
     const QList<QStringList> rows{
-        {u"1"_s, u"2024-03-02"_s, u"00:00:05"_s, u"10.0.0.10:5000"_s, u"2001:db8::10"_s, u"info"_s},
-        {u"2"_s, u"2024-03-01"_s, u"23:59:59"_s, u"10.0.0.9:80"_s, u"10.0.0.1"_s, u"Warning"_s},
-        {u"3"_s, u"2024-03-02"_s, u"00:00:01"_s, u"10.0.0.9:443"_s, u"[2001:db8::9]:53"_s, u"info"_s},
-        {u"4"_s, u"2024-03-01"_s, u"08:00:00"_s, u"9.1.1.1:22"_s, u"10.0.0.2"_s, u"alert"_s},
-        {u"10"_s, u"2024-03-02"_s, u"00:00:05"_s, u"10.0.0.10"_s, u"2001:db8::9"_s, u"Info"_s},
+        {u"1"_s, u"2024-03-02"_s, u"00:00:05"_s, u"10.0.0.10:5000"_s, u"2001:db8::10"_s, u"info"_s, u"b"_s},
+        {u"2"_s, u"2024-03-01"_s, u"23:59:59"_s, u"10.0.0.9:80"_s, u"10.0.0.1"_s, u"Warning"_s, u"\u03a9mega"_s},
+        {u"3"_s, u"2024-03-02"_s, u"00:00:01"_s, u"10.0.0.9:443"_s, u"[2001:db8::9]:53"_s, u"info"_s, u"B"_s},
+        {u"4"_s, u"2024-03-01"_s, u"08:00:00"_s, u"9.1.1.1:22"_s, u"10.0.0.2"_s, u"alert"_s, u"\u00e4"_s},
+        {u"10"_s, u"2024-03-02"_s, u"00:00:05"_s, u"10.0.0.10"_s, u"2001:db8::9"_s, u"Info"_s, u"\u03c9mega"_s},
     };
     for (const QStringList &row : rows) {
         const std::vector<QStringView> cells(row.begin(), row.end());
@@ -62,6 +64,9 @@ void TestResultTableModel::sortsByKind_data()
                                                     << QStringList{u"1"_s, u"3"_s, u"10"_s, u"4"_s, u"2"_s};
     QTest::newRow("text ignoring case first") << 5 << QStringList{u"4"_s, u"10"_s, u"1"_s, u"3"_s, u"2"_s}
                                               << QStringList{u"2"_s, u"1"_s, u"3"_s, u"10"_s, u"4"_s};
+    QTest::newRow("text of both forms, ignoring case first")
+        << 6 << QStringList{u"3"_s, u"1"_s, u"4"_s, u"2"_s, u"10"_s}
+        << QStringList{u"10"_s, u"2"_s, u"4"_s, u"1"_s, u"3"_s};
 }
 
 void TestResultTableModel::sortsByKind()
@@ -83,9 +88,9 @@ void TestResultTableModel::sortsByKind()
     model.sortRows(column, Qt::DescendingOrder);
     QCOMPARE(shownNumbers(), descending);
 
-    const QList<lornet::ValueKind> kinds{lornet::ValueKind::Number,  lornet::ValueKind::Date,
-                                         lornet::ValueKind::Time,    lornet::ValueKind::Address,
-                                         lornet::ValueKind::Address, lornet::ValueKind::Text};
+    const QList<lornet::ValueKind> kinds{
+        lornet::ValueKind::Number,  lornet::ValueKind::Date, lornet::ValueKind::Time, lornet::ValueKind::Address,
+        lornet::ValueKind::Address, lornet::ValueKind::Text, lornet::ValueKind::Text};
     QCOMPARE(model.columnKind(column), kinds.at(column));
 }
 
