@@ -45,4 +45,29 @@ inline quint64 bytesWord(const char16_t *units, qsizetype count)
     return word;
 }
 
+// Four of them in the low half of a word.
+inline quint64 bytesHalfWord(const uchar *bytes)
+{
+    quint32 half;
+    std::memcpy(&half, bytes, sizeof half);
+    return half;
+}
+inline quint64 bytesHalfWord(const char16_t *units)
+{
+    return quint64(units[0]) | quint64(units[1]) << 8 | quint64(units[2]) << 16 | quint64(units[3]) << 24;
+}
+
+// The end of a text of `size` characters that a hash going eight at a time
+// has not taken, as one word: the last eight, overlapping what went before,
+// in a text of eight or more; else the whole text, without reading past it.
+template<typename Char>
+inline quint64 lastBytesWord(const Char *text, qsizetype size)
+{
+    if (size >= 8)
+        return bytesWord(text + size - 8);
+    if (size >= 4)
+        return bytesHalfWord(text) | bytesHalfWord(text + size - 4) << 32;
+    return bytesWord(text, size);
+}
+
 } // namespace lornet

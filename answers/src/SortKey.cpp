@@ -266,11 +266,13 @@ inline void mixInto(quint64 &hash, quint64 word)
 template<typename Char>
 quint64 bytesHash(const Char *units, qsizetype left)
 {
+    const Char *const begin = units;
+    const qsizetype size = left;
     quint64 hash = quint64(left) * Multiplier;
     for (; left >= 8; left -= 8, units += 8)
         mixInto(hash, bytesWord(units));
     if (left > 0)
-        mixInto(hash, bytesWord(units, left));
+        mixInto(hash, lastBytesWord(begin, size));
     return hash * Multiplier;
 }
 

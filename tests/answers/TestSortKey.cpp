@@ -1,6 +1,7 @@
 #include "lornet/analysis/Parallel.h"
 #include "lornet/answers/SortKey.h"
 
+#include <QSet>
 #include <QTest>
 
 #include <algorithm>
@@ -237,15 +238,18 @@ void TestSortKey::textRowsInTextOrder()
 void TestSortKey::manyTextsRankedInTextOrder_data()
 {
     QTest::addColumn<lornet::PartRunner>("runner");
+    QTest::addColumn<bool>("bothForms"); // every second text that fits one byte a character is given so
 
-    QTest::newRow("one after the other") << lornet::PartRunner();
-    QTest::newRow("in parts on the pool") << lornet::PartRunner(lornet::runInParts);
-    QTest::newRow("parts last first") << lornet::PartRunner(runPartsBackwards);
+    QTest::newRow("one after the other") << lornet::PartRunner() << false;
+    QTest::newRow("in parts on the pool") << lornet::PartRunner(lornet::runInParts) << false;
+    QTest::newRow("parts last first") << lornet::PartRunner(runPartsBackwards) << false;
+    QTest::newRow("in parts, texts in both forms") << lornet::PartRunner(lornet::runInParts) << true;
 }
 
 void TestSortKey::manyTextsRankedInTextOrder()
 {
     QFETCH(lornet::PartRunner, runner);
+    QFETCH(bool, bothForms);
 
     // Enough rows and distinct texts to be split into groups and buckets;
     // starts longer than a chunk, case, units beyond ASCII and NUL.
@@ -265,7 +269,15 @@ void TestSortKey::manyTextsRankedInTextOrder()
     QStringList cells;
     for (int i = 0; i < 60000; ++i)
         cells.append(distinct.at(draw.below(quint32(distinct.size()))));
-    const std::vector<lornet::CellText> views(cells.begin(), cells.end());
+    std::vector<lornet::CellText> views(cells.begin(), cells.end());
+    std::vector<QByteArray> latin1(cells.size());
+    for (size_t row = 0; bothForms && row < views.size(); row += 2) {
+        const QString &text = cells.at(qsizetype(row));
+        if (std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x100; })) {
+            latin1[row] = text.toLatin1();
+            views[row] = QLatin1StringView(latin1[row]);
+        }
+    }
 
     const std::vector<quint32> ranks = lornet::textRanks(views, runner);
     QCOMPARE(ranks.size(), views.size());
@@ -277,6 +289,8 @@ void TestSortKey::manyTextsRankedInTextOrder()
         if (!added)
             QVERIFY(at->second == views[row]);
     }
+    // One rank a distinct text, whatever form its copies come in.
+    QCOMPARE(qsizetype(textOfRank.size()), QSet<QString>(cells.cbegin(), cells.cend()).size());
     std::vector<lornet::CellText> expected;
     for (const auto &[rank, text] : textOfRank)
         expected.push_back(text);
