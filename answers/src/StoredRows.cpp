@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <new>
 
 #include <sys/mman.h>
@@ -27,6 +28,13 @@ constexpr qsizetype MaxShortRow = 0xFFFF;
 // zeroing would touch every page of a big chunk for nothing.
 char *allocateChunk(qsizetype bytes)
 {
+    // A small chunk is no huge page: its unused end would be memory too.
+    if (bytes < HugePage) {
+        void *memory = std::malloc(size_t(bytes));
+        if (!memory)
+            throw std::bad_alloc();
+        return static_cast<char *>(memory);
+    }
     const size_t rounded = (size_t(bytes) + HugePage - 1) / HugePage * HugePage;
     void *memory = std::aligned_alloc(HugePage, rounded);
     if (!memory)
@@ -116,8 +124,40 @@ void StoredRows::FreeChunk::operator()(char *bytes) const
     std::free(bytes);
 }
 
-StoredRows::StoredRows() = default;
+StoredRows::StoredRows()
+    : StoredRows(ChunkBytes)
+{
+}
+
+StoredRows::StoredRows(qsizetype chunkBytes)
+    : m_chunkBytes(chunkBytes)
+{
+}
+
 StoredRows::~StoredRows() = default;
+
+void StoredRows::appendRows(StoredRows &&other)
+{
+    if (other.m_rows.empty())
+        return;
+    // The rows of `other` follow in its own chunks, after the last chunk that holds a row here.
+    const size_t kept = m_rows.empty() ? 0 : std::min(usedChunks(), m_chunks.size());
+    m_chunks.resize(kept);
+    const quint32 chunkShift = quint32(kept);
+    const quint64 endShift = m_ends.size();
+    m_chunks.insert(m_chunks.end(), std::make_move_iterator(other.m_chunks.begin()),
+                    std::make_move_iterator(other.m_chunks.end()));
+    // Grown as a vector grows, not to the exact size: parts come one after the other.
+    for (Row row : other.m_rows) {
+        row.chunk += chunkShift;
+        row.firstEnd += endShift;
+        m_rows.push_back(row);
+    }
+    m_ends.insert(m_ends.end(), other.m_ends.begin(), other.m_ends.end());
+    other.m_chunks.clear();
+    other.m_rows.clear();
+    other.m_ends.clear();
+}
 
 size_t StoredRows::usedChunks() const
 {
@@ -135,6 +175,7 @@ void StoredRows::clear()
 
 void StoredRows::swap(StoredRows &other) noexcept
 {
+    std::swap(m_chunkBytes, other.m_chunkBytes);
     m_chunks.swap(other.m_chunks);
     m_rows.swap(other.m_rows);
     m_ends.swap(other.m_ends);
@@ -233,7 +274,7 @@ void StoredRows::placeLastRow(qsizetype length, bool wide)
         m_chunks.resize(next + 1);
     Chunk &target = m_chunks[next];
     if (target.capacity < bytes) {
-        target.capacity = std::max(ChunkBytes, 2 * bytes);
+        target.capacity = std::max(m_chunkBytes, 2 * bytes);
         target.bytes.reset(allocateChunk(target.capacity));
     }
     if (held > 0 && row.chunk < m_chunks.size() && row.chunk != next) {

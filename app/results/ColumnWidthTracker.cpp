@@ -103,6 +103,17 @@ void ColumnWidthTracker::noteRowsReplaced(const std::vector<int> &widestCells)
     m_measuredRevision = m_model.revision();
 }
 
+void ColumnWidthTracker::noteRowsAppended(int firstRow)
+{
+    if (m_measuredRevision + 1 != m_model.revision()) {
+        forgetWidths();
+        return;
+    }
+    if (m_unmeasuredFrom < 0)
+        m_unmeasuredFrom = firstRow;
+    m_measuredRevision = m_model.revision();
+}
+
 int ColumnWidthTracker::widestCell(int column)
 {
     if (m_measuredRevision != m_model.revision())

@@ -37,6 +37,9 @@ public:
     void noteCell(int column, QStringView text);
     // After a row with these cells (the caption first) was appended in one change.
     void noteRowWithCells(const QStringView *cells, qsizetype count);
+    // Rows appended at once from stored row `firstRow` on, their cells not
+    // measured yet: the next query measures them.
+    void noteRowsAppended(int firstRow);
     // After the rows were replaced in one change by rows whose widest cells
     // were measured elsewhere in this font (-1 for a column no row has).
     void noteRowsReplaced(const std::vector<int> &widestCells);

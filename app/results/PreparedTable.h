@@ -48,6 +48,9 @@ public:
     void setRowCaption(QStringView text) override;
     void addSubItem(QStringView text) override;
     void addRowWithCells(const QStringView *cells, qsizetype count) override;
+    // Parts are stored and measured on the threads that cut them.
+    std::unique_ptr<RowSink> makePart() override;
+    void appendPart(RowSink &part) override;
 
     // The run that fills the table and the lines of its text: a big fill,
     // once its first rows tell how many characters a row takes, has the

@@ -1,6 +1,7 @@
 #include "ResultListView.h"
 
 #include "ResultTableModel.h"
+#include "RowsPart.h"
 
 #include "lornet/analysis/Error.h"
 #include "lornet/analysis/Messages.h"
@@ -189,6 +190,23 @@ void ResultListView::addRowWithCells(const QStringView *cells, qsizetype count)
 {
     m_model->appendRowWithCells(cells, count);
     m_columnWidths.noteRowWithCells(cells, count);
+}
+
+std::unique_ptr<RowSink> ResultListView::makePart()
+{
+    // The parts bring their own storage: what the cleared rows kept goes first.
+    m_model->releaseKeptStorage();
+    return std::make_unique<RowsPart>();
+}
+
+void ResultListView::appendPart(RowSink &part)
+{
+    StoredRows &rows = static_cast<RowsPart &>(part).rows;
+    if (rows.empty())
+        return;
+    const int first = m_model->storedRowCount();
+    m_model->appendRows(std::move(rows));
+    m_columnWidths.noteRowsAppended(first);
 }
 
 void ResultListView::changeEvent(QEvent *event)

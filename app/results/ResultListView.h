@@ -55,6 +55,10 @@ public:
     void setRowCaption(QStringView text) override;
     void addSubItem(QStringView text) override;
     void addRowWithCells(const QStringView *cells, qsizetype count) override;
+    // Parts are rows of their own, appended whole; their cells are measured
+    // at the next query of a width, on several threads.
+    std::unique_ptr<RowSink> makePart() override;
+    void appendPart(RowSink &part) override;
 
     // Clears the rows and takes those of `rows` in their place, in one model
     // change; `widestCells` are their widest cells per column as measured in

@@ -170,6 +170,35 @@ void ResultTableModel::appendRowWithCells(const QStringView *cells, qsizetype co
         endInsertRows();
 }
 
+void ResultTableModel::appendRows(StoredRows &&rows)
+{
+    if (rows.empty())
+        return;
+    settleSorts(false);
+    ++m_revision;
+    const int row = rowCount();
+    const int stored = m_stored.size();
+    const int added = rows.size();
+    if (m_batchDepth == 0)
+        beginInsertRows({}, row, row + added - 1);
+    m_stored.appendRows(std::move(rows));
+    // As appendRowWithCells() places each row.
+    for (int index = stored; index < stored + added; ++index) {
+        if (!m_order.empty())
+            m_order.push_back(index);
+        if (m_filtered)
+            m_shown.push_back(index);
+    }
+    if (m_batchDepth == 0)
+        endInsertRows();
+}
+
+void ResultTableModel::releaseKeptStorage()
+{
+    if (m_stored.empty())
+        m_stored.releaseUnusedStorage();
+}
+
 void ResultTableModel::notifyLastRowChanged()
 {
     if (m_batchDepth > 0)

@@ -60,6 +60,11 @@ public:
     void appendLastRowCell(QStringView text);
     // Appends a row with these cells, the caption first, as one change.
     void appendRowWithCells(const QStringView *cells, qsizetype count);
+    // Appends the rows of `rows`, taking over their storage; `rows` is left empty.
+    void appendRows(StoredRows &&rows);
+    // Lets go of the text storage a table without rows keeps for its next
+    // fill, when the rows to come bring their own (appendRows).
+    void releaseKeptStorage();
     // Clears the rows and takes those of `rows` in their place, as a clear and
     // appending them in a batch would; `rows` gets the rows that were stored.
     void takeRows(StoredRows &rows);

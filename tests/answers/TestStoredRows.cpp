@@ -171,6 +171,30 @@ void TestStoredRows::rowsInEitherForm()
     for (const QStringList &cells : rows)
         append(stored, cells);
     checkRows(stored, rows);
+
+    // The same rows made in parts of one, two and three rows (and an empty
+    // one), each in chunks of its own as small as a few cells, and taken
+    // over whole; a row appended after them, and then changed, stays right.
+    for (const int partRows : {1, 2, 3}) {
+        lornet::StoredRows whole;
+        for (qsizetype first = 0; first < rows.size(); first += partRows) {
+            lornet::StoredRows part(16);
+            for (qsizetype row = first; row < qMin(rows.size(), first + partRows); ++row)
+                append(part, rows.at(row));
+            whole.appendRows(std::move(part));
+            QVERIFY(part.empty());
+            lornet::StoredRows empty(16);
+            whole.appendRows(std::move(empty));
+        }
+        checkRows(whole, rows);
+        Rows more = rows;
+        more.append({u"after"_s, u"the parts"_s});
+        append(whole, more.last());
+        checkRows(whole, more);
+        whole.setLastRowCaption(u"changed \u0100"_s);
+        more.last()[0] = u"changed \u0100"_s;
+        checkRows(whole, more);
+    }
 }
 
 void TestStoredRows::lastRowChanges_data()

@@ -131,15 +131,20 @@ void TestBigLoad::bigLoadEndsAsRunOnWindowThread_data()
     QTest::addColumn<int>("rows");
     QTest::addColumn<bool>("fails");
     QTest::addColumn<bool>("quoted");
+    QTest::addColumn<int>("records");
 
-    QTest::newRow("default layout") << u"3"_s << u"3"_s << u"70, 96"_s << 300 << false << false;
-    QTest::newRow("mail damage: a quoted reply") << u"3"_s << u"3"_s << u"70, 96"_s << 301 << false << true;
-    QTest::newRow("no line widths") << u"3"_s << u"3"_s << u""_s << 300 << false << false;
-    QTest::newRow("two-line records") << u"0"_s << u"2"_s << u""_s << 452 << false << false;
-    QTest::newRow("skip past the text") << u"100000"_s << u"3"_s << u""_s << 0 << false << false;
+    QTest::newRow("default layout") << u"3"_s << u"3"_s << u"70, 96"_s << 300 << false << false << 300;
+    QTest::newRow("mail damage: a quoted reply") << u"3"_s << u"3"_s << u"70, 96"_s << 301 << false << true << 300;
+    QTest::newRow("no line widths") << u"3"_s << u"3"_s << u""_s << 300 << false << false << 300;
+    QTest::newRow("two-line records") << u"0"_s << u"2"_s << u""_s << 452 << false << false << 300;
+    QTest::newRow("skip past the text") << u"100000"_s << u"3"_s << u""_s << 0 << false << false << 300;
     // Fails before the rows are cleared: the small log's rows stay.
-    QTest::newRow("no line per record") << u"3"_s << u"0"_s << u""_s << 7 << true << false;
-    QTest::newRow("skip count no number") << u"three"_s << u"3"_s << u""_s << 7 << true << false;
+    QTest::newRow("no line per record") << u"3"_s << u"0"_s << u""_s << 7 << true << false << 300;
+    QTest::newRow("skip count no number") << u"three"_s << u"3"_s << u""_s << 7 << true << false << 300;
+    // Enough records to be cut in parts on several threads, both on the worker and on the window's thread.
+    QTest::newRow("records cut in parts") << u"3"_s << u"3"_s << u"70, 96"_s << 40000 << false << false << 40000;
+    QTest::newRow("records cut in parts, no line widths")
+        << u"3"_s << u"3"_s << u""_s << 40000 << false << false << 40000;
 }
 
 void TestBigLoad::bigLoadEndsAsRunOnWindowThread()
@@ -150,8 +155,9 @@ void TestBigLoad::bigLoadEndsAsRunOnWindowThread()
     QFETCH(int, rows);
     QFETCH(bool, fails);
     QFETCH(bool, quoted);
+    QFETCH(int, records);
 
-    QString log = sampleLog(300);
+    QString log = sampleLog(records);
     if (quoted)
         log = u"> "_s + log.replace(u"\n"_s, u"\n> "_s);
     const QString small = m_folder.filePath(u"small.log"_s);
@@ -172,8 +178,13 @@ void TestBigLoad::bigLoadEndsAsRunOnWindowThread()
     QCOMPARE(m_fixture.pane()->text(), log);
     QCOMPARE(m_fixture.rowCount(), rows);
     QCOMPARE(m_fixture.errors().texts.size(), errorsBefore + (fails ? 1 : 0));
-    if (skipLines == u"3"_s && !fails && !quoted)
-        QCOMPARE(m_fixture.row(299), sampleRows(300).back());
+    if (skipLines == u"3"_s && !fails && !quoted) {
+        const std::vector<QStringList> expected = sampleRows(records);
+        for (int row = 0; row < records; ++row) {
+            if (m_fixture.row(row) != expected[size_t(row)])
+                QFAIL(qPrintable(u"row %1: %2"_s.arg(row).arg(m_fixture.row(row).join(u'|'))));
+        }
+    }
     const RunOutcome loaded = outcome();
     if (quoted)
         QVERIFY(loaded.damageShown);

@@ -62,6 +62,9 @@ class StoredRows
 {
 public:
     StoredRows();
+    // Rows kept in chunks of about `chunkBytes` bytes, such as a part of a
+    // table filled on another thread, whose last chunk is partly empty.
+    explicit StoredRows(qsizetype chunkBytes);
     ~StoredRows();
     StoredRows(const StoredRows &) = delete;
     StoredRows &operator=(const StoredRows &) = delete;
@@ -87,6 +90,11 @@ public:
     CellText rowText(int row) const { return cells(row).text(); }
     // The row's cells as they lie; the row must exist.
     RowCells cells(int row) const;
+
+    // Appends the rows of `other`, taking over its chunks instead of copying
+    // their text; `other` is left empty. Chunks after this table's last row
+    // are let go of.
+    void appendRows(StoredRows &&other);
 
     // Exchanges the rows, and the chunks holding them, with those of `other`.
     void swap(StoredRows &other) noexcept;
@@ -145,6 +153,7 @@ private:
     // Writes `text` at character `at` of the last row, in the row's form.
     void writeInLastRow(qsizetype at, QStringView text);
 
+    qsizetype m_chunkBytes;
     std::vector<Chunk> m_chunks;
     std::vector<Row> m_rows;
     // The end of each cell, counted in characters from the start of its row's
