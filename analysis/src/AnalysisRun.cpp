@@ -312,9 +312,44 @@ bool AnalysisRun::cutRecordsInParts(LineSource &lines, const TColumnLayout &layo
     // Parts after one that failed are never appended: they are not cut.
     std::atomic<qint64> firstFailed{partCount};
 
+    // Lines kept one byte a character are cut as they are, into cells of
+    // their bytes, when the layout's starts are known good.
+    const std::optional<Latin1RecordCut> byteCut
+        = lines.keepsLatin1() ? Latin1RecordCut::forLayout(layout, m_dataLines, m_lineWidths) : std::nullopt;
+    const auto cutBytes = [&](qsizetype part) {
+        Latin1RecordCut cut = *byteCut;
+        RowSink &partRows = *parts[size_t(part)];
+        std::vector<QLatin1StringView> recordLines(static_cast<size_t>(dataLines));
+        const qint64 end = qMin(records, (part + 1) * PartRecords);
+        for (qint64 k = part * PartRecords; k < end; ++k) {
+            const qint64 firstLine = m_skipLines + k * dataLines;
+            qsizetype count = 0;
+            for (qint64 index = firstLine; index < firstLine + dataLines; ++index) {
+                recordLines[size_t(count++)] = lines.latin1Line(index).left(MaxLineLength);
+                if (index >= lineCount - 1)
+                    break; // lines past the end add nothing
+            }
+            if (cut.cut(recordLines.data(), count)) {
+                partRows.beginRecord(firstLine);
+                partRows.addRowWithLatin1Cells(cut.cells(), cut.cellCount());
+            }
+        }
+    };
+
     runInParts(partCount, [&](qsizetype part) {
         if (part > firstFailed.load(std::memory_order_relaxed))
             return;
+        if (byteCut) {
+            try {
+                cutBytes(part);
+            } catch (...) {
+                failures[size_t(part)] = std::current_exception();
+                qint64 known = firstFailed.load(std::memory_order_relaxed);
+                while (part < known && !firstFailed.compare_exchange_weak(known, part))
+                    ;
+            }
+            return;
+        }
         // Each part cuts as a run of its own does from its first record on.
         AnalysisRun cutter = *this;
         cutter.m_startsKnown = false;

@@ -391,6 +391,42 @@ void StoredRows::appendRowWithCells(const QStringView *cells, qsizetype count)
     }
 }
 
+void StoredRows::appendRowWithLatin1Cells(const QLatin1StringView *cells, qsizetype count)
+{
+    appendRow();
+    if (count == 0)
+        return;
+    qsizetype length = 0;
+    for (qsizetype cell = 0; cell < count; ++cell)
+        length += cells[cell].size();
+    if (length > 0) {
+        const Row &row = m_rows.back();
+        if (length > MaxShortRow || row.chunk >= m_chunks.size() || row.offset + length > m_chunks[row.chunk].capacity)
+            placeLastRow(length, false);
+        char *out = lastRowText();
+        for (qsizetype cell = 0; cell < count; ++cell) {
+            if (!cells[cell].isEmpty())
+                std::memcpy(out, cells[cell].data(), size_t(cells[cell].size()));
+            out += cells[cell].size();
+        }
+    }
+    // The caption's end takes the place of the one the row was appended with.
+    const bool longEnds = m_rows.back().longEnds;
+    const size_t first = m_ends.size() - (longEnds ? 2 : 1);
+    m_ends.resize(first + size_t(count) * (longEnds ? 2 : 1));
+    quint16 *ends = m_ends.data() + first;
+    qsizetype end = 0;
+    for (qsizetype cell = 0; cell < count; ++cell) {
+        end += cells[cell].size();
+        if (longEnds) {
+            ends[2 * cell] = quint16(end);
+            ends[2 * cell + 1] = quint16(end >> 16);
+        } else {
+            ends[cell] = quint16(end);
+        }
+    }
+}
+
 int StoredRows::cellCount(int row) const
 {
     if (row < 0 || row >= size())

@@ -399,6 +399,14 @@ QStringView EditableLines::line(qint64 index)
     return readLine(index, m_lineBuffer);
 }
 
+QLatin1StringView EditableLines::latin1Line(qint64 index)
+{
+    if (!m_isLatin1 || index < 0 || index >= lineCount())
+        return {};
+    const qsizetype begin = m_starts[size_t(index)];
+    return QLatin1StringView(m_latin1.constData() + begin, paragraphEnd(qsizetype(index)) - begin);
+}
+
 QStringView EditableLines::readLine(qint64 index, QString &buffer)
 {
     if (index < 0 || index >= lineCount())

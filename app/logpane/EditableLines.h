@@ -67,6 +67,8 @@ public:
     bool readsConcurrently() const override { return !m_isLatin1; }
     bool readsInParallel() const override { return true; }
     QStringView readLine(qint64 index, QString &buffer) override;
+    bool keepsLatin1() const override { return m_isLatin1; }
+    QLatin1StringView latin1Line(qint64 index) override;
     bool holdsAllLines() const override { return true; }
 
     // The lines a caret can stand on: an empty last line counts here.

@@ -38,6 +38,8 @@ public:
     bool readsConcurrently() const override { return m_lines.readsConcurrently(); }
     bool readsInParallel() const override { return m_lines.readsInParallel(); }
     QStringView readLine(qint64 index, QString &buffer) override { return m_lines.readLine(index, buffer); }
+    bool keepsLatin1() const override { return m_lines.keepsLatin1(); }
+    QLatin1StringView latin1Line(qint64 index) override { return m_lines.latin1Line(index); }
     bool holdsAllLines() const override { return true; }
 
     // The whole text, lines separated by CR LF, no break added at the end.

@@ -64,6 +64,19 @@ public:
             widest[size_t(column)] = std::max(widest[size_t(column)], m_rowWidths[size_t(column)]);
     }
 
+    void addRowWithLatin1Cells(const QLatin1StringView *cells, qsizetype count) override
+    {
+        rows.appendRowWithLatin1Cells(cells, count);
+        const qsizetype columns = std::min(count, qsizetype(widest.size()));
+        if (columns == 0) {
+            noteWidth(0, {});
+            return;
+        }
+        CharWidthCache &cache = widths();
+        for (qsizetype column = 0; column < columns; ++column)
+            widest[size_t(column)] = std::max(widest[size_t(column)], cache.textWidth(cells[column]));
+    }
+
     std::vector<int> widest;
     bool widestKnown = true;
 

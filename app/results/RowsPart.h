@@ -18,6 +18,10 @@ public:
     void setRowCaption(QStringView text) override { rows.setLastRowCaption(text); }
     void addSubItem(QStringView text) override { rows.appendLastRowCell(text); }
     void addRowWithCells(const QStringView *cells, qsizetype count) override { rows.appendRowWithCells(cells, count); }
+    void addRowWithLatin1Cells(const QLatin1StringView *cells, qsizetype count) override
+    {
+        rows.appendRowWithLatin1Cells(cells, count);
+    }
 
     StoredRows rows{ChunkBytes};
 };

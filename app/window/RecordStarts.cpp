@@ -88,6 +88,11 @@ public:
         firstLines.push_back(m_recordStart);
         rows->addRowWithCells(cells, count);
     }
+    void addRowWithLatin1Cells(const QLatin1StringView *cells, qsizetype count) override
+    {
+        firstLines.push_back(m_recordStart);
+        rows->addRowWithLatin1Cells(cells, count);
+    }
 
     std::unique_ptr<RowSink> rows;
     std::vector<qint64> firstLines;

@@ -25,6 +25,8 @@ public:
     bool holdsAllLines() const override { return m_lines.holdsAllLines(); }
     bool readsInParallel() const override { return m_lines.readsInParallel(); }
     QStringView readLine(qint64 index, QString &buffer) override { return m_lines.readLine(index, buffer); }
+    bool keepsLatin1() const override { return m_lines.keepsLatin1(); }
+    QLatin1StringView latin1Line(qint64 index) override { return m_lines.latin1Line(index); }
 
     void clear() override;
     void addRow() override;

@@ -148,6 +148,15 @@ public:
         }
         return m_lines.readLine(index, buffer);
     }
+    bool keepsLatin1() const override { return m_lines.keepsLatin1(); }
+    QLatin1StringView latin1Line(qint64 index) override
+    {
+        if ((index & (Step - 1)) == 0) {
+            m_progress.throwIfCancelled();
+            m_progress.advance(qMin(Step, m_count - index));
+        }
+        return m_lines.latin1Line(index);
+    }
 
 private:
     static constexpr qint64 Step = 1 << 16;

@@ -9,13 +9,17 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Lines held whole, which several threads may read at once.
+// Lines held whole, which several threads may read at once; also one byte a
+// character when asked to hand them out so.
 class HeldLines final : public lornet::LineSource
 {
 public:
-    explicit HeldLines(std::vector<QString> lines)
+    HeldLines(std::vector<QString> lines, bool latin1)
         : m_lines(std::move(lines))
+        , m_latin1(latin1)
     {
+        for (const QString &line : m_lines)
+            m_bytes.push_back(line.toLatin1());
     }
     qint64 lineCount() const override { return qint64(m_lines.size()); }
     QStringView line(qint64 index) override
@@ -24,9 +28,16 @@ public:
     }
     bool readsConcurrently() const override { return true; }
     bool holdsAllLines() const override { return true; }
+    bool keepsLatin1() const override { return m_latin1; }
+    QLatin1StringView latin1Line(qint64 index) override
+    {
+        return index >= 0 && index < lineCount() ? QLatin1StringView(m_bytes[size_t(index)]) : QLatin1StringView();
+    }
 
 private:
     std::vector<QString> m_lines;
+    std::vector<QByteArray> m_bytes;
+    bool m_latin1;
 };
 
 // Rows as texts, with the first line of each row's record where the run
@@ -83,9 +94,9 @@ struct Outcome
 };
 
 Outcome runOver(const std::vector<QString> &lines, const QString &skip, const QString &data, const QString &widths,
-                const lornet::TColumnLayout &layout, bool inParts)
+                const lornet::TColumnLayout &layout, bool inParts, bool latin1 = false)
 {
-    HeldLines source(lines);
+    HeldLines source(lines, latin1);
     TextRows rows(inParts);
     lornet::AnalysisRun run;
     Outcome outcome;
@@ -187,23 +198,26 @@ void TestPartedRun::partsGiveTheRowsOfOneRun()
 
     const std::vector<QString> lines = logLines(records, blankEvery, blankFirst, trailer);
     const Outcome alone = runOver(lines, skip, data, widths, layout, false);
-    const Outcome inParts = runOver(lines, skip, data, widths, layout, true);
-    QCOMPARE(inParts.partsAppended > 0, parted);
-    QCOMPARE(inParts.error, alone.error);
-    QCOMPARE(inParts.rows.size(), alone.rows.size());
-    for (size_t row = 0; row < alone.rows.size(); ++row) {
-        if (inParts.rows[row] != alone.rows[row])
-            QFAIL(qPrintable(
-                u"row %1: %2 against %3"_s.arg(row).arg(inParts.rows[row].join(u'|'), alone.rows[row].join(u'|'))));
-    }
-    if (parted) {
-        // Each row's record begins where the run's counts put it.
-        const qint64 skipLines = skip.toLongLong();
-        const qint64 dataLines = data.toLongLong();
-        for (size_t row = 0; row < inParts.starts.size(); ++row) {
-            const qint64 start = inParts.starts[row];
-            QVERIFY(start >= skipLines && (start - skipLines) % dataLines == 0);
-            QCOMPARE(inParts.rows[row][0], lines[size_t(start)].left(5).trimmed());
+    // In parts from lines in UTF-16, and from the same lines one byte a character.
+    for (const bool latin1 : {false, true}) {
+        const Outcome inParts = runOver(lines, skip, data, widths, layout, true, latin1);
+        QCOMPARE(inParts.partsAppended > 0, parted);
+        QCOMPARE(inParts.error, alone.error);
+        QCOMPARE(inParts.rows.size(), alone.rows.size());
+        for (size_t row = 0; row < alone.rows.size(); ++row) {
+            if (inParts.rows[row] != alone.rows[row])
+                QFAIL(qPrintable(
+                    u"row %1: %2 against %3"_s.arg(row).arg(inParts.rows[row].join(u'|'), alone.rows[row].join(u'|'))));
+        }
+        if (parted) {
+            // Each row's record begins where the run's counts put it.
+            const qint64 skipLines = skip.toLongLong();
+            const qint64 dataLines = data.toLongLong();
+            for (size_t row = 0; row < inParts.starts.size(); ++row) {
+                const qint64 start = inParts.starts[row];
+                QVERIFY(start >= skipLines && (start - skipLines) % dataLines == 0);
+                QCOMPARE(inParts.rows[row][0], lines[size_t(start)].left(5).trimmed());
+            }
         }
     }
 }

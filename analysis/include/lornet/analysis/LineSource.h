@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QLatin1StringView>
 #include <QString>
 #include <QStringView>
 
@@ -45,6 +46,16 @@ public:
     {
         Q_UNUSED(buffer);
         return line(index);
+    }
+    // Whether the source keeps its lines one byte a character (Latin-1) and
+    // hands them out so through latin1Line(), read as readLine() reads.
+    virtual bool keepsLatin1() const { return false; }
+    // Line `index` whole, one byte a character, when keepsLatin1(); the view
+    // stays valid while the text does not change.
+    virtual QLatin1StringView latin1Line(qint64 index)
+    {
+        Q_UNUSED(index);
+        return {};
     }
 
     // Whether the source holds all its lines: lineCount() is known before any

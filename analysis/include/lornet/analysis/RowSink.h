@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QLatin1StringView>
+#include <QString>
 #include <QStringView>
+#include <QVarLengthArray>
 
 #include <memory>
 
@@ -28,6 +31,19 @@ public:
             setRowCaption(cells[0]);
         for (qsizetype cell = 1; cell < count; ++cell)
             addSubItem(cells[cell]);
+    }
+
+    // The same for cells one byte a character (Latin-1), which a sink that
+    // keeps them so takes as they are; by default they are widened.
+    virtual void addRowWithLatin1Cells(const QLatin1StringView *cells, qsizetype count)
+    {
+        QVarLengthArray<QString, 16> texts;
+        for (qsizetype cell = 0; cell < count; ++cell)
+            texts.append(QString(cells[cell]));
+        QVarLengthArray<QStringView, 16> views;
+        for (const QString &text : texts)
+            views.append(text);
+        addRowWithCells(views.data(), count);
     }
 
     // Rows made in parts on other threads. A sink that returns a part here

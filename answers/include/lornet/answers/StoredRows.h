@@ -81,6 +81,8 @@ public:
     void appendLastRowCell(QStringView text);
     // Appends a row with these cells, the caption first.
     void appendRowWithCells(const QStringView *cells, qsizetype count);
+    // The same for cells one byte a character: the row is kept so.
+    void appendRowWithLatin1Cells(const QLatin1StringView *cells, qsizetype count);
 
     // Cells in a row: the caption and the further cells; 0 for a row that does not exist.
     int cellCount(int row) const;
