@@ -411,6 +411,20 @@ DamageFindings inspectLogDamage(QStringView text, const LogShape &shape)
 DamageFindings inspectLogDamage(LineSource &lines, const LogShape &shape)
 {
     LogDamageInspector inspector(shape);
+    if (lines.holdsAllLines() && lines.keepsLatin1()) {
+        // Lines one byte a character are followed as they are, a batch at a time.
+        constexpr qint64 Batch = 4096;
+        const qint64 count = lines.lineCount();
+        std::vector<QLatin1StringView> batch;
+        batch.reserve(size_t(qMin(Batch, count)));
+        for (qint64 first = 0; first < count; first += Batch) {
+            batch.clear();
+            for (qint64 index = first; index < qMin(count, first + Batch); ++index)
+                batch.push_back(lines.latin1Line(index).left(MaxLineLength));
+            inspector.addLatin1Lines(batch.data(), qsizetype(batch.size()));
+        }
+        return inspector.findings();
+    }
     if (lines.holdsAllLines()) {
         inspector.addLines(lines, 0, lines.lineCount());
         return inspector.findings();

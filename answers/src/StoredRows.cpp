@@ -181,6 +181,14 @@ void StoredRows::swap(StoredRows &other) noexcept
     m_ends.swap(other.m_ends);
 }
 
+void StoredRows::releaseKeptChunks()
+{
+    if (m_chunks.size() > usedChunks()) {
+        m_chunks.resize(usedChunks());
+        m_chunks.shrink_to_fit();
+    }
+}
+
 void StoredRows::releaseUnusedStorage()
 {
     // The chunks a fill did not reach, kept since the clear for reuse.

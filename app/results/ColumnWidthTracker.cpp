@@ -103,14 +103,18 @@ void ColumnWidthTracker::noteRowsReplaced(const std::vector<int> &widestCells)
     m_measuredRevision = m_model.revision();
 }
 
-void ColumnWidthTracker::noteRowsAppended(int firstRow)
+void ColumnWidthTracker::noteRowsAppended(int firstRow, const std::vector<int> *widestCells)
 {
     if (m_measuredRevision + 1 != m_model.revision()) {
         forgetWidths();
         return;
     }
-    if (m_unmeasuredFrom < 0)
+    if (widestCells && m_unmeasuredFrom < 0) {
+        for (size_t column = 0; column < m_widestCell.size() && column < widestCells->size(); ++column)
+            m_widestCell[column] = std::max(m_widestCell[column], (*widestCells)[column]);
+    } else if (m_unmeasuredFrom < 0) {
         m_unmeasuredFrom = firstRow;
+    }
     m_measuredRevision = m_model.revision();
 }
 

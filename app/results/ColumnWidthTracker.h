@@ -37,9 +37,10 @@ public:
     void noteCell(int column, QStringView text);
     // After a row with these cells (the caption first) was appended in one change.
     void noteRowWithCells(const QStringView *cells, qsizetype count);
-    // Rows appended at once from stored row `firstRow` on, their cells not
-    // measured yet: the next query measures them.
-    void noteRowsAppended(int firstRow);
+    // Rows appended at once from stored row `firstRow` on, with the widest
+    // cell of each column among them when they were measured, else null:
+    // the next query measures them.
+    void noteRowsAppended(int firstRow, const std::vector<int> *widestCells = nullptr);
     // After the rows were replaced in one change by rows whose widest cells
     // were measured elsewhere in this font (-1 for a column no row has).
     void noteRowsReplaced(const std::vector<int> &widestCells);

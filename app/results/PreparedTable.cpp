@@ -17,97 +17,16 @@ namespace {
 // The rows whose characters tell what the rest will take.
 constexpr qint64 SampleRows = 16384;
 
-// A part of the rows, cut on another thread: stored and measured as the
-// table stores and measures its own.
-class PreparedPart final : public RowsPart
-{
-public:
-    PreparedPart(const QFont &font, int columns)
-        : widest(size_t(columns), -1)
-        , m_font(font)
-    {
-    }
-
-    void addRow() override
-    {
-        rows.appendRow();
-        noteWidth(0, {});
-    }
-    void setRowCaption(QStringView text) override
-    {
-        const int row = rows.size() - 1;
-        const bool replacesText = row >= 0 && !rows.cell(row, 0).isEmpty();
-        rows.setLastRowCaption(text);
-        if (replacesText)
-            widestKnown = false;
-        else
-            noteWidth(0, text);
-    }
-    void addSubItem(QStringView text) override
-    {
-        const int column = rows.cellCount(rows.size() - 1);
-        rows.appendLastRowCell(text);
-        if (!rows.empty())
-            noteWidth(column, text);
-    }
-    void addRowWithCells(const QStringView *cells, qsizetype count) override
-    {
-        rows.appendRowWithCells(cells, count);
-        const qsizetype columns = std::min(count, qsizetype(widest.size()));
-        if (columns == 0) {
-            noteWidth(0, {});
-            return;
-        }
-        m_rowWidths.resize(size_t(columns));
-        widths().textWidths(cells, columns, m_rowWidths.data());
-        for (qsizetype column = 0; column < columns; ++column)
-            widest[size_t(column)] = std::max(widest[size_t(column)], m_rowWidths[size_t(column)]);
-    }
-
-    void addRowWithLatin1Cells(const QLatin1StringView *cells, qsizetype count) override
-    {
-        rows.appendRowWithLatin1Cells(cells, count);
-        const qsizetype columns = std::min(count, qsizetype(widest.size()));
-        if (columns == 0) {
-            noteWidth(0, {});
-            return;
-        }
-        CharWidthCache &cache = widths();
-        for (qsizetype column = 0; column < columns; ++column)
-            widest[size_t(column)] = std::max(widest[size_t(column)], cache.textWidth(cells[column]));
-    }
-
-    std::vector<int> widest;
-    bool widestKnown = true;
-
-private:
-    CharWidthCache &widths()
-    {
-        if (!m_widths)
-            m_widths = std::make_unique<CharWidthCache>(m_font);
-        return *m_widths;
-    }
-    void noteWidth(int column, QStringView text)
-    {
-        if (column >= 0 && size_t(column) < widest.size())
-            widest[size_t(column)] = std::max(widest[size_t(column)], widths().textWidth(text));
-    }
-
-    QFont m_font;
-    std::unique_ptr<CharWidthCache> m_widths;
-    std::vector<int> m_rowWidths;
-};
-
 } // namespace
 
 std::unique_ptr<RowSink> PreparedTable::makePart()
 {
-    return std::make_unique<PreparedPart>(m_font, m_columns);
+    return std::make_unique<MeasuredRowsPart>(m_font, m_columns);
 }
 
 void PreparedTable::appendPart(RowSink &part)
 {
-    auto &rows = static_cast<PreparedPart &>(part);
+    auto &rows = static_cast<MeasuredRowsPart &>(part);
     m_rows.appendRows(std::move(rows.rows));
     for (size_t column = 0; column < m_widest.size(); ++column)
         m_widest[column] = std::max(m_widest[column], rows.widest[column]);

@@ -196,17 +196,17 @@ std::unique_ptr<RowSink> ResultListView::makePart()
 {
     // The parts bring their own storage: what the cleared rows kept goes first.
     m_model->releaseKeptStorage();
-    return std::make_unique<RowsPart>();
+    return std::make_unique<MeasuredRowsPart>(measuringFont(), m_model->columnCount());
 }
 
 void ResultListView::appendPart(RowSink &part)
 {
-    StoredRows &rows = static_cast<RowsPart &>(part).rows;
-    if (rows.empty())
+    auto &measured = static_cast<MeasuredRowsPart &>(part);
+    if (measured.rows.empty())
         return;
     const int first = m_model->storedRowCount();
-    m_model->appendRows(std::move(rows));
-    m_columnWidths.noteRowsAppended(first);
+    m_model->appendRows(std::move(measured.rows));
+    m_columnWidths.noteRowsAppended(first, measured.widestKnown ? &measured.widest : nullptr);
 }
 
 void ResultListView::changeEvent(QEvent *event)

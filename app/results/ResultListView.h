@@ -55,8 +55,8 @@ public:
     void setRowCaption(QStringView text) override;
     void addSubItem(QStringView text) override;
     void addRowWithCells(const QStringView *cells, qsizetype count) override;
-    // Parts are rows of their own, appended whole; their cells are measured
-    // at the next query of a width, on several threads.
+    // Parts are rows of their own, stored and measured on the threads that
+    // cut them and appended whole.
     std::unique_ptr<RowSink> makePart() override;
     void appendPart(RowSink &part) override;
 

@@ -195,8 +195,9 @@ void ResultTableModel::appendRows(StoredRows &&rows)
 
 void ResultTableModel::releaseKeptStorage()
 {
+    // The room of the row vectors stays: the rows to come fill it again.
     if (m_stored.empty())
-        m_stored.releaseUnusedStorage();
+        m_stored.releaseKeptChunks();
 }
 
 void ResultTableModel::notifyLastRowChanged()

@@ -1,5 +1,7 @@
 #include "EditableLines.h"
 
+#include "lornet/analysis/LogDamage.h"
+
 #include <QRandomGenerator>
 #include <QTest>
 
@@ -18,6 +20,8 @@ private slots:
     void bigPlainText_data();
     void bigPlainText();
     void narrowTextFollowsEdits();
+    void damageInspectionReadsEitherForm_data();
+    void damageInspectionReadsEitherForm();
 };
 
 void TestEditableLines::linesFromText_data()
@@ -168,6 +172,37 @@ void TestEditableLines::narrowTextFollowsEdits()
         }
     }
     QVERIFY(!editable.isLatin1());
+}
+
+void TestEditableLines::damageInspectionReadsEitherForm_data()
+{
+    QTest::addColumn<QString>("text");
+    QString log = u"No.  Date\r\n     Priority\r\n     Message\r\n"_s;
+    for (int record = 0; record < 40; ++record)
+        log += u"%1    2013-06-11\r\n     error\r\n     priority:3, caf\u00e9 rule %2\r\n"_s.arg(record).arg(record
+                                                                                                             % 7);
+    QString quoted = u"> "_s + log;
+    quoted.replace(u"\r\n"_s, u"\r\n> "_s);
+    QString blankLines = log;
+    blankLines.replace(u"     error\r\n"_s, u"     error\r\n\r\n"_s);
+    QTest::newRow("plain") << log;
+    QTest::newRow("a quoted reply") << quoted;
+    QTest::newRow("blank lines put in") << blankLines;
+}
+
+// The mail damage of a text the store keeps one byte a character is found
+// from its bytes as from the text itself.
+void TestEditableLines::damageInspectionReadsEitherForm()
+{
+    QFETCH(QString, text);
+    lornet::EditableLines editable;
+    editable.setCompactText(lornet::CompactText::fromLatin1(text.toLatin1()));
+    QVERIFY(editable.keepsLatin1());
+    const lornet::LogShape shape{3, 3, {70, 96}};
+    const lornet::DamageFindings expected = lornet::inspectLogDamage(QStringView(text), shape);
+    QCOMPARE(lornet::inspectLogDamage(editable, shape), expected);
+    if (qstrcmp(QTest::currentDataTag(), "plain") != 0)
+        QVERIFY(!expected.isEmpty());
 }
 
 QTEST_MAIN(TestEditableLines)

@@ -101,6 +101,9 @@ public:
     // Exchanges the rows, and the chunks holding them, with those of `other`.
     void swap(StoredRows &other) noexcept;
 
+    // Lets go of the chunks after the last row's, which a clear kept for the
+    // next fill, when the rows to come bring their own (appendRows).
+    void releaseKeptChunks();
     // Lets go of the chunks after the last row's and of vector room far beyond
     // the rows, so that a small table after a big one is small.
     void releaseUnusedStorage();
