@@ -262,17 +262,41 @@ inline char *encodeCsvCellQuoting(const Unit *p, const Unit *const end, char *ou
 }
 
 template<typename Unit>
-inline char *encodeCsvCell(const Unit *const begin, const Unit *const end, char *out)
+Q_ALWAYS_INLINE char *encodeCsvCell(const Unit *const begin, const Unit *const end, char *out)
 {
     // Most cells are plain ASCII without a comma or quote: copy them straight.
     char *const cellStart = out;
-    if (copyPlainAscii<u',', u'"'>(begin, end, out) == end)
+    const Unit *p = copyPlainAscii<u',', u'"'>(begin, end, out);
+    if (p == end)
         return out;
-    return encodeCsvCellQuoting(begin, end, cellStart);
+    // Quoted when a comma, quote, CR or LF follows; most often the unit copying stopped at.
+    bool quoted = false;
+    for (const Unit *q = p; q < end && !quoted; ++q)
+        quoted = *q == ',' || *q == '"' || *q == '\r' || *q == '\n';
+    if (!quoted)
+        return encodeCsvCellQuoting(begin, end, cellStart);
+    // Quoted: plain runs copied in blocks between the quotes that are doubled.
+    out = cellStart;
+    *out++ = '"';
+    p = begin;
+    while ((p = copyPlainAscii<u'"', u'"'>(p, end, out)) < end) {
+        const char16_t c = codeOf(*p);
+        if (c == u'"') {
+            out = put(out, '"', '"');
+            ++p;
+        } else if (c < 0x80) {
+            *out++ = char(c);
+            ++p;
+        } else {
+            out = putNonAscii(p, end, out);
+        }
+    }
+    *out++ = '"';
+    return out;
 }
 
 template<typename Unit>
-inline char *encodeTsvCell(const Unit *p, const Unit *const end, char *out)
+Q_ALWAYS_INLINE char *encodeTsvCell(const Unit *p, const Unit *const end, char *out)
 {
     while ((p = copyPlainAscii<u'\\', u'\\'>(p, end, out)) < end) {
         switch (const char16_t c = codeOf(*p)) {
@@ -367,11 +391,11 @@ inline char *encodeJsonCell(QStringView text, char *out)
 {
     return encodeJsonCell(text.utf16(), text.utf16() + text.size(), out);
 }
-inline char *encodeCsvCell(QLatin1StringView text, char *out)
+Q_ALWAYS_INLINE char *encodeCsvCell(QLatin1StringView text, char *out)
 {
     return encodeCsvCell(text.data(), text.data() + text.size(), out);
 }
-inline char *encodeTsvCell(QLatin1StringView text, char *out)
+Q_ALWAYS_INLINE char *encodeTsvCell(QLatin1StringView text, char *out)
 {
     return encodeTsvCell(text.data(), text.data() + text.size(), out);
 }

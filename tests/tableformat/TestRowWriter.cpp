@@ -90,6 +90,12 @@ void TestRowWriter::encodesCells_data()
                                          << QByteArray("\"01234567,9abcdefghij\"\r\n");
     QTest::newRow("csv quote after 16 units")
         << OutputFormat::Csv << QStringList{u"0123456789abcdefg\"h"_s} << QByteArray("\"0123456789abcdefg\"\"h\"\r\n");
+    QTest::newRow("csv quoted, quotes and non-ASCII past 16 units")
+        << OutputFormat::Csv << QStringList{u"a, \"b\" caf\u00E9 0123456789abcdef\u20AC\""_s}
+        << QByteArray("\"a, \"\"b\"\" caf\xC3\xA9 0123456789abcdef\xE2\x82\xAC\"\"\"\r\n");
+    QTest::newRow("csv quoted, Latin-1 beyond ASCII")
+        << OutputFormat::Csv << QStringList{u"x,\u00E9\"0123456789abcdefgh\u00FF"_s, u"\u00E9,"_s}
+        << QByteArray("\"x,\xC3\xA9\"\"0123456789abcdefgh\xC3\xBF\",\"\xC3\xA9,\"\r\n");
     QTest::newRow("csv non-ASCII") << OutputFormat::Csv << QStringList{euroAndAcute, emoji}
                                    << QByteArray("\xE2\x82\xAC caf\xC3\xA9,\xF0\x9F\x94\xA5\r\n");
     QTest::newRow("csv lone surrogate") << OutputFormat::Csv << QStringList{loneHigh}
