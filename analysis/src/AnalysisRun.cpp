@@ -675,16 +675,20 @@ bool Latin1RecordCut::cut(const QLatin1StringView *lines, qsizetype count)
     }
 
     m_cells.resize(m_plan.size());
-    for (size_t index = 0; index < m_plan.size(); ++index) {
-        const Planned &cell = m_plan[index];
+    // Through plain pointers: the cells written do not make the plan be read again.
+    const Planned *const plan = m_plan.data();
+    const size_t cellCount = m_plan.size();
+    QLatin1StringView *const cells = m_cells.data();
+    for (size_t index = 0; index < cellCount; ++index) {
+        const Planned &cell = plan[index];
         switch (cell.kind) {
             case Planned::Empty:
-                m_cells[index] = QLatin1StringView();
+                cells[index] = QLatin1StringView();
                 break;
             case Planned::InLine: {
                 const qsizetype begin = qMin(cell.begin, length);
                 const qsizetype end = qMin(cell.end, length);
-                m_cells[index]
+                cells[index]
                     = trimLatin1(QLatin1StringView(lines[cell.segment].data() + (begin - cell.offset), end - begin));
                 break;
             }
