@@ -31,6 +31,7 @@
 #include <QAction>
 #include <QClipboard>
 #include <QFileDialog>
+#include <QFuture>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -44,9 +45,11 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <exception>
 #include <new>
+#include <optional>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -95,6 +98,8 @@ private:
 
 // A text this much shorter than the one it replaced hands the freed memory back.
 constexpr qsizetype ReleaseAfterShrinkingBy = 16 * 1024 * 1024;
+// A text of this many lines or more has its mail damage looked for beside the run.
+constexpr qint64 InspectBesideFrom = 300'000;
 
 // Returns the heap's free pages to the system: after a big text and its table
 // are gone, the allocator would otherwise keep much of their memory.
@@ -417,6 +422,20 @@ void TForm5::runAnalysis(PreparedLoad *prepared)
         m_damageBar->showFindings(prepared->damage);
         return;
     }
+    // The mail damage inspection reads the lines the run reads: for a big
+    // text kept one byte a character it reads them beside the run, in the
+    // shape the run is to read, and counts when the run read that shape.
+    std::optional<LogShape> besideShape;
+    QFuture<DamageFindings> beside;
+    if (mmoLogfile->keepsLatin1() && mmoLogfile->lineCount() >= InspectBesideFrom) {
+        besideShape = logShape(edtSkipLines->text(), edtDataLines->text(), edtLineWidths->text());
+        if (besideShape) {
+            LogPane *pane = mmoLogfile;
+            beside = QtConcurrent::run([pane, shape = *besideShape] { return inspectLogDamage(*pane, shape); });
+        }
+    }
+    // The text stays as it is until the inspection beside has ended.
+    const auto besideEnded = qScopeGuard([&beside] { beside.waitForFinished(); });
     // Notes where each row's record begins, for the way from a row to its lines.
     RecordStarts starts(m_run, *mmoLogfile, *lstResult);
     const auto keepRecordStarts = [this, &starts] {
@@ -434,7 +453,12 @@ void TForm5::runAnalysis(PreparedLoad *prepared)
     }
     keepRecordStarts();
     noteRunEnded(true);
-    showMailDamage();
+    const LogShape readShape = LogShape::ofLastRun(m_run);
+    if (beside.isValid() && besideShape->skipLines == readShape.skipLines
+        && besideShape->dataLines == readShape.dataLines && besideShape->lineWidths == readShape.lineWidths)
+        m_damageBar->showFindings(beside.result());
+    else
+        showMailDamage();
 }
 
 void TForm5::Analyze1Click()

@@ -145,6 +145,9 @@ void TestBigLoad::bigLoadEndsAsRunOnWindowThread_data()
     QTest::newRow("records cut in parts") << u"3"_s << u"3"_s << u"70, 96"_s << 40000 << false << false << 40000;
     QTest::newRow("records cut in parts, no line widths")
         << u"3"_s << u"3"_s << u""_s << 40000 << false << false << 40000;
+    // So many lines that the window looks for mail damage beside its run.
+    QTest::newRow("mail damage looked for beside the run")
+        << u"3"_s << u"3"_s << u"70, 96"_s << 100001 << false << true << 100000;
 }
 
 void TestBigLoad::bigLoadEndsAsRunOnWindowThread()
