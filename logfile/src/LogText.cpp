@@ -13,6 +13,10 @@
 #include <QFileInfo>
 
 #include <array>
+#include <atomic>
+#include <cstring>
+
+#include <unistd.h>
 
 namespace lornet {
 
@@ -138,17 +142,119 @@ DecodedText decodeLogFile(QFile &file, LoadProgress *progress)
     return {std::move(text), decoder.encoding()};
 }
 
+namespace {
+
+// Whether [begin, end) of a text holds only ASCII and every line break in it
+// is a CR LF; a CR at its end and an LF at its start are the caller's to
+// pair with the bytes around.
+bool isPlainAscii(const char *text, qsizetype begin, qsizetype end)
+{
+    quint64 seen = 0;
+    qsizetype i = begin;
+    for (; i + 8 <= end; i += 8) {
+        quint64 word;
+        std::memcpy(&word, text + i, sizeof word);
+        seen |= word;
+    }
+    for (; i < end; ++i)
+        seen |= quint64(static_cast<unsigned char>(text[i]));
+    if (seen & 0x8080808080808080ULL)
+        return false;
+    for (const void *found = std::memchr(text + begin, '\r', size_t(end - begin)); found;) {
+        const qsizetype at = static_cast<const char *>(found) - text;
+        if (at + 1 >= end)
+            break;
+        if (text[at + 1] != '\n')
+            return false;
+        found = std::memchr(text + at + 1, '\r', size_t(end - at - 1));
+    }
+    for (const void *found = std::memchr(text + begin, '\n', size_t(end - begin)); found;) {
+        const qsizetype at = static_cast<const char *>(found) - text;
+        if (at > begin && text[at - 1] != '\r')
+            return false;
+        found = at + 1 < end ? std::memchr(text + at + 1, '\n', size_t(end - at - 1)) : nullptr;
+    }
+    return true;
+}
+
+// Reads `size` bytes of a regular file from `offset` into `text`, in parts on
+// all cores, and tells whether they are all ASCII with CR LF breaks and the
+// file ends there: then they decode to themselves, as Windows-1252 without a
+// mark, and no decoding is needed. Each byte read counts once on `progress`;
+// `counted` tells how many were.
+bool readPlainAscii(QFile &file, qint64 offset, qsizetype size, char *text, LoadProgress *progress,
+                    std::atomic<qint64> &counted)
+{
+    constexpr qsizetype Part = 8 << 20;
+    const int handle = file.handle();
+    if (handle < 0)
+        return false;
+    const qsizetype parts = (size + Part - 1) / Part;
+    std::atomic<bool> plain = true;
+    runInParts(parts, [&](qsizetype part) {
+        if (!plain)
+            return; // the decoding reads it all anyway
+        if (progress)
+            progress->throwIfCancelled();
+        const qsizetype begin = part * Part;
+        const qsizetype end = qMin(size, begin + Part);
+        for (qsizetype done = begin; done < end;) {
+            const ssize_t got = ::pread(handle, text + done, size_t(end - done), offset + done);
+            if (got <= 0) {
+                plain = false; // a read that fails or ends early: the decoding reads again and tells
+                return;
+            }
+            done += got;
+        }
+        if (progress)
+            progress->advance(end - begin);
+        counted += end - begin;
+        if (!isPlainAscii(text, begin, end))
+            plain = false;
+    });
+    if (!plain)
+        return false;
+    // The breaks where parts meet, and at both ends of the text.
+    if (text[size - 1] == '\r' || text[0] == '\n')
+        return false;
+    for (qsizetype part = 1; part < parts; ++part) {
+        const qsizetype at = part * Part;
+        if ((text[at - 1] == '\r') != (text[at] == '\n'))
+            return false;
+    }
+    char after;
+    return ::pread(handle, &after, 1, offset + size) == 0;
+}
+
+} // namespace
+
 DecodedCompactText decodeLogFileCompact(QFile &file, LoadProgress *progress)
 {
-    const qint64 size = qMax<qint64>(file.size() - file.pos(), 0);
+    const qint64 start = file.pos();
+    const qint64 size = qMax<qint64>(file.size() - start, 0);
     const qsizetype room = size + size / 16 + 16;
-    LogTextDecoder decoder;
     // Each piece is decoded into a small buffer that stays in the cache, and
     // packed one byte a character while the text fits; at the first
     // character that does not, the text so far is widened once.
     QString piece;
     piece.reserve(2 * qMin(FilePiece, size) + 16);
     QByteArray narrow(room, Qt::Uninitialized);
+    // Most logs are ASCII with CR LF breaks, which decode to themselves.
+    std::atomic<qint64> counted = 0;
+    if (size > 0 && readPlainAscii(file, start, size, narrow.data(), progress, counted)) {
+        if (progress)
+            progress->advance(size);
+        narrow.resize(size);
+        if (!file.seek(start + size))
+            throwReadFailed(file);
+        return {CompactText::fromLatin1(std::move(narrow)), TextEncoding::SystemCodePage};
+    }
+    // Decoded from the start: what was counted is counted again there.
+    if (progress)
+        progress->advance(-counted.load());
+    if (!file.seek(start))
+        throwReadFailed(file);
+    LogTextDecoder decoder;
     // Fresh memory costs a page fault at its first write, which the decoding
     // would pay page by page: the pages are made on all cores first.
     constexpr qsizetype FaultPart = 8 << 20;

@@ -161,6 +161,18 @@ void TestLogText::lineBreaksBecomeCrLf_data()
         .replace(u"\n"_s, u"\r\n"_s)
         .replace(QChar(0x80), QChar(0x20AC));
     QTest::newRow("breaks at sixteen-byte edges") << mixed << expected;
+
+    // A file of plain ASCII is read in parts of 8 MiB: breaks where they meet.
+    const qsizetype part = 8 << 20;
+    const QByteArray upToEdge(part - 1, 'a');
+    const auto crLfText = [](const QByteArray &bytes) {
+        QString text = QString::fromLatin1(bytes);
+        return text.replace(u"\r\n"_s, u"\n"_s).replace(u'\r', u'\n').replace(u"\n"_s, u"\r\n"_s);
+    };
+    for (const QByteArray &bytes : {upToEdge + "\r\nb\r\n", upToEdge + "\rb\r\n", upToEdge + "a\nb\r\n",
+                                    upToEdge + "a\r\n" + QByteArray(part, 'c') + "\r\n", upToEdge + "a\r\nend\r"})
+        QTest::newRow(qPrintable(u"at a part's edge: "_s + QString::fromLatin1(bytes.right(8).toPercentEncoding())))
+            << bytes << crLfText(bytes);
 }
 
 void TestLogText::lineBreaksBecomeCrLf()
