@@ -24,7 +24,10 @@ inline constexpr qsizetype DefaultCutBlockSize = 256 * 1024;
 // filter; not a summary). This thread reads the file in blocks of whole lines
 // and shows every line to the damage inspector in order; workers find each
 // block's lines and cut and encode the records that begin in it; the rows are
-// written in the order of the file.
+// written in the order of the file. While this thread waits, it runs the
+// workers' jobs too. The blocks stay bytes: rows written as they are are cut
+// and encoded straight from them, and only a filter's run reads them widened
+// to UTF-16, a line at a time.
 //
 // The blocks are decoded as ASCII, which reads the same in every encoding of
 // a file without a byte-order mark. At the first block that holds another
