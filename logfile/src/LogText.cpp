@@ -11,7 +11,9 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstring>
@@ -191,7 +193,7 @@ bool readPlainAscii(QFile &file, qint64 offset, qsizetype size, char *text, Load
         return false;
     const qsizetype parts = (size + Part - 1) / Part;
     std::atomic<bool> plain = true;
-    runInParts(parts, [&](qsizetype part) {
+    const auto readPart = [&](qsizetype part) {
         if (!plain)
             return; // the decoding reads it all anyway
         if (progress)
@@ -211,6 +213,14 @@ bool readPlainAscii(QFile &file, qint64 offset, qsizetype size, char *text, Load
         counted += end - begin;
         if (!isPlainAscii(text, begin, end))
             plain = false;
+    };
+    // Threads busy reading into fresh memory hold up the window's thread
+    // even where it has a core of its own to wait for: one core is left to it.
+    const qsizetype readers = std::clamp<qsizetype>(QThread::idealThreadCount() - 1, 1, parts);
+    std::atomic<qsizetype> next = 0;
+    runInParts(readers, [&](qsizetype) {
+        for (qsizetype part = next++; part < parts; part = next++)
+            readPart(part);
     });
     if (!plain)
         return false;
