@@ -1,10 +1,13 @@
 #include "lornet/analysis/Parallel.h"
 
+#include <QCoreApplication>
 #include <QFuture>
 #include <QList>
+#include <QThread>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <algorithm>
 #include <atomic>
 #include <exception>
 #include <mutex>
@@ -33,7 +36,14 @@ void runInParts(qsizetype parts, const std::function<void(qsizetype part)> &work
             }
         }
     };
-    const qsizetype helpers = std::min<qsizetype>(parts - 1, QThreadPool::globalInstance()->maxThreadCount());
+    // Work off the main thread, such as a loader's while the window waits,
+    // leaves one core to the main thread, which otherwise stops answering on
+    // a machine of few cores.
+    const QCoreApplication *application = QCoreApplication::instance();
+    const bool offMain = application && QThread::currentThread() != application->thread();
+    const qsizetype threads
+        = std::max<qsizetype>(1, QThreadPool::globalInstance()->maxThreadCount() - (offMain ? 1 : 0));
+    const qsizetype helpers = std::min<qsizetype>(parts - 1, threads - 1);
     QList<QFuture<void>> running;
     running.reserve(helpers);
     for (qsizetype helper = 0; helper < helpers; ++helper)

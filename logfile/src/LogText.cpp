@@ -11,7 +11,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QThread>
 
 #include <algorithm>
 #include <array>
@@ -214,14 +213,7 @@ bool readPlainAscii(QFile &file, qint64 offset, qsizetype size, char *text, Load
         if (!isPlainAscii(text, begin, end))
             plain = false;
     };
-    // Threads busy reading into fresh memory hold up the window's thread
-    // even where it has a core of its own to wait for: one core is left to it.
-    const qsizetype readers = std::clamp<qsizetype>(QThread::idealThreadCount() - 1, 1, parts);
-    std::atomic<qsizetype> next = 0;
-    runInParts(readers, [&](qsizetype) {
-        for (qsizetype part = next++; part < parts; part = next++)
-            readPart(part);
-    });
+    runInParts(parts, readPart);
     if (!plain)
         return false;
     // The breaks where parts meet, and at both ends of the text.
