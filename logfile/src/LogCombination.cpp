@@ -5,6 +5,8 @@
 #include "lornet/analysis/LineWidths.h"
 
 #include <algorithm>
+#include <cstring>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -95,6 +97,39 @@ QString combineLogTexts(std::vector<QString> &&texts, std::optional<LogLineCount
     return combinedText<true>(texts, counts);
 }
 
+namespace {
+
+// Where each line of a Latin-1 text begins, and one entry more for its end,
+// when its only line breaks are CR LF; nothing when it has another.
+std::optional<std::vector<qsizetype>> crLfLineStarts(QByteArrayView text)
+{
+    const char *in = text.data();
+    const qsizetype size = text.size();
+    std::vector<qsizetype> starts{0};
+    for (qsizetype line = 0; line < size;) {
+        const void *found = std::memchr(in + line, '\n', size_t(size - line));
+        const qsizetype lf = found ? static_cast<const char *>(found) - in : size;
+        // A CR anywhere but right before the LF stands alone.
+        const qsizetype crFree = found ? lf - 1 : size;
+        if (!found || lf == line || in[lf - 1] != '\r') {
+            if (found)
+                return std::nullopt; // a lone LF
+            if (std::memchr(in + line, '\r', size_t(size - line)))
+                return std::nullopt;
+            break;
+        }
+        if (crFree > line && std::memchr(in + line, '\r', size_t(crFree - line)))
+            return std::nullopt;
+        line = lf + 1;
+        starts.push_back(line);
+    }
+    if (starts.back() != size)
+        starts.push_back(size);
+    return starts;
+}
+
+} // namespace
+
 CompactText combineLogTexts(std::vector<CompactText> &&texts, std::optional<LogLineCounts> counts)
 {
     if (texts.size() == 1)
@@ -108,17 +143,37 @@ CompactText combineLogTexts(std::vector<CompactText> &&texts, std::optional<LogL
             wide.push_back(text.takeString());
         return CompactText(combineLogTexts(std::move(wide), counts));
     }
-    // Each log is widened on its own to be split into lines as the UTF-16
-    // combination splits it, and its lines taken one byte a character.
     QByteArray combined;
     qsizetype size = 0;
     for (const CompactText &text : texts)
         size += text.size() + 2;
     combined.reserve(size);
     for (size_t i = 0; i < texts.size(); ++i) {
-        const QString text = texts[i].takeString();
-        TextLines lines(text);
-        const CombinedPartLines taken = combinedPartLines(lines.lineCount(), counts, i == 0, i + 1 == texts.size());
+        const bool isLast = i + 1 == texts.size();
+        const CompactText text = std::exchange(texts[i], CompactText());
+        // A log of CR LF breaks only, as a mail's log is, is taken as its
+        // bytes: its lines with their breaks lie one after the other.
+        if (const std::optional<std::vector<qsizetype>> starts = crLfLineStarts(text.latin1())) {
+            const QByteArray &bytes = text.latin1();
+            const bool lastLineBroken = bytes.endsWith("\r\n") || bytes.isEmpty();
+            const qint64 lineCount = qint64(starts->size()) - 1;
+            const CombinedPartLines taken = combinedPartLines(lineCount, counts, i == 0, isLast);
+            if (taken.end > taken.first) {
+                const qsizetype from = (*starts)[size_t(taken.first)];
+                const qsizetype to = (*starts)[size_t(taken.end)];
+                combined.append(bytes.constData() + from, to - from);
+                if (taken.end == lineCount && !lastLineBroken)
+                    combined += "\r\n";
+            }
+            for (qint64 pad = 0; pad < taken.padding; ++pad)
+                combined += "\r\n";
+            continue;
+        }
+        // Each other log is widened on its own to be split into lines as the
+        // UTF-16 combination splits it, and its lines taken one byte a character.
+        const QString wide = text.toString();
+        TextLines lines(wide);
+        const CombinedPartLines taken = combinedPartLines(lines.lineCount(), counts, i == 0, isLast);
         for (qint64 line = taken.first; line < taken.end; ++line) {
             appendAsLatin1(combined, lines.fullLine(line));
             combined += "\r\n";

@@ -78,6 +78,8 @@ private slots:
     void rowsOfEveryLogInOrder();
     void oneLogIsLeftAsItIs();
     void streamingHoldsFewLogs();
+    void bytesCombineAsText_data();
+    void bytesCombineAsText();
 };
 
 void TestLogCombination::counts_data()
@@ -213,6 +215,38 @@ void TestLogCombination::streamingHoldsFewLogs()
     }
     QCOMPARE(lines, 2000);
     QCOMPARE(source.logsRead(), 1000);
+}
+
+void TestLogCombination::bytesCombineAsText_data()
+{
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<int>("skip");
+    QTest::addColumn<int>("data");
+    // Logs of CR LF breaks are combined from their bytes, others line by line: alike.
+    QTest::newRow("CR LF, the last log without a final break")
+        << QStringList{u"h\r\na\r\nb\r\n"_s, u"h\r\nc\r\nd"_s} << 1 << 1;
+    QTest::newRow("lone LF in the first log") << QStringList{u"h\na\nb\n"_s, u"h\r\nc\r\n"_s} << 1 << 1;
+    QTest::newRow("lone CR in a line") << QStringList{u"h\r\na\rb\r\n"_s, u"h\r\nc"_s} << 1 << 1;
+    QTest::newRow("CR at the very end") << QStringList{u"h\r\na\r"_s, u"h\r\nc\r\n"_s} << 1 << 1;
+    QTest::newRow("empty logs") << QStringList{QString(), u"h\r\nx\r\n"_s, QString()} << 1 << 1;
+    QTest::newRow("a trailer left out, a record filled up")
+        << QStringList{u"h\r\na1\r\na2\r\nEnd\r\n"_s, u"h\r\nb1\r\nb2\r\nb3\r\n"_s, u"h\r\nc1\r\n"_s} << 1 << 2;
+    QTest::newRow("Latin-1 letters") << QStringList{u"h\r\ncaf\u00e9\r\n"_s, u"h\r\n\u00ff"_s} << 1 << 1;
+}
+
+void TestLogCombination::bytesCombineAsText()
+{
+    QFETCH(QStringList, texts);
+    QFETCH(int, skip);
+    QFETCH(int, data);
+    const LogLineCounts counts{skip, data};
+    const QString expected = lornet::combineLogTexts(std::vector<QString>(texts.begin(), texts.end()), counts);
+    std::vector<lornet::CompactText> compact;
+    for (const QString &text : std::as_const(texts))
+        compact.push_back(lornet::CompactText::narrowed(text));
+    const lornet::CompactText combined = lornet::combineLogTexts(std::move(compact), counts);
+    QVERIFY(combined.isLatin1());
+    QCOMPARE(combined.toString(), expected);
 }
 
 QTEST_GUILESS_MAIN(TestLogCombination)
