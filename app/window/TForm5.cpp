@@ -59,17 +59,23 @@ QAction *createAction(QObject *owner, const QString &objectName, const QString &
 
 namespace {
 
-// A big log's buffers (its text, the table's chunks) go back to the system
+// A big log's buffers (its text, the table's rows) go back to the system
 // when they are freed. glibc raises its threshold for taking memory from the
 // system to the size of each big block freed, so that the next log's buffers
-// would come from the heap and stay there once freed: the threshold is fixed.
+// would come from the heap and stay there once freed: the threshold is fixed,
+// at a size that keeps the many smaller buffers of a load or a run (a mail's
+// text, a part of the rows) in the heap, where freeing them and taking them
+// again costs no page faults.
 void keepBigBuffersApart()
 {
 #if defined(__GLIBC__)
     static const bool once = [] {
-        // glibc's own starting value, kept.
-        constexpr int MmapThreshold = 128 * 1024;
+        constexpr int MmapThreshold = 1024 * 1024;
         mallopt(M_MMAP_THRESHOLD, MmapThreshold);
+        // Few arenas for the many threads of a run: each keeps the memory its
+        // thread freed, which a small log after a big one would carry.
+        constexpr int Arenas = 4;
+        mallopt(M_ARENA_MAX, Arenas);
         return true;
     }();
     Q_UNUSED(once);
