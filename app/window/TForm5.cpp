@@ -70,7 +70,7 @@ void keepBigBuffersApart()
 {
 #if defined(__GLIBC__)
     static const bool once = [] {
-        constexpr int MmapThreshold = 1024 * 1024;
+        constexpr int MmapThreshold = 256 * 1024;
         mallopt(M_MMAP_THRESHOLD, MmapThreshold);
         // Few arenas for the many threads of a run: each keeps the memory its
         // thread freed, which a small log after a big one would carry.
