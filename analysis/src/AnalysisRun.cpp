@@ -311,6 +311,12 @@ bool AnalysisRun::cutRecordsInParts(LineSource &lines, const TColumnLayout &layo
     std::vector<std::exception_ptr> failures(parts.size());
     // Parts after one that failed are never appended: they are not cut.
     std::atomic<qint64> firstFailed{partCount};
+    const auto noteFailure = [&](qsizetype part) {
+        failures[size_t(part)] = std::current_exception();
+        qint64 known = firstFailed.load(std::memory_order_relaxed);
+        while (part < known && !firstFailed.compare_exchange_weak(known, part))
+            ;
+    };
 
     // Lines kept one byte a character are cut as they are, into cells of
     // their bytes, when the layout's starts are known good.
@@ -343,10 +349,7 @@ bool AnalysisRun::cutRecordsInParts(LineSource &lines, const TColumnLayout &layo
             try {
                 cutBytes(part);
             } catch (...) {
-                failures[size_t(part)] = std::current_exception();
-                qint64 known = firstFailed.load(std::memory_order_relaxed);
-                while (part < known && !firstFailed.compare_exchange_weak(known, part))
-                    ;
+                noteFailure(part);
             }
             return;
         }
@@ -382,10 +385,7 @@ bool AnalysisRun::cutRecordsInParts(LineSource &lines, const TColumnLayout &layo
                 cutter.examineRecord(record, layout, partRows);
             }
         } catch (...) {
-            failures[size_t(part)] = std::current_exception();
-            qint64 known = firstFailed.load(std::memory_order_relaxed);
-            while (part < known && !firstFailed.compare_exchange_weak(known, part))
-                ;
+            noteFailure(part);
         }
     });
 

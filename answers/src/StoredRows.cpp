@@ -356,6 +356,26 @@ void StoredRows::appendLastRowCell(QStringView text)
     pushEnd(length);
 }
 
+template<typename Cell>
+void StoredRows::setLastRowEnds(const Cell *cells, qsizetype count)
+{
+    // The caption's end takes the place of the one the row was appended with.
+    const bool longEnds = m_rows.back().longEnds;
+    const size_t first = m_ends.size() - (longEnds ? 2 : 1);
+    m_ends.resize(first + size_t(count) * (longEnds ? 2 : 1));
+    quint16 *ends = m_ends.data() + first;
+    qsizetype end = 0;
+    for (qsizetype cell = 0; cell < count; ++cell) {
+        end += cells[cell].size();
+        if (longEnds) {
+            ends[2 * cell] = quint16(end);
+            ends[2 * cell + 1] = quint16(end >> 16);
+        } else {
+            ends[cell] = quint16(end);
+        }
+    }
+}
+
 void StoredRows::appendRowWithCells(const QStringView *cells, qsizetype count)
 {
     appendRow();
@@ -382,21 +402,7 @@ void StoredRows::appendRowWithCells(const QStringView *cells, qsizetype count)
             }
         }
     }
-    // The caption's end takes the place of the one the row was appended with.
-    const bool longEnds = m_rows.back().longEnds;
-    const size_t first = m_ends.size() - (longEnds ? 2 : 1);
-    m_ends.resize(first + size_t(count) * (longEnds ? 2 : 1));
-    quint16 *ends = m_ends.data() + first;
-    qsizetype end = 0;
-    for (qsizetype cell = 0; cell < count; ++cell) {
-        end += cells[cell].size();
-        if (longEnds) {
-            ends[2 * cell] = quint16(end);
-            ends[2 * cell + 1] = quint16(end >> 16);
-        } else {
-            ends[cell] = quint16(end);
-        }
-    }
+    setLastRowEnds(cells, count);
 }
 
 void StoredRows::appendRowWithLatin1Cells(const QLatin1StringView *cells, qsizetype count)
@@ -418,21 +424,7 @@ void StoredRows::appendRowWithLatin1Cells(const QLatin1StringView *cells, qsizet
             out += cells[cell].size();
         }
     }
-    // The caption's end takes the place of the one the row was appended with.
-    const bool longEnds = m_rows.back().longEnds;
-    const size_t first = m_ends.size() - (longEnds ? 2 : 1);
-    m_ends.resize(first + size_t(count) * (longEnds ? 2 : 1));
-    quint16 *ends = m_ends.data() + first;
-    qsizetype end = 0;
-    for (qsizetype cell = 0; cell < count; ++cell) {
-        end += cells[cell].size();
-        if (longEnds) {
-            ends[2 * cell] = quint16(end);
-            ends[2 * cell + 1] = quint16(end >> 16);
-        } else {
-            ends[cell] = quint16(end);
-        }
-    }
+    setLastRowEnds(cells, count);
 }
 
 int StoredRows::cellCount(int row) const

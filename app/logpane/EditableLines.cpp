@@ -94,19 +94,18 @@ bool findLatin1CrLfStarts(QByteArrayView text, qsizetype begin, qsizetype end, s
 
 } // namespace
 
-bool EditableLines::assignLatin1CrLf(const QByteArray &text)
+template<typename FindStarts>
+bool EditableLines::takeCrLfStarts(qsizetype size, bool parted, const FindStarts &findStarts)
 {
-    const QByteArrayView view(text);
-    const qsizetype size = view.size();
     const qsizetype parts = std::max<qsizetype>(1, (size + PartCharacters - 1) / PartCharacters);
     std::vector<std::vector<qsizetype>> partStarts(static_cast<size_t>(parts));
     std::vector<char> plain(static_cast<size_t>(parts), 0);
     const auto scan = [&](qsizetype part) {
         const qsizetype begin = part * PartCharacters;
         const qsizetype end = std::min(size, begin + PartCharacters);
-        plain[size_t(part)] = findLatin1CrLfStarts(view, begin, end, partStarts[size_t(part)]);
+        plain[size_t(part)] = findStarts(begin, end, partStarts[size_t(part)]);
     };
-    if (size >= PartedScanFrom)
+    if (parted)
         runInParts(parts, scan);
     else
         for (qsizetype part = 0; part < parts; ++part)
@@ -120,6 +119,18 @@ bool EditableLines::assignLatin1CrLf(const QByteArray &text)
     m_starts.reserve(count);
     for (const auto &starts : partStarts)
         m_starts.insert(m_starts.end(), starts.begin(), starts.end());
+    return true;
+}
+
+bool EditableLines::assignLatin1CrLf(const QByteArray &text)
+{
+    const QByteArrayView view(text);
+    const bool crLf = takeCrLfStarts(view.size(), view.size() >= PartedScanFrom,
+                                     [view](qsizetype begin, qsizetype end, std::vector<qsizetype> &starts) {
+                                         return findLatin1CrLfStarts(view, begin, end, starts);
+                                     });
+    if (!crLf)
+        return false;
     m_latin1 = text;
     m_text = QString();
     m_isLatin1 = true;
@@ -153,24 +164,12 @@ void EditableLines::widen()
 bool EditableLines::assignCrLfInParts(const QString &text)
 {
     const QStringView view(text);
-    const qsizetype size = view.size();
-    const qsizetype parts = (size + PartCharacters - 1) / PartCharacters;
-    std::vector<std::vector<qsizetype>> partStarts(static_cast<size_t>(parts));
-    std::vector<char> plain(static_cast<size_t>(parts), 0);
-    runInParts(parts, [&](qsizetype part) {
-        const qsizetype begin = part * PartCharacters;
-        const qsizetype end = std::min(size, begin + PartCharacters);
-        plain[size_t(part)] = findCrLfStarts(view, begin, end, partStarts[size_t(part)]);
-    });
-    if (std::find(plain.begin(), plain.end(), 0) != plain.end())
+    const bool crLf
+        = takeCrLfStarts(view.size(), true, [view](qsizetype begin, qsizetype end, std::vector<qsizetype> &starts) {
+              return findCrLfStarts(view, begin, end, starts);
+          });
+    if (!crLf)
         return false;
-    size_t count = 1;
-    for (const auto &starts : partStarts)
-        count += starts.size();
-    m_starts.assign(1, 0);
-    m_starts.reserve(count);
-    for (const auto &starts : partStarts)
-        m_starts.insert(m_starts.end(), starts.begin(), starts.end());
     m_text = text;
     return true;
 }

@@ -92,6 +92,12 @@ private:
     bool assignCrLfInParts(const QString &text);
     // The same for a Latin-1 text, of any length.
     bool assignLatin1CrLf(const QByteArray &text);
+    // Finds the line starts of a text of `size` characters a part at a time
+    // with findStarts(begin, end, starts), which is false at a break that is
+    // no CR LF, on several threads when `parted`; sets them and returns true
+    // when every break is CR LF, else changes nothing.
+    template<typename FindStarts>
+    bool takeCrLfStarts(qsizetype size, bool parted, const FindStarts &findStarts);
     // Keeps a big text that fits one byte a character so.
     void narrowWhenBig();
     // Turns a text kept one byte a character into UTF-16.

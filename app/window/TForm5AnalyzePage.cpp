@@ -146,25 +146,27 @@ public:
     bool readsInParallel() const override { return m_lines.readsInParallel(); }
     QStringView readLine(qint64 index, QString &buffer) override
     {
-        // Read on several threads: each counts its own steps.
-        if ((index & (Step - 1)) == 0) {
-            m_progress.throwIfCancelled();
-            m_progress.advance(qMin(Step, m_count - index));
-        }
+        countStep(index);
         return m_lines.readLine(index, buffer);
     }
     bool keepsLatin1() const override { return m_lines.keepsLatin1(); }
     QLatin1StringView latin1Line(qint64 index) override
     {
-        if ((index & (Step - 1)) == 0) {
-            m_progress.throwIfCancelled();
-            m_progress.advance(qMin(Step, m_count - index));
-        }
+        countStep(index);
         return m_lines.latin1Line(index);
     }
 
 private:
     static constexpr qint64 Step = 1 << 16;
+    // For lines read on several threads: each counts the steps it reaches.
+    void countStep(qint64 index)
+    {
+        if ((index & (Step - 1)) == 0) {
+            m_progress.throwIfCancelled();
+            m_progress.advance(qMin(Step, m_count - index));
+        }
+    }
+
     LineSource &m_lines;
     LoadProgress &m_progress;
     const qint64 m_count;

@@ -154,6 +154,9 @@ private:
     // `length` needs them.
     void placeLastRow(qsizetype length, bool wide);
     void lengthenLastRowEnds();
+    // The ends of the last row's cells, appended with these cells whole.
+    template<typename Cell>
+    void setLastRowEnds(const Cell *cells, qsizetype count);
     void pushEnd(qsizetype end);
     // Writes `text` at character `at` of the last row, in the row's form.
     void writeInLastRow(qsizetype at, QStringView text);
