@@ -183,6 +183,12 @@ void TestRealMail::mailboxGivesEachLog()
     const lornet::MailLogs read = lornet::readMailLogs(bytes, MailFormat::Mbox, DefaultShape);
     QCOMPARE(read.messageCount, logs.size());
     QCOMPARE(read.texts, logs);
+    // The window loads the mailbox one byte a character: the same combined log.
+    const lornet::CombinedLogFiles loaded
+        = lornet::loadLogFiles({realMail(file)}, DefaultShape, nullptr, lornet::TextForm::Compact);
+    QVERIFY(loaded.compactText.isLatin1());
+    QCOMPARE(loaded.compactText.toString(),
+             lornet::combineLogTexts(std::vector<QString>(logs.begin(), logs.end()), lornet::countsOf(DefaultShape)));
 }
 
 void TestRealMail::folderGivesEachLogInDeliveryOrder_data()
@@ -203,6 +209,9 @@ void TestRealMail::folderGivesEachLogInDeliveryOrder()
     const lornet::CombinedLogFiles loaded = lornet::loadLogFiles({path}, DefaultShape);
     QCOMPARE(loaded.text, lornet::combineLogTexts(logs, lornet::countsOf(DefaultShape)));
     QCOMPARE(loaded.displayName, folder);
+    const lornet::CombinedLogFiles compact
+        = lornet::loadLogFiles({path}, DefaultShape, nullptr, lornet::TextForm::Compact);
+    QCOMPARE(compact.compactText.toString(), loaded.text);
     QCOMPARE(lornet::withMailFoldersExpanded({path}), files);
 }
 
