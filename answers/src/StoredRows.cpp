@@ -356,6 +356,14 @@ void StoredRows::appendLastRowCell(QStringView text)
     pushEnd(length);
 }
 
+char *StoredRows::latin1RoomInLastRow(qsizetype length)
+{
+    const Row &row = m_rows.back();
+    if (length > MaxShortRow || row.chunk >= m_chunks.size() || row.offset + length > m_chunks[row.chunk].capacity)
+        placeLastRow(length, false);
+    return lastRowText();
+}
+
 template<typename Cell>
 void StoredRows::setLastRowEnds(const Cell *cells, qsizetype count)
 {
@@ -387,10 +395,7 @@ void StoredRows::appendRowWithCells(const QStringView *cells, qsizetype count)
     if (length > 0) {
         // Latin-1 first, as nearly every row is; the rare row with a wider
         // character is written again in UTF-16.
-        const Row &row = m_rows.back();
-        if (length > MaxShortRow || row.chunk >= m_chunks.size() || row.offset + length > m_chunks[row.chunk].capacity)
-            placeLastRow(length, false);
-        char *out = lastRowText();
+        char *out = latin1RoomInLastRow(length);
         if (packCells(cells, count, out) > 0xFF) {
             placeLastRow(length, true);
             out = lastRowText();
@@ -414,10 +419,7 @@ void StoredRows::appendRowWithLatin1Cells(const QLatin1StringView *cells, qsizet
     for (qsizetype cell = 0; cell < count; ++cell)
         length += cells[cell].size();
     if (length > 0) {
-        const Row &row = m_rows.back();
-        if (length > MaxShortRow || row.chunk >= m_chunks.size() || row.offset + length > m_chunks[row.chunk].capacity)
-            placeLastRow(length, false);
-        char *out = lastRowText();
+        char *out = latin1RoomInLastRow(length);
         for (qsizetype cell = 0; cell < count; ++cell) {
             if (!cells[cell].isEmpty())
                 std::memcpy(out, cells[cell].data(), size_t(cells[cell].size()));

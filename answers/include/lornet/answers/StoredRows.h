@@ -154,6 +154,9 @@ private:
     // `length` needs them.
     void placeLastRow(qsizetype length, bool wide);
     void lengthenLastRowEnds();
+    // Room for `length` characters one byte each in the last row, which has
+    // none yet; where they go.
+    char *latin1RoomInLastRow(qsizetype length);
     // The ends of the last row's cells, appended with these cells whole.
     template<typename Cell>
     void setLastRowEnds(const Cell *cells, qsizetype count);
