@@ -223,49 +223,44 @@ SortKey addressGroupKey(SummaryGrouping grouping, const AddressGroup &group)
     return key;
 }
 
+// The text hashes' final mix, as in MurmurHash3's finaliser.
+quint64 mixHash(quint64 h)
+{
+    h ^= h >> 33;
+    h *= 0xff51afd7ed558ccdull;
+    h ^= h >> 33;
+    h *= 0xc4ceb9fe1a85ec53ull;
+    return h ^ (h >> 33);
+}
+
+// One word into one of the text hashes' lanes.
+quint64 hashStep(quint64 lane, quint64 word)
+{
+    lane = (lane ^ word) * 0x9E3779B97F4A7C15ull;
+    return (lane << 29) | (lane >> 35);
+}
+
 // A hash of a text's units, all below U+0100, one byte each: sixteen at a
-// time in two independent lanes, mixed as in MurmurHash3's finaliser.
+// time in two independent lanes.
 template<typename Char>
 quint32 bytesHash(const Char *at, qsizetype left)
 {
-    const auto mix = [](quint64 h) {
-        h ^= h >> 33;
-        h *= 0xff51afd7ed558ccdull;
-        h ^= h >> 33;
-        h *= 0xc4ceb9fe1a85ec53ull;
-        return h ^ (h >> 33);
-    };
-    const auto step = [](quint64 lane, quint64 word) {
-        lane = (lane ^ word) * 0x9E3779B97F4A7C15ull;
-        return (lane << 29) | (lane >> 35);
-    };
     quint64 first = quint64(left) * 0x9E3779B97F4A7C15ull;
     quint64 second = 0x2545F4914F6CDD1Dull;
     for (; left >= 16; left -= 16, at += 16) {
-        first = step(first, bytesWord(at));
-        second = step(second, bytesWord(at + 8));
+        first = hashStep(first, bytesWord(at));
+        second = hashStep(second, bytesWord(at + 8));
     }
     const quint64 low = bytesWord(at, std::min<qsizetype>(left, 8));
     const quint64 high = left > 8 ? bytesWord(at + 8, left - 8) : 0;
-    const quint64 hash = step(step(first, low), high) ^ second;
-    return quint32(mix(hash) >> 32);
+    const quint64 hash = hashStep(hashStep(first, low), high) ^ second;
+    return quint32(mixHash(hash) >> 32);
 }
 
 // The same over UTF-16 code units, two bytes each, for texts that hold a
 // unit beyond U+00FF and so equal no text of one byte a character.
 quint32 utf16Hash(std::span<const char16_t> text)
 {
-    const auto mix = [](quint64 h) {
-        h ^= h >> 33;
-        h *= 0xff51afd7ed558ccdull;
-        h ^= h >> 33;
-        h *= 0xc4ceb9fe1a85ec53ull;
-        return h ^ (h >> 33);
-    };
-    const auto step = [](quint64 lane, quint64 word) {
-        lane = (lane ^ word) * 0x9E3779B97F4A7C15ull;
-        return (lane << 29) | (lane >> 35);
-    };
     const char16_t *at = text.data();
     qsizetype left = qsizetype(text.size());
     quint64 first = quint64(left) * 0x9E3779B97F4A7C15ull;
@@ -273,14 +268,14 @@ quint32 utf16Hash(std::span<const char16_t> text)
     quint64 words[2];
     for (; left >= 8; left -= 8, at += 8) {
         std::memcpy(words, at, sizeof words);
-        first = step(first, words[0]);
-        second = step(second, words[1]);
+        first = hashStep(first, words[0]);
+        second = hashStep(second, words[1]);
     }
     words[0] = words[1] = 0;
     if (left > 0)
         std::memcpy(words, at, size_t(left) * sizeof(char16_t));
-    const quint64 hash = step(step(first, words[0]), words[1]) ^ second;
-    return quint32(mix(hash) >> 32);
+    const quint64 hash = hashStep(hashStep(first, words[0]), words[1]) ^ second;
+    return quint32(mixHash(hash) >> 32);
 }
 
 // The same for the same units in either form.
