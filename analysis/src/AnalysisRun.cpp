@@ -614,6 +614,20 @@ void Latin1RecordCut::plan(qsizetype count)
             cell.offset = lastOffset;
             continue;
         }
+        if (first < last && cell.end <= m_offsets[size_t(first) + 1]) {
+            // Within a line and the padding after it, which trims away: within
+            // the line's text, as long as the plan holds.
+            const qsizetype textEnd = m_offsets[size_t(first)] + m_lines[first].size();
+            if (cell.begin >= textEnd) {
+                cell.kind = Planned::Empty;
+                continue;
+            }
+            cell.kind = Planned::InLine;
+            cell.end = textEnd;
+            cell.segment = first;
+            cell.offset = m_offsets[size_t(first)];
+            continue;
+        }
         // The text of each line the cell covers; the last line's ends where that line does.
         cell.kind = Planned::Pieces;
         cell.segment = qsizetype(m_pieces.size());

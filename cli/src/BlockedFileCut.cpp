@@ -9,6 +9,7 @@
 #include "lornet/analysis/Parallel.h"
 #include "lornet/logfile/LineBlock.h"
 #include "lornet/logfile/PrefetchingLogTextStream.h"
+#include "lornet/simd/Cpu.h"
 #include "lornet/simd/Vector.h"
 #include "lornet/tableformat/RowWriter.h"
 
@@ -37,15 +38,34 @@ namespace lornet {
 
 namespace {
 
+// Room for elements left as they are until written, not zeroed first.
+template<typename T>
+struct UninitializedAllocator : std::allocator<T>
+{
+    template<typename U>
+    struct rebind
+    {
+        using other = UninitializedAllocator<U>;
+    };
+    template<typename U>
+    void construct(U *p) noexcept
+    {
+        ::new (static_cast<void *>(p)) U;
+    }
+    using std::allocator<T>::allocator;
+};
+using Spans = std::vector<LineBlock::Span, UninitializedAllocator<LineBlock::Span>>;
+
 // A block of whole lines of the file, as read and then as a worker found its lines.
 struct TextBlock
 {
     qint64 byteOffset = 0;         // where the bytes begin in the file
     qint64 byteSize = 0;           // how many to read
     bool ascii = false;            // every byte is ASCII: the lines below are set
+    bool plain = false;            // and none is one that a TSV or JSON cell escapes
     std::unique_ptr<char[]> bytes; // the bytes read, breaks included
     qint64 capacity = 0;           // room at `bytes`
-    std::vector<LineBlock::Span> lines;
+    Spans lines;
     std::vector<qsizetype> blankLines; // those of blanks and tabs alone (or none), by index in the block
     qint64 firstLine = 0;              // set once the blocks before it are taken
     bool finished = true;              // under the workers' lock
@@ -62,92 +82,208 @@ struct TextBlock
 
 using Blocks = std::vector<std::shared_ptr<const TextBlock>>;
 
-// Finds the lines of `size` bytes and tells whether they are all ASCII, in
-// one pass. A line ends at CR LF, a lone CR or a lone LF, as the decoder reads
-// them; the bytes end after a break unless they are the last of the file.
-// When a byte is not ASCII, the lines are of no use.
-bool findAsciiLines(const char *data, qsizetype size, std::vector<LineBlock::Span> &lines)
+// Whether a line holds nothing but blanks and tabs (or nothing), for the
+// damage inspector.
+Q_ALWAYS_INLINE bool isBlankLine(const char *at, qsizetype length)
 {
-    qsizetype start = 0;
-    const auto lineEndsAt = [&](qsizetype end, qsizetype next) __attribute__((always_inline))
+    const char *const end = at + length;
+    if (length >= 8) {
+        // Blanks (0x20) and tabs (0x09) have no bit of 0xD6: a byte with one is text.
+        quint64 first;
+        std::memcpy(&first, at, 8);
+        if (first & 0xD6D6D6D6D6D6D6D6ull)
+            return false;
+    }
+    while (at < end && (*at == ' ' || *at == '\t'))
+        ++at;
+    return at == end;
+}
+
+
+// The lines of a block as its breaks are found: their spans, written
+// straight into the room of `lines` through a pointer the loops keep in a
+// register, and which of them are blank.
+struct LineCollector
+{
+    const char *data;
+    Spans *lines;
+    std::vector<qsizetype> *blankLines;
+    LineBlock::Span *out;   // where the next span goes
+    LineBlock::Span *limit; // the end of the room
+    qsizetype start = 0;    // of the line being read
+
+    LineCollector(const char *bytes, Spans &spans, std::vector<qsizetype> &blanks)
+        : data(bytes)
+        , lines(&spans)
+        , blankLines(&blanks)
     {
-        lines.push_back({start, qMin(end - start, MaxLineLength)});
+        spans.resize(spans.capacity());
+        out = spans.data();
+        limit = out + spans.size();
+    }
+    // Sets the lines to those found.
+    void finish() { lines->resize(size_t(out - lines->data())); }
+
+    Q_ALWAYS_INLINE void lineEndsAt(qsizetype end, qsizetype next)
+    {
+        if (out == limit) [[unlikely]]
+            out = grow(*lines, out, limit);
+        const qsizetype length = qMin(end - start, MaxLineLength);
+        if (isBlankLine(data + start, length)) [[unlikely]]
+            blankLines->push_back(qsizetype(out - lines->data()));
+        *out++ = {start, length};
         start = next;
-    };
-    qsizetype at = 0;
-    bool ascii = true;
-#ifdef LORNET_SSE2
-    // Sixty-four bytes at a time: a line ends at every LF (before the CR of a
-    // CR LF) and at every CR that no LF follows.
-    __m128i seen = _mm_setzero_si128();
-    const __m128i cr = _mm_set1_epi8('\r');
-    const __m128i lf = _mm_set1_epi8('\n');
-    const auto load = [&](qsizetype from) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + from));
-        seen = _mm_or_si128(seen, bytes);
-        return bytes;
-    };
-    const auto maskOf = [](__m128i a, __m128i b, __m128i c, __m128i d, __m128i of) {
-        return quint64(quint32(_mm_movemask_epi8(_mm_cmpeq_epi8(a, of))))
-            | quint64(quint32(_mm_movemask_epi8(_mm_cmpeq_epi8(b, of)))) << 16
-            | quint64(quint32(_mm_movemask_epi8(_mm_cmpeq_epi8(c, of)))) << 32
-            | quint64(quint32(_mm_movemask_epi8(_mm_cmpeq_epi8(d, of)))) << 48;
-    };
-    quint64 crBefore = 0; // the byte before these 64 is a CR
-    // The byte after each 64 is read too: the loop stops short of the last byte.
-    for (; at + 64 < size; at += 64) {
-        const __m128i a = load(at);
-        const __m128i b = load(at + 16);
-        const __m128i c = load(at + 32);
-        const __m128i d = load(at + 48);
-        const quint64 crs = maskOf(a, b, c, d, cr);
-        const quint64 lfs = maskOf(a, b, c, d, lf);
+    }
+    // More room, the spans up to `out` kept.
+    Q_NEVER_INLINE static LineBlock::Span *grow(Spans &spans, LineBlock::Span *out, LineBlock::Span *&limit)
+    {
+        const size_t used = size_t(out - spans.data());
+        spans.resize(std::max<size_t>(2 * spans.size(), 1024));
+        limit = spans.data() + spans.size();
+        return spans.data() + used;
+    }
+
+    // The breaks among the 64 bytes at `at`, from the masks of their CRs and
+    // LFs: a line ends at every LF (before the CR of a CR LF) and at every CR
+    // that no LF follows. `crBefore` says whether the byte before them is a
+    // CR, and is set for the next 64; `lfAfter` whether the byte after them
+    // is an LF.
+    Q_ALWAYS_INLINE void addBreaks(qsizetype at, quint64 crs, quint64 lfs, quint64 &crBefore, bool lfAfter)
+    {
         const quint64 lfAfterCr = lfs & ((crs << 1) | crBefore);
         crBefore = crs >> 63;
-        const quint64 crBeforeLf = crs & ((lfs >> 1) | quint64(data[at + 64] == '\n') << 63);
+        const quint64 crBeforeLf = crs & ((lfs >> 1) | quint64(lfAfter) << 63);
         for (quint64 breaks = lfs | (crs & ~crBeforeLf); breaks != 0; breaks &= breaks - 1) {
             const int bit = qCountTrailingZeroBits(breaks);
             const qsizetype where = at + bit;
             lineEndsAt(where - qsizetype(lfAfterCr >> bit & 1), where + 1);
         }
     }
-    ascii = _mm_movemask_epi8(seen) == 0;
+};
+
+// What a scan of a block's bytes found besides its lines.
+struct BlockBytes
+{
+    bool ascii = true; // every byte is ASCII
+    // No byte that a TSV or JSON cell escapes: none below 0x20 but CR and
+    // LF, which end lines, no backslash and no double quote.
+    bool plain = true;
+};
+
+#ifdef LORNET_AVX2
+// The 64-byte steps of findAsciiLines() with AVX2, 32 bytes a load: returns
+// where they stopped, and what the bytes up to there are.
+LORNET_AVX2_TARGET qsizetype findLinesAvx2(const char *data, qsizetype size, LineCollector &lines, BlockBytes &bytes)
+{
+    LineCollector collector = lines; // in registers
+    __m256i seen = _mm256_setzero_si256();
+    __m256i escaped = _mm256_setzero_si256();
+    const __m256i cr = _mm256_set1_epi8('\r');
+    const __m256i lf = _mm256_set1_epi8('\n');
+    const __m256i control = _mm256_set1_epi8(0x20);
+    const __m256i backslash = _mm256_set1_epi8('\\');
+    const __m256i quote = _mm256_set1_epi8('"');
+    const auto masksOf = [&](__m256i bytes, quint32 &crs, quint32 &lfs) LORNET_AVX2_TARGET __attribute__((always_inline)) {
+        const __m256i crAt = _mm256_cmpeq_epi8(bytes, cr);
+        const __m256i lfAt = _mm256_cmpeq_epi8(bytes, lf);
+        seen = _mm256_or_si256(seen, bytes);
+        // Bytes of 0x80 and up are below 0x20 as signed bytes: they are not ASCII anyway.
+        escaped = _mm256_or_si256(
+            escaped,
+            _mm256_or_si256(_mm256_andnot_si256(_mm256_or_si256(crAt, lfAt), _mm256_cmpgt_epi8(control, bytes)),
+                            _mm256_or_si256(_mm256_cmpeq_epi8(bytes, backslash), _mm256_cmpeq_epi8(bytes, quote))));
+        crs = quint32(_mm256_movemask_epi8(crAt));
+        lfs = quint32(_mm256_movemask_epi8(lfAt));
+    };
+    quint64 crBefore = 0;
+    qsizetype at = 0;
+    // The byte after each 64 is read too: the loop stops short of the last byte.
+    for (; at + 64 < size; at += 64) {
+        quint32 crsLow, lfsLow, crsHigh, lfsHigh;
+        masksOf(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(data + at)), crsLow, lfsLow);
+        masksOf(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(data + at + 32)), crsHigh, lfsHigh);
+        collector.addBreaks(at, quint64(crsLow) | quint64(crsHigh) << 32, quint64(lfsLow) | quint64(lfsHigh) << 32,
+                            crBefore, data[at + 64] == '\n');
+    }
+    bytes.ascii = _mm256_movemask_epi8(seen) == 0;
+    bytes.plain = _mm256_movemask_epi8(escaped) == 0;
+    lines = collector;
+    return at;
+}
+#endif
+
+#ifdef LORNET_SSE2
+// The same with SSE2, 16 bytes a load.
+qsizetype findLinesSse2(const char *data, qsizetype size, LineCollector &lines, BlockBytes &bytes)
+{
+    LineCollector collector = lines; // in registers
+    __m128i seen = _mm_setzero_si128();
+    __m128i escaped = _mm_setzero_si128();
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i control = _mm_set1_epi8(0x20);
+    const __m128i backslash = _mm_set1_epi8('\\');
+    const __m128i quote = _mm_set1_epi8('"');
+    const auto masksOf = [&](qsizetype from, quint64 &crs, quint64 &lfs) __attribute__((always_inline)) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + from));
+        const __m128i crAt = _mm_cmpeq_epi8(bytes, cr);
+        const __m128i lfAt = _mm_cmpeq_epi8(bytes, lf);
+        seen = _mm_or_si128(seen, bytes);
+        escaped = _mm_or_si128(escaped,
+                               _mm_or_si128(_mm_andnot_si128(_mm_or_si128(crAt, lfAt), _mm_cmpgt_epi8(control, bytes)),
+                                            _mm_or_si128(_mm_cmpeq_epi8(bytes, backslash), _mm_cmpeq_epi8(bytes, quote))));
+        const int shift = int(from & 63);
+        crs |= quint64(quint32(_mm_movemask_epi8(crAt))) << shift;
+        lfs |= quint64(quint32(_mm_movemask_epi8(lfAt))) << shift;
+    };
+    quint64 crBefore = 0;
+    qsizetype at = 0;
+    for (; at + 64 < size; at += 64) {
+        quint64 crs = 0;
+        quint64 lfs = 0;
+        masksOf(at, crs, lfs);
+        masksOf(at + 16, crs, lfs);
+        masksOf(at + 32, crs, lfs);
+        masksOf(at + 48, crs, lfs);
+        collector.addBreaks(at, crs, lfs, crBefore, data[at + 64] == '\n');
+    }
+    bytes.ascii = _mm_movemask_epi8(seen) == 0;
+    bytes.plain = _mm_movemask_epi8(escaped) == 0;
+    lines = collector;
+    return at;
+}
+#endif
+
+// Finds the lines of `size` bytes, and those of them that are blank, and
+// tells what the bytes are, in one pass. A line ends at CR LF, a lone CR or a
+// lone LF, as the decoder reads them; the bytes end after a break unless they
+// are the last of the file. When a byte is not ASCII, the lines are of no use.
+BlockBytes findAsciiLines(const char *data, qsizetype size, Spans &lines, std::vector<qsizetype> &blankLines)
+{
+    LineCollector collector(data, lines, blankLines);
+    qsizetype at = 0;
+    BlockBytes bytes;
+#if defined(LORNET_AVX2)
+    if (simd::hasAvx2())
+        at = findLinesAvx2(data, size, collector, bytes);
+    else
+        at = findLinesSse2(data, size, collector, bytes);
+#elif defined(LORNET_SSE2)
+    at = findLinesSse2(data, size, collector, bytes);
 #endif
     for (; at < size; ++at) {
         const auto byte = static_cast<unsigned char>(data[at]);
-        ascii = ascii && byte < 0x80;
+        bytes.ascii = bytes.ascii && byte < 0x80;
+        bytes.plain = bytes.plain && (byte >= 0x20 || byte == '\r' || byte == '\n') && byte != '\\' && byte != '"';
         if (byte == '\n')
-            lineEndsAt(at > 0 && data[at - 1] == '\r' ? at - 1 : at, at + 1);
+            collector.lineEndsAt(at > 0 && data[at - 1] == '\r' ? at - 1 : at, at + 1);
         else if (byte == '\r' && !(at + 1 < size && data[at + 1] == '\n'))
-            lineEndsAt(at, at + 1);
+            collector.lineEndsAt(at, at + 1);
     }
-    if (start < size)
-        lines.push_back({start, qMin(size - start, MaxLineLength)}); // the last line, without a break
-    return ascii;
-}
-
-// Notes which lines of the block hold nothing but blanks and tabs, for the
-// damage inspector.
-void findBlankLines(TextBlock &block)
-{
-    block.blankLines.clear();
-    const char *const bytes = block.bytes.get();
-    for (size_t line = 0; line < block.lines.size(); ++line) {
-        const LineBlock::Span span = block.lines[line];
-        const char *at = bytes + span.start;
-        const char *const end = at + span.length;
-        if (span.length >= 8) {
-            // Blanks (0x20) and tabs (0x09) have no bit of 0xD6: a byte with one is text.
-            quint64 first;
-            std::memcpy(&first, at, 8);
-            if (first & 0xD6D6D6D6D6D6D6D6ull)
-                continue;
-        }
-        while (at < end && (*at == ' ' || *at == '\t'))
-            ++at;
-        if (at == end)
-            block.blankLines.push_back(qsizetype(line));
-    }
+    if (collector.start < size)
+        collector.lineEndsAt(size, size); // the last line, without a break
+    collector.finish();
+    return bytes;
 }
 
 // Lines [first, end) of the file out of the blocks that hold them, as a
@@ -270,6 +406,7 @@ struct RecordBatch
     // Rows written as they are: the records are cut from their bytes.
     std::optional<Latin1RecordCut> byteCut;
     std::vector<QLatin1StringView> recordLines;
+    bool plain = false; // the blocks hold no byte that a TSV or JSON cell escapes
     bool finished = true; // under the workers' lock
     std::exception_ptr failure;
 };
@@ -625,8 +762,10 @@ private:
                 // At the end of the file the last block may be shorter than asked.
                 const qint64 got = readAt(target->bytes.get(), target->byteSize, target->byteOffset);
                 target->lines.clear();
-                target->ascii = findAsciiLines(target->bytes.get(), got, target->lines);
-                findBlankLines(*target);
+                target->blankLines.clear();
+                const BlockBytes bytes = findAsciiLines(target->bytes.get(), got, target->lines, target->blankLines);
+                target->ascii = bytes.ascii;
+                target->plain = bytes.plain;
             } catch (...) {
                 target->failure = std::current_exception();
             }
@@ -758,6 +897,8 @@ private:
             }
             batch->failure = nullptr;
             batch->blocks = blocksFor(first, end);
+            batch->plain = std::all_of(batch->blocks.begin(), batch->blocks.end(),
+                                       [](const std::shared_ptr<const TextBlock> &block) { return block->plain; });
             batch->first = first;
             batch->end = end;
             RecordBatch *const target = batch.get();
@@ -808,8 +949,12 @@ private:
             const qint64 end = std::min(first + dataLines, count);
             for (qint64 line = first; line < end; ++line)
                 recordLines[line - first] = lines.latin1Line(line);
-            if (cut.cut(recordLines, end - first))
-                writer.addLatin1Row(cut.cells(), cut.cellCount());
+            if (cut.cut(recordLines, end - first)) {
+                if (batch.plain)
+                    writer.addPlainLatin1Row(cut.cells(), cut.cellCount());
+                else
+                    writer.addLatin1Row(cut.cells(), cut.cellCount());
+            }
         }
     }
 

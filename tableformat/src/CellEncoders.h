@@ -167,18 +167,24 @@ inline const char16_t *copyPlainAscii(const char16_t *p, const char16_t *const e
     return p;
 }
 
-// The same for Latin-1 bytes, which need no packing.
-template<char16_t a, char16_t b>
+// The same for Latin-1 bytes, which need no packing. Unless `checked`, the
+// caller knows every byte to be plain and none is looked at.
+template<char16_t a, char16_t b, bool checked = true>
 Q_ALWAYS_INLINE const char *copyPlainAscii(const char *p, const char *const end, char *&out)
 {
     static_assert(a < 0x80 && b < 0x80);
 #ifdef LORNET_SSE2
+    const auto unplainBytes = [](__m128i bytes) -> quint32 {
+        if constexpr (checked)
+            return cells::unplainBytes<a, b>(bytes);
+        return 0;
+    };
     const qsizetype length = end - p;
     if (length >= 16) {
         for (; end - p >= 16; p += 16, out += 16) {
             const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
             _mm_storeu_si128(reinterpret_cast<__m128i *>(out), bytes);
-            if (const quint32 unplain = unplainBytes<a, b>(bytes)) {
+            if (const quint32 unplain = unplainBytes(bytes)) {
                 const int plain = qCountTrailingZeroBits(unplain);
                 out += plain;
                 return p + plain;
@@ -189,7 +195,7 @@ Q_ALWAYS_INLINE const char *copyPlainAscii(const char *p, const char *const end,
             const qsizetype done = 16 - (end - p);
             const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(end - 16));
             _mm_storeu_si128(reinterpret_cast<__m128i *>(out - done), bytes);
-            if (const quint32 unplain = unplainBytes<a, b>(bytes) >> done) {
+            if (const quint32 unplain = unplainBytes(bytes) >> done) {
                 const int plain = qCountTrailingZeroBits(unplain);
                 out += plain;
                 return p + plain;
@@ -202,7 +208,7 @@ Q_ALWAYS_INLINE const char *copyPlainAscii(const char *p, const char *const end,
         // The first eight and the last eight bytes, overlapping when fewer than sixteen.
         const __m128i bytes = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(p)),
                                                  _mm_loadl_epi64(reinterpret_cast<const __m128i *>(end - 8)));
-        if (!unplainBytes<a, b>(bytes)) {
+        if (!unplainBytes(bytes)) {
             _mm_storel_epi64(reinterpret_cast<__m128i *>(out), bytes);
             _mm_storel_epi64(reinterpret_cast<__m128i *>(out + length - 8), _mm_srli_si128(bytes, 8));
             out += length;
@@ -215,7 +221,7 @@ Q_ALWAYS_INLINE const char *copyPlainAscii(const char *p, const char *const end,
         std::memcpy(&first, p, 4);
         std::memcpy(&last, end - 4, 4);
         const __m128i bytes = _mm_unpacklo_epi32(_mm_cvtsi32_si128(first), _mm_cvtsi32_si128(last));
-        if (!(unplainBytes<a, b>(bytes) & 0xFF)) {
+        if (!(unplainBytes(bytes) & 0xFF)) {
             std::memcpy(out + length - 4, &last, 4);
             std::memcpy(out, &first, 4);
             out += length;
@@ -225,7 +231,7 @@ Q_ALWAYS_INLINE const char *copyPlainAscii(const char *p, const char *const end,
 #endif
     for (; p < end; ++p) {
         const auto c = static_cast<unsigned char>(*p);
-        if (c < 0x20 || c >= 0x80 || c == a || c == b)
+        if (checked && (c < 0x20 || c >= 0x80 || c == a || c == b))
             return p;
         *out++ = char(c);
     }
@@ -402,6 +408,21 @@ Q_ALWAYS_INLINE char *encodeTsvCell(QLatin1StringView text, char *out)
 inline char *encodeJsonCell(QLatin1StringView text, char *out)
 {
     return encodeJsonCell(text.data(), text.data() + text.size(), out);
+}
+
+// A cell of bytes known to be plain ASCII that neither TSV nor JSON escapes
+// (no control, backslash or double quote): as TSV, and quoted as JSON.
+Q_ALWAYS_INLINE char *encodePlainCell(QLatin1StringView text, char *out)
+{
+    copyPlainAscii<u'\\', u'"', false>(text.data(), text.data() + text.size(), out);
+    return out;
+}
+Q_ALWAYS_INLINE char *encodePlainJsonCell(QLatin1StringView text, char *out)
+{
+    *out++ = '"';
+    out = encodePlainCell(text, out);
+    *out++ = '"';
+    return out;
 }
 
 inline char separatorOf(OutputFormat format)

@@ -105,7 +105,7 @@ char *encodeCells(const View *cells, qsizetype count, char separator, char *out)
     return out;
 }
 
-template<typename View>
+template<bool plain, typename View>
 void RowWriter::addWholeRow(const View *cells, qsizetype count)
 {
     if (m_rowOpen)
@@ -120,11 +120,17 @@ void RowWriter::addWholeRow(const View *cells, qsizetype count)
             out = encodeCells<View, encodeCsvCell>(cells, count, separator, out);
             break;
         case OutputFormat::Tsv:
-            out = encodeCells<View, encodeTsvCell>(cells, count, separator, out);
+            if constexpr (plain)
+                out = encodeCells<View, encodePlainCell>(cells, count, separator, out);
+            else
+                out = encodeCells<View, encodeTsvCell>(cells, count, separator, out);
             break;
         case OutputFormat::Json:
             *out++ = '[';
-            out = encodeCells<View, encodeJsonCell>(cells, count, separator, out);
+            if constexpr (plain)
+                out = encodeCells<View, encodePlainJsonCell>(cells, count, separator, out);
+            else
+                out = encodeCells<View, encodeJsonCell>(cells, count, separator, out);
             break;
     }
     m_size = out - m_buffer.get();
@@ -135,12 +141,17 @@ void RowWriter::addWholeRow(const View *cells, qsizetype count)
 
 void RowWriter::addRowWithCells(const QStringView *cells, qsizetype count)
 {
-    addWholeRow(cells, count);
+    addWholeRow<false>(cells, count);
 }
 
 void RowWriter::addLatin1Row(const QLatin1StringView *cells, qsizetype count)
 {
-    addWholeRow(cells, count);
+    addWholeRow<false>(cells, count);
+}
+
+void RowWriter::addPlainLatin1Row(const QLatin1StringView *cells, qsizetype count)
+{
+    addWholeRow<true>(cells, count);
 }
 
 void RowWriter::completeRow()

@@ -731,6 +731,9 @@ void TestAnalysisRun::latin1CutGivesTheRunsRows_data()
         << QStringList{u"xab"_s, u"c"_s, u"d  "_s, u"next"_s, u"x"_s};
     QTest::newRow("a cell of padding alone")
         << QStringList{u"A=1"_s, u"B=4"_s, u"C=8"_s} << u"2"_s << u"10"_s << QStringList{u"abc"_s, u"z"_s, u"t"_s};
+    QTest::newRow("a cell from a line's text into its padding, the text's length changing")
+        << QStringList{u"A=1"_s, u"B=3"_s, u"C=10"_s} << u"2"_s << u"10"_s
+        << QStringList{u"abcde"_s, u"fghij"_s, u"ab d"_s, u"klm"_s, u"abcde"_s, u"n"_s, u"t"_s};
     QTest::newRow("trailing controls and tabs on every line")
         << QStringList{u"A=1"_s, u"B=3"_s, u"C=7"_s} << u"2"_s << u"8"_s
         << QStringList{u"ab\t\t"_s, u"cd\u0001\u0002"_s, u"ef \t"_s, u"\t\tgh"_s, u"x"_s};

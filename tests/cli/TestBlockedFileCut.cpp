@@ -183,6 +183,13 @@ void TestBlockedFileCut::cutsAsTheStreamingCut_data()
         {"filtered", crLf, {u"--filter=BLOCK"_s, u"--format=csv"_s}},
         {"JSON Lines", mixed, {u"--format=json"_s}},
         {"quoted from the ninth line: damage found", quoted(lf, 9), {}},
+        // The blocks before it are copied as they are; its own is escaped.
+        {"a tab in a late record", withBytesOnLine(crLf, 95, "a\tb"), {}},
+        {"a tab in a late record, as JSON Lines", withBytesOnLine(crLf, 95, "a\tb"), {u"--format=json"_s}},
+        {"a backslash in a late record", withBytesOnLine(crLf, 95, "a\\b"), {}},
+        {"a backslash in a late record, as JSON Lines", withBytesOnLine(crLf, 95, "a\\b"), {u"--format=json"_s}},
+        {"a quote in a late record, as JSON Lines", withBytesOnLine(crLf, 95, "a\"b"), {u"--format=json"_s}},
+        {"a quote in a late record, as CSV", withBytesOnLine(crLf, 95, "a\"b"), {u"--format=csv"_s}},
         {"Windows-1252 byte in a late record", withBytesOnLine(crLf, 95, "\xE9"), {}},
         {"UTF-8 in a late record", withBytesOnLine(lf, 95, "\xC3\xA9"), {}},
         {"UTF-8 in a late record of one-line records", withBytesOnLine(lf, 95, "\xC3\xA9"), {u"--lines=1"_s}},

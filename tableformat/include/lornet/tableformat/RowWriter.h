@@ -44,9 +44,13 @@ public:
     // The same for cells of Latin-1 text (such as ASCII bytes cut from a
     // file), written without widening them first.
     void addLatin1Row(const QLatin1StringView *cells, qsizetype count);
+    // The same for cells the caller knows to hold no byte below 0x20 or of
+    // 0x80 and up, no backslash and no double quote: a TSV or JSON cell
+    // takes them as they are, without looking at each byte.
+    void addPlainLatin1Row(const QLatin1StringView *cells, qsizetype count);
 
 private:
-    template<typename View>
+    template<bool plain, typename View>
     void addWholeRow(const View *cells, qsizetype count);
     void appendCell(QStringView text);
     void completeRow();
