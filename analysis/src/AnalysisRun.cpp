@@ -104,6 +104,16 @@ inline quint32 visibleBytes16(const char *at)
 
 namespace {
 
+// Whether Latin-1 text has no character above 32 (or none at all).
+Q_ALWAYS_INLINE bool isBlank(QLatin1StringView text)
+{
+    for (const char c : text) {
+        if (static_cast<unsigned char>(c) > 32)
+            return false;
+    }
+    return true;
+}
+
 // trimControls() of Latin-1 text, inline where records are cut.
 Q_ALWAYS_INLINE QLatin1StringView trimLatin1(QLatin1StringView text)
 {
@@ -112,8 +122,10 @@ Q_ALWAYS_INLINE QLatin1StringView trimLatin1(QLatin1StringView text)
 #ifdef LORNET_SSE2
     // As for UTF-16: one mask of the visible bytes for up to 64 of them, in
     // steps that depend only on the length.
+    // Up to 32 bytes, whose blanks vary from record to record, take no
+    // branch that depends on them.
     const qsizetype length = end - begin;
-    if (length >= 16) {
+    if (length > 32) {
         // Most often something visible lies among both the first and the last sixteen.
         const quint32 front = visibleBytes16(begin);
         const quint32 back = visibleBytes16(end - 16);
@@ -121,9 +133,18 @@ Q_ALWAYS_INLINE QLatin1StringView trimLatin1(QLatin1StringView text)
             return QLatin1StringView(begin + qCountTrailingZeroBits(front),
                                      end - 16 + (31 - qCountLeadingZeroBits(back)) + 1);
     }
-    if (length >= 8 && length <= 64) {
+    if (length >= 4 && length <= 64) {
         quint64 visible = 0;
-        if (length < 16) {
+        if (length < 8) {
+            // The first four and the last four bytes, overlapping when fewer than eight.
+            qint32 first;
+            qint32 last;
+            std::memcpy(&first, begin, 4);
+            std::memcpy(&last, end - 4, 4);
+            const quint32 halves
+                = visibleBytes16(_mm_unpacklo_epi32(_mm_cvtsi32_si128(first), _mm_cvtsi32_si128(last)));
+            visible = quint64(halves & 0xFu) | (quint64((halves >> 4) & 0xFu) << (length - 4));
+        } else if (length < 16) {
             // The first eight and the last eight bytes, overlapping when fewer than sixteen.
             const quint32 halves
                 = visibleBytes16(_mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(begin)),
@@ -533,13 +554,16 @@ qsizetype Latin1RecordCut::segmentOf(qsizetype at) const
     return segment;
 }
 
+Q_ALWAYS_INLINE QLatin1StringView Latin1RecordCut::pieceText(const Piece &piece) const
+{
+    const QLatin1StringView line = m_lines[piece.segment];
+    const qsizetype to = piece.lastLine ? qMin(piece.to, line.size()) : piece.to;
+    return piece.from < to ? QLatin1StringView(line.data() + piece.from, to - piece.from) : QLatin1StringView();
+}
+
 void Latin1RecordCut::cutPieces(size_t cell, const Piece *begin, const Piece *end)
 {
-    const auto text = [this](const Piece &piece) {
-        const QLatin1StringView line = m_lines[piece.segment];
-        const qsizetype to = piece.lastLine ? qMin(piece.to, line.size()) : piece.to;
-        return piece.from < to ? QLatin1StringView(line.data() + piece.from, to - piece.from) : QLatin1StringView();
-    };
+    const auto text = [this](const Piece &piece) { return pieceText(piece); };
     // Padding is blanks: the first and the last visible character lie in the
     // text of some line. The last line with one, from the end:
     const Piece *last = end;
@@ -706,9 +730,25 @@ bool Latin1RecordCut::cut(const QLatin1StringView *lines, qsizetype count)
                     = trimLatin1(QLatin1StringView(lines[cell.segment].data() + (begin - cell.offset), end - begin));
                 break;
             }
-            case Planned::Pieces:
-                cutPieces(index, m_pieces.data() + cell.segment, m_pieces.data() + cell.offset);
+            case Planned::Pieces: {
+                const Piece *const pieces = m_pieces.data() + cell.segment;
+                const Piece *const piecesEnd = m_pieces.data() + cell.offset;
+                // Most often a cell across a join has text on one side only,
+                // the other side blanks (such as the indent of the next
+                // line): it is then that side's text, trimmed.
+                if (piecesEnd - pieces == 2) {
+                    const QLatin1StringView first = pieceText(pieces[0]);
+                    const QLatin1StringView second = pieceText(pieces[1]);
+                    const QLatin1StringView text = isBlank(second) ? first : isBlank(first) ? second : QLatin1StringView();
+                    if (!text.isNull()) {
+                        const QLatin1StringView trimmed = trimLatin1(text);
+                        cells[index] = trimmed.isEmpty() ? QLatin1StringView() : trimmed;
+                        break;
+                    }
+                }
+                cutPieces(index, pieces, piecesEnd);
                 break;
+            }
         }
     }
     if (m_joined.empty())

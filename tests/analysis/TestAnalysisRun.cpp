@@ -3,6 +3,7 @@
 
 #include "lornet/analysis/AnalysisRun.h"
 
+#include <QRandomGenerator>
 #include <QTest>
 
 #include <limits>
@@ -753,6 +754,22 @@ void TestAnalysisRun::latin1CutGivesTheRunsRows_data()
     QTest::newRow("starts out of order, zero and far past the end")
         << QStringList{u"A=1"_s, u"B=0"_s, u"C=7"_s, u"D=3"_s, u"E=900"_s} << u"2"_s << QString()
         << QStringList{u"abcdef"_s, u"ghijkl"_s, u"x"_s};
+    // Cells of one to 40 characters and longer, in one line and across
+    // joins, with blanks, tabs and controls in random places.
+    QStringList randomLines;
+    QRandomGenerator random(2027);
+    for (int line = 0; line < 300; ++line) {
+        QString text;
+        // The first line of each record as long as the one before, so most records share a plan.
+        const int length = line % 2 == 0 ? 90 : 60 + int(random.bounded(60));
+        for (int at = 0; at < length; ++at)
+            text.append(QLatin1Char(" \t\x01" "abc"[random.bounded(6)]));
+        randomLines.append(text);
+    }
+    QTest::newRow("cells of every length with blanks in random places")
+        << QStringList{u"A=1"_s, u"B=2"_s, u"C=4"_s, u"D=8"_s, u"E=15"_s, u"F=31"_s, u"G=64"_s, u"H=105"_s,
+                       u"I=130"_s}
+        << u"2"_s << u"70"_s << randomLines;
     QTest::newRow("the worked example, two records")
         << QStringList() << u"3"_s << u"70, 96"_s
         << workedExampleRecord() + workedExampleRecord() + QStringList{u"End of Logs"_s};

@@ -121,6 +121,8 @@ private:
     // Sets cell `cell` to the text of these pieces of lines, trimmed; one
     // that spans a join is put together later, from m_joined.
     void cutPieces(size_t cell, const Piece *begin, const Piece *end);
+    // The text of a piece in the record being cut; null when it has none.
+    QLatin1StringView pieceText(const Piece &piece) const;
     // The segment (line) that record position `at` falls in.
     qsizetype segmentOf(qsizetype at) const;
     // Finds where each cell lies in records of `count` lines whose lines but
