@@ -156,9 +156,10 @@ void RowWriter::addPlainLatin1Row(const QLatin1StringView *cells, qsizetype coun
 
 void RowWriter::completeRow()
 {
-    const char *rowEnd = rowEndOf(m_format);
-    const qsizetype rowEndLength = qsizetype(std::strlen(rowEnd));
-    std::memcpy(reserve(rowEndLength), rowEnd, size_t(rowEndLength));
+    // Every format's row end is two bytes or one: both are copied, the count says how many are kept.
+    const char *const rowEnd = rowEndOf(m_format);
+    const qsizetype rowEndLength = rowEnd[1] == '\0' ? 1 : 2;
+    std::memcpy(reserve(2), rowEnd, 2);
     m_size += rowEndLength;
     m_rowOpen = false;
     if (!m_headerWritten) {
