@@ -739,7 +739,9 @@ bool Latin1RecordCut::cut(const QLatin1StringView *lines, qsizetype count)
                 if (piecesEnd - pieces == 2) {
                     const QLatin1StringView first = pieceText(pieces[0]);
                     const QLatin1StringView second = pieceText(pieces[1]);
-                    const QLatin1StringView text = isBlank(second) ? first : isBlank(first) ? second : QLatin1StringView();
+                    const QLatin1StringView text = isBlank(second) ? first
+                        : isBlank(first)                           ? second
+                                                                   : QLatin1StringView();
                     if (!text.isNull()) {
                         const QLatin1StringView trimmed = trimLatin1(text);
                         cells[index] = trimmed.isEmpty() ? QLatin1StringView() : trimmed;

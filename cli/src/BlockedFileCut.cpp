@@ -99,7 +99,6 @@ Q_ALWAYS_INLINE bool isBlankLine(const char *at, qsizetype length)
     return at == end;
 }
 
-
 // The lines of a block as its breaks are found: their spans, written
 // straight into the room of `lines` through a pointer the loops keep in a
 // register, and which of them are blank.
@@ -171,52 +170,53 @@ struct BlockBytes
 };
 
 #ifdef LORNET_AVX2
+// The CRs and the LFs among 32 bytes; `seen` gathers the bytes, `escaped`
+// those that a TSV or JSON cell escapes.
+LORNET_AVX2_TARGET Q_ALWAYS_INLINE void scan32(__m256i bytes, __m256i &seen, __m256i &escaped, quint32 &crs,
+                                               quint32 &lfs)
+{
+    const __m256i crAt = _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8('\r'));
+    const __m256i lfAt = _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8('\n'));
+    seen = _mm256_or_si256(seen, bytes);
+    // Bytes of 0x80 and up are below 0x20 as signed bytes: they are not ASCII anyway.
+    const __m256i controls
+        = _mm256_andnot_si256(_mm256_or_si256(crAt, lfAt), _mm256_cmpgt_epi8(_mm256_set1_epi8(0x20), bytes));
+    const __m256i marks = _mm256_or_si256(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8('\\')),
+                                          _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8('"')));
+    escaped = _mm256_or_si256(escaped, _mm256_or_si256(controls, marks));
+    crs = quint32(_mm256_movemask_epi8(crAt));
+    lfs = quint32(_mm256_movemask_epi8(lfAt));
+}
+
 // The 64-byte steps of findAsciiLines() with AVX2, 32 bytes a load: returns
 // where they stopped, and what the bytes up to there are.
-LORNET_AVX2_TARGET qsizetype findLinesAvx2(const char *data, qsizetype size, LineCollector &lines, BlockBytes &bytes)
+LORNET_AVX2_TARGET qsizetype findLinesAvx2(const char *data, qsizetype size, LineCollector &found, BlockBytes &bytes)
 {
-    LineCollector collector = lines; // in registers
+    LineCollector collector = found; // in registers
     __m256i seen = _mm256_setzero_si256();
     __m256i escaped = _mm256_setzero_si256();
-    const __m256i cr = _mm256_set1_epi8('\r');
-    const __m256i lf = _mm256_set1_epi8('\n');
-    const __m256i control = _mm256_set1_epi8(0x20);
-    const __m256i backslash = _mm256_set1_epi8('\\');
-    const __m256i quote = _mm256_set1_epi8('"');
-    const auto masksOf = [&](__m256i bytes, quint32 &crs, quint32 &lfs) LORNET_AVX2_TARGET __attribute__((always_inline)) {
-        const __m256i crAt = _mm256_cmpeq_epi8(bytes, cr);
-        const __m256i lfAt = _mm256_cmpeq_epi8(bytes, lf);
-        seen = _mm256_or_si256(seen, bytes);
-        // Bytes of 0x80 and up are below 0x20 as signed bytes: they are not ASCII anyway.
-        escaped = _mm256_or_si256(
-            escaped,
-            _mm256_or_si256(_mm256_andnot_si256(_mm256_or_si256(crAt, lfAt), _mm256_cmpgt_epi8(control, bytes)),
-                            _mm256_or_si256(_mm256_cmpeq_epi8(bytes, backslash), _mm256_cmpeq_epi8(bytes, quote))));
-        crs = quint32(_mm256_movemask_epi8(crAt));
-        lfs = quint32(_mm256_movemask_epi8(lfAt));
-    };
     quint64 crBefore = 0;
     qsizetype at = 0;
     // The byte after each 64 is read too: the loop stops short of the last byte.
     for (; at + 64 < size; at += 64) {
         quint32 crsLow, lfsLow, crsHigh, lfsHigh;
-        masksOf(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(data + at)), crsLow, lfsLow);
-        masksOf(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(data + at + 32)), crsHigh, lfsHigh);
+        scan32(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(data + at)), seen, escaped, crsLow, lfsLow);
+        scan32(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(data + at + 32)), seen, escaped, crsHigh, lfsHigh);
         collector.addBreaks(at, quint64(crsLow) | quint64(crsHigh) << 32, quint64(lfsLow) | quint64(lfsHigh) << 32,
                             crBefore, data[at + 64] == '\n');
     }
     bytes.ascii = _mm256_movemask_epi8(seen) == 0;
     bytes.plain = _mm256_movemask_epi8(escaped) == 0;
-    lines = collector;
+    found = collector;
     return at;
 }
 #endif
 
 #ifdef LORNET_SSE2
 // The same with SSE2, 16 bytes a load.
-qsizetype findLinesSse2(const char *data, qsizetype size, LineCollector &lines, BlockBytes &bytes)
+qsizetype findLinesSse2(const char *data, qsizetype size, LineCollector &found, BlockBytes &bytes)
 {
-    LineCollector collector = lines; // in registers
+    LineCollector collector = found; // in registers
     __m128i seen = _mm_setzero_si128();
     __m128i escaped = _mm_setzero_si128();
     const __m128i cr = _mm_set1_epi8('\r');
@@ -224,14 +224,16 @@ qsizetype findLinesSse2(const char *data, qsizetype size, LineCollector &lines, 
     const __m128i control = _mm_set1_epi8(0x20);
     const __m128i backslash = _mm_set1_epi8('\\');
     const __m128i quote = _mm_set1_epi8('"');
-    const auto masksOf = [&](qsizetype from, quint64 &crs, quint64 &lfs) __attribute__((always_inline)) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + from));
-        const __m128i crAt = _mm_cmpeq_epi8(bytes, cr);
-        const __m128i lfAt = _mm_cmpeq_epi8(bytes, lf);
-        seen = _mm_or_si128(seen, bytes);
-        escaped = _mm_or_si128(escaped,
-                               _mm_or_si128(_mm_andnot_si128(_mm_or_si128(crAt, lfAt), _mm_cmpgt_epi8(control, bytes)),
-                                            _mm_or_si128(_mm_cmpeq_epi8(bytes, backslash), _mm_cmpeq_epi8(bytes, quote))));
+    // The CRs and LFs among the 16 bytes at `from`, added to the masks of
+    // the 64 they belong to.
+    const auto scan16 = [&](qsizetype from, quint64 &crs, quint64 &lfs) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + from));
+        const __m128i crAt = _mm_cmpeq_epi8(chunk, cr);
+        const __m128i lfAt = _mm_cmpeq_epi8(chunk, lf);
+        seen = _mm_or_si128(seen, chunk);
+        const __m128i controls = _mm_andnot_si128(_mm_or_si128(crAt, lfAt), _mm_cmpgt_epi8(control, chunk));
+        const __m128i marks = _mm_or_si128(_mm_cmpeq_epi8(chunk, backslash), _mm_cmpeq_epi8(chunk, quote));
+        escaped = _mm_or_si128(escaped, _mm_or_si128(controls, marks));
         const int shift = int(from & 63);
         crs |= quint64(quint32(_mm_movemask_epi8(crAt))) << shift;
         lfs |= quint64(quint32(_mm_movemask_epi8(lfAt))) << shift;
@@ -241,15 +243,15 @@ qsizetype findLinesSse2(const char *data, qsizetype size, LineCollector &lines, 
     for (; at + 64 < size; at += 64) {
         quint64 crs = 0;
         quint64 lfs = 0;
-        masksOf(at, crs, lfs);
-        masksOf(at + 16, crs, lfs);
-        masksOf(at + 32, crs, lfs);
-        masksOf(at + 48, crs, lfs);
+        scan16(at, crs, lfs);
+        scan16(at + 16, crs, lfs);
+        scan16(at + 32, crs, lfs);
+        scan16(at + 48, crs, lfs);
         collector.addBreaks(at, crs, lfs, crBefore, data[at + 64] == '\n');
     }
     bytes.ascii = _mm_movemask_epi8(seen) == 0;
     bytes.plain = _mm_movemask_epi8(escaped) == 0;
-    lines = collector;
+    found = collector;
     return at;
 }
 #endif
@@ -406,7 +408,7 @@ struct RecordBatch
     // Rows written as they are: the records are cut from their bytes.
     std::optional<Latin1RecordCut> byteCut;
     std::vector<QLatin1StringView> recordLines;
-    bool plain = false; // the blocks hold no byte that a TSV or JSON cell escapes
+    bool plain = false;   // the blocks hold no byte that a TSV or JSON cell escapes
     bool finished = true; // under the workers' lock
     std::exception_ptr failure;
 };

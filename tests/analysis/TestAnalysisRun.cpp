@@ -763,12 +763,11 @@ void TestAnalysisRun::latin1CutGivesTheRunsRows_data()
         // The first line of each record as long as the one before, so most records share a plan.
         const int length = line % 2 == 0 ? 90 : 60 + int(random.bounded(60));
         for (int at = 0; at < length; ++at)
-            text.append(QLatin1Char(" \t\x01" "abc"[random.bounded(6)]));
+            text.append(QLatin1Char(" \t\1abc"[random.bounded(6)]));
         randomLines.append(text);
     }
     QTest::newRow("cells of every length with blanks in random places")
-        << QStringList{u"A=1"_s, u"B=2"_s, u"C=4"_s, u"D=8"_s, u"E=15"_s, u"F=31"_s, u"G=64"_s, u"H=105"_s,
-                       u"I=130"_s}
+        << QStringList{u"A=1"_s, u"B=2"_s, u"C=4"_s, u"D=8"_s, u"E=15"_s, u"F=31"_s, u"G=64"_s, u"H=105"_s, u"I=130"_s}
         << u"2"_s << u"70"_s << randomLines;
     QTest::newRow("the worked example, two records")
         << QStringList() << u"3"_s << u"70, 96"_s
