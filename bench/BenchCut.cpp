@@ -1,6 +1,8 @@
 // The stages of lornet-cut, each on its own, on 100,000 generated records held
 // in memory: decoding the log into lines, reading it ahead on a second thread,
-// writing rows, the run writing rows, and the whole cut, of the text in memory
+// writing rows, the run writing rows, the cut of records from their bytes and
+// the writing of its rows (as plain bytes, and looked at byte by byte), and
+// the whole cut, of the text in memory
 // as a stream and of a file as the command cuts it; and reading the logs
 // out of an mbox of 200 quoted-printable mails holding them, without and with
 // the layout's shape (which picks the part and the reading of each text).
@@ -128,6 +130,70 @@ void BM_RunIntoRowsTsv(benchmark::State &state)
     countRecords(state);
 }
 
+// The records' lines as views into the log's bytes, the header's left out.
+std::vector<QLatin1StringView> recordLines()
+{
+    const QByteArray &log = generatedLog();
+    std::vector<QLatin1StringView> lines;
+    qsizetype start = 0;
+    for (qsizetype at = log.indexOf('\n'); at >= 0; at = log.indexOf('\n', start)) {
+        const qsizetype end = at > start && log[at - 1] == '\r' ? at - 1 : at;
+        lines.emplace_back(log.constData() + start, end - start);
+        start = at + 1;
+    }
+    lines.erase(lines.begin(), lines.begin() + 3);
+    return lines;
+}
+
+std::optional<lornet::Latin1RecordCut> defaultByteCut()
+{
+    return lornet::Latin1RecordCut::forLayout(lornet::TColumnLayout::withDefaultRows(), 3, {70, 96});
+}
+
+// The cut of records straight from their bytes, as lornet-cut does for ASCII blocks.
+void BM_CutRecordsFromBytes(benchmark::State &state)
+{
+    const std::vector<QLatin1StringView> lines = recordLines();
+    std::optional<lornet::Latin1RecordCut> cut = defaultByteCut();
+    for (auto _ : state) {
+        qsizetype cells = 0;
+        for (size_t first = 0; first + 3 <= lines.size(); first += 3) {
+            if (cut->cut(lines.data() + first, 3))
+                cells += cut->cellCount();
+        }
+        benchmark::DoNotOptimize(cells);
+    }
+    countRecords(state);
+}
+
+// Writing the rows of that cut: with `state.range(0)` as plain bytes, else
+// looking at every byte for what the format escapes.
+void BM_WriteLatin1RowsTsv(benchmark::State &state)
+{
+    const std::vector<QLatin1StringView> lines = recordLines();
+    std::optional<lornet::Latin1RecordCut> cut = defaultByteCut();
+    std::vector<QLatin1StringView> cells;
+    for (size_t first = 0; first + 3 <= lines.size(); first += 3) {
+        if (cut->cut(lines.data() + first, 3))
+            cells.insert(cells.end(), cut->cells(), cut->cells() + cut->cellCount());
+    }
+    const qsizetype columns = cut->cellCount();
+    const bool plain = state.range(0) != 0;
+    for (auto _ : state) {
+        DiscardingSink sink;
+        lornet::RowWriter writer(lornet::OutputFormat::Tsv, lornet::defaultCaptions(), sink);
+        for (size_t row = 0; row + size_t(columns) <= cells.size(); row += size_t(columns)) {
+            if (plain)
+                writer.addPlainLatin1Row(cells.data() + row, columns);
+            else
+                writer.addLatin1Row(cells.data() + row, columns);
+        }
+        writer.finish();
+        benchmark::DoNotOptimize(sink.written);
+    }
+    countRecords(state);
+}
+
 void BM_CutTsv(benchmark::State &state)
 {
     lornet::CutOptions options;
@@ -197,6 +263,8 @@ BENCHMARK(BM_DecodeLines)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecodeLinesReadAhead)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_WriteRowsTsv)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RunIntoRowsTsv)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CutRecordsFromBytes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteLatin1RowsTsv)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CutTsv)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CutFileTsv)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ReadMboxLogs)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
