@@ -738,34 +738,26 @@ bool rowMatches(const std::vector<RowFilter::Word> &words, const Char *text, con
 {
     using Match = RowFilter::Match;
     const int cells = row.count();
-    for (auto word = words.begin(); word != words.end(); ++word) {
+    return RowFilter::wordsHold(words, [&](const RowFilter::Word &word) {
+        if (word.column >= 0)
+            return word.column < cells && RowFilter::cellMatches(row.cell(word.column), word);
         bool found = false;
-        if (word->column >= 0) {
-            if (word->column < cells)
-                found = RowFilter::cellMatches(row.cell(word->column), *word);
-        } else if (word->match != Match::Contains) {
+        if (word.match != Match::Contains) {
             for (int cell = 0; cell < cells && !found; ++cell)
-                found = RowFilter::cellMatches(row.cell(cell), *word);
-        } else {
-            const qsizetype size = cells > 0 ? row.end(cells - 1) : 0;
-            const qsizetype length = word->foldedText.size();
-            int cell = 0;
-            for (qsizetype at = indexOfFoldedIn(text, size, word->foldedText, 0); at >= 0 && !found;
-                 at = indexOfFoldedIn(text, size, word->foldedText, at + 1)) {
-                while (row.end(cell) <= at)
-                    ++cell;
-                found = at + length <= row.end(cell);
-            }
+                found = RowFilter::cellMatches(row.cell(cell), word);
+            return found;
         }
-        if (found == word->excludes) {
-            if (!word->orNext) // nor did any alternative before it
-                return false;
-        } else {
-            while (word->orNext) // the group holds: its other alternatives need no test
-                ++word;
+        const qsizetype size = cells > 0 ? row.end(cells - 1) : 0;
+        const qsizetype length = word.foldedText.size();
+        int cell = 0;
+        for (qsizetype at = indexOfFoldedIn(text, size, word.foldedText, 0); at >= 0 && !found;
+             at = indexOfFoldedIn(text, size, word.foldedText, at + 1)) {
+            while (row.end(cell) <= at)
+                ++cell;
+            found = at + length <= row.end(cell);
         }
-    }
-    return true;
+        return found;
+    });
 }
 
 } // namespace

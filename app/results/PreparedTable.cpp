@@ -1,7 +1,6 @@
 #include "PreparedTable.h"
 
 #include "ResultListView.h"
-#include "RowsPart.h"
 
 #include "lornet/analysis/AnalysisRun.h"
 #include "lornet/analysis/Error.h"
@@ -26,17 +25,13 @@ std::unique_ptr<RowSink> PreparedTable::makePart()
 
 void PreparedTable::appendPart(RowSink &part)
 {
-    auto &rows = static_cast<MeasuredRowsPart &>(part);
-    m_rows.appendRows(std::move(rows.rows));
-    for (size_t column = 0; column < m_widest.size(); ++column)
-        m_widest[column] = std::max(m_widest[column], rows.widest[column]);
-    m_widestKnown = m_widestKnown && rows.widestKnown;
+    m_measured.append(std::move(static_cast<MeasuredRowsPart &>(part).measured));
 }
 
 PreparedTable::PreparedTable(const ResultListView &list)
     : m_columns(list.resultModel().columnCount())
     , m_font(list.measuringFont())
-    , m_widest(size_t(m_columns), -1)
+    , m_measured(m_columns)
 {
     for (int column = 0; column < m_columns; ++column)
         m_minWidths[size_t(column)] = list.columnMinWidth(column);
@@ -78,14 +73,11 @@ void PreparedTable::setColumnCaption(int column, const QString &caption)
     m_changes.push_back({Step::Caption, column, 0, caption});
 }
 
-void PreparedTable::noteWidth(int column, QStringView text)
+CharWidthCache &PreparedTable::widths()
 {
-    if (column < 0 || column >= m_columns)
-        return;
     if (!m_widths)
         m_widths = std::make_unique<CharWidthCache>(m_font);
-    int &widest = m_widest[size_t(column)];
-    widest = std::max(widest, m_widths->textWidth(text));
+    return *m_widths;
 }
 
 void PreparedTable::expectRunOver(const AnalysisRun &run, qint64 lineCount)
@@ -96,11 +88,11 @@ void PreparedTable::expectRunOver(const AnalysisRun &run, qint64 lineCount)
 
 void PreparedTable::reserveForExpectedRows()
 {
-    const qint64 rows = m_rows.size();
+    const qint64 rows = m_measured.rows.size();
     const qint64 perRow = (m_rowBytes + rows - 1) / rows;
     // A little more than the rows so far foretell: what is left over goes with the hand-over.
     const qint64 remaining = (m_expectedRows - rows) * perRow;
-    const std::vector<std::span<char>> chunks = m_rows.reserveChunks(remaining + remaining / 64);
+    const std::vector<std::span<char>> chunks = m_measured.rows.reserveChunks(remaining + remaining / 64);
     runInParts(qsizetype(chunks.size()), [&chunks](qsizetype part) {
         const std::span<char> chunk = chunks[size_t(part)];
         std::fill(chunk.begin(), chunk.end(), char(0));
@@ -109,7 +101,7 @@ void PreparedTable::reserveForExpectedRows()
 
 void PreparedTable::clear()
 {
-    m_rows.clear();
+    m_measured.clear();
     m_rowBytes = 0;
     m_expectedRows = 0;
     if (m_run) {
@@ -119,8 +111,6 @@ void PreparedTable::clear()
         if (records >= 4 * SampleRows)
             m_expectedRows = records;
     }
-    std::fill(m_widest.begin(), m_widest.end(), -1);
-    m_widestKnown = true;
     if (!m_cleared)
         m_changes.push_back({Step::Clear});
     m_cleared = true;
@@ -128,48 +118,28 @@ void PreparedTable::clear()
 
 void PreparedTable::addRow()
 {
-    m_rows.appendRow();
-    noteWidth(0, {});
+    m_measured.addRow(widths());
 }
 
 void PreparedTable::setRowCaption(QStringView text)
 {
-    const int row = m_rows.size() - 1;
-    const bool replacesText = row >= 0 && !m_rows.cell(row, 0).isEmpty();
-    m_rows.setLastRowCaption(text);
-    if (replacesText)
-        m_widestKnown = false;
-    else
-        noteWidth(0, text);
+    m_measured.setRowCaption(text, widths());
 }
 
 void PreparedTable::addSubItem(QStringView text)
 {
-    const int column = m_rows.cellCount(m_rows.size() - 1);
-    m_rows.appendLastRowCell(text);
-    if (!m_rows.empty())
-        noteWidth(column, text);
+    m_measured.addSubItem(text, widths());
 }
 
 void PreparedTable::addRowWithCells(const QStringView *cells, qsizetype count)
 {
-    m_rows.appendRowWithCells(cells, count);
+    m_measured.addRowWithCells(cells, count, widths());
     if (m_expectedRows > 0) {
-        m_rowBytes += m_rows.rowText(m_rows.size() - 1).sizeInBytes();
-        if (m_rows.size() == SampleRows)
+        const StoredRows &rows = m_measured.rows;
+        m_rowBytes += rows.rowText(rows.size() - 1).sizeInBytes();
+        if (rows.size() == SampleRows)
             reserveForExpectedRows();
     }
-    const qsizetype columns = std::min(count, qsizetype(m_columns));
-    if (columns == 0) {
-        noteWidth(0, {});
-        return;
-    }
-    if (!m_widths)
-        m_widths = std::make_unique<CharWidthCache>(m_font);
-    m_rowWidths.resize(size_t(columns));
-    m_widths->textWidths(cells, columns, m_rowWidths.data());
-    for (qsizetype column = 0; column < columns; ++column)
-        m_widest[size_t(column)] = std::max(m_widest[size_t(column)], m_rowWidths[size_t(column)]);
 }
 
 void PreparedTable::applyTo(ResultListView &list)
@@ -191,7 +161,7 @@ void PreparedTable::applyTo(ResultListView &list)
                 list.setColumnCaption(change.column, change.caption);
                 break;
             case Step::Clear:
-                list.takeRows(m_rows, m_widestKnown ? &m_widest : nullptr);
+                list.takeRows(m_measured.rows, m_measured.widestKnown ? &m_measured.widest : nullptr);
                 break;
         }
     }

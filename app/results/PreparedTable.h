@@ -2,6 +2,7 @@
 
 #include "CharWidthCache.h"
 #include "ResultTableModel.h"
+#include "RowsPart.h"
 
 #include "lornet/analysis/ResultPresentation.h"
 #include "lornet/analysis/RowSink.h"
@@ -60,7 +61,7 @@ public:
 
     // Whether the run cleared the rows: only then does the list take them.
     bool rowsCleared() const { return m_cleared; }
-    int rowCount() const { return m_rows.size(); }
+    int rowCount() const { return m_measured.rows.size(); }
 
     // Does the noted changes to the list, on the list's thread; once.
     void applyTo(ResultListView &list);
@@ -75,7 +76,7 @@ private:
         QString caption = {};
     };
     void checkColumn(int column) const;
-    void noteWidth(int column, QStringView text);
+    CharWidthCache &widths();
     // Makes ahead the memory for the rows to come, as the rows so far measure them.
     void reserveForExpectedRows();
 
@@ -84,12 +85,7 @@ private:
     QFont m_font;
     std::unique_ptr<CharWidthCache> m_widths;
     std::vector<Change> m_changes;
-    StoredRows m_rows;
-    // The widest cell of each column, -1 where no row has it; unknown after a
-    // caption written over another, which may have been the widest.
-    std::vector<int> m_widest;
-    std::vector<int> m_rowWidths;
-    bool m_widestKnown = true;
+    MeasuredRows m_measured;
     bool m_cleared = false;
     const AnalysisRun *m_run = nullptr;
     qint64 m_lineCount = 0;

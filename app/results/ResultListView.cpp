@@ -201,7 +201,7 @@ std::unique_ptr<RowSink> ResultListView::makePart()
 
 void ResultListView::appendPart(RowSink &part)
 {
-    auto &measured = static_cast<MeasuredRowsPart &>(part);
+    MeasuredRows &measured = static_cast<MeasuredRowsPart &>(part).measured;
     if (measured.rows.empty())
         return;
     const int first = m_model->storedRowCount();

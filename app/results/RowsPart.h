@@ -13,46 +13,36 @@
 
 namespace lornet {
 
-// The rows of a part of a run, cut on another thread and stored as the table
-// stores them, for the table to take over whole. Its chunks are small, so
-// that the unused end of a part's last one costs little.
-class RowsPart : public RowSink
+// Rows stored as the table stores them, their cells measured as the table
+// would measure them: the widest cell of each column (-1 where no row has
+// it), unknown after a caption written over another, which may have been the
+// widest. The widths come from the cache of the thread that adds the rows.
+class MeasuredRows
 {
 public:
-    static constexpr qsizetype ChunkBytes = 256 * 1024;
-
-    void clear() override { rows.clear(); }
-    void addRow() override { rows.appendRow(); }
-    void setRowCaption(QStringView text) override { rows.setLastRowCaption(text); }
-    void addSubItem(QStringView text) override { rows.appendLastRowCell(text); }
-    void addRowWithCells(const QStringView *cells, qsizetype count) override { rows.appendRowWithCells(cells, count); }
-    void addRowWithLatin1Cells(const QLatin1StringView *cells, qsizetype count) override
-    {
-        rows.appendRowWithLatin1Cells(cells, count);
-    }
-
-    StoredRows rows{ChunkBytes};
-};
-
-// A part of the rows, cut on another thread: stored as the table stores its
-// own, and its cells measured there, as the table would measure them: the
-// widest cell of each column (-1 where no row has it), unknown after a
-// caption written over another.
-class MeasuredRowsPart final : public RowsPart
-{
-public:
-    MeasuredRowsPart(const QFont &font, int columns)
+    // Rows in the table's own large chunks, or in chunks of `chunkBytes`.
+    explicit MeasuredRows(int columns)
         : widest(size_t(columns), -1)
-        , m_font(font)
+    {
+    }
+    MeasuredRows(int columns, qsizetype chunkBytes)
+        : rows(chunkBytes)
+        , widest(size_t(columns), -1)
     {
     }
 
-    void addRow() override
+    void clear()
+    {
+        rows.clear();
+        std::fill(widest.begin(), widest.end(), -1);
+        widestKnown = true;
+    }
+    void addRow(CharWidthCache &widths)
     {
         rows.appendRow();
-        noteWidth(0, {});
+        noteWidth(0, {}, widths);
     }
-    void setRowCaption(QStringView text) override
+    void setRowCaption(QStringView text, CharWidthCache &widths)
     {
         const int row = rows.size() - 1;
         const bool replacesText = row >= 0 && !rows.cell(row, 0).isEmpty();
@@ -60,44 +50,90 @@ public:
         if (replacesText)
             widestKnown = false;
         else
-            noteWidth(0, text);
+            noteWidth(0, text, widths);
     }
-    void addSubItem(QStringView text) override
+    void addSubItem(QStringView text, CharWidthCache &widths)
     {
         const int column = rows.cellCount(rows.size() - 1);
         rows.appendLastRowCell(text);
         if (!rows.empty())
-            noteWidth(column, text);
+            noteWidth(column, text, widths);
     }
-    void addRowWithCells(const QStringView *cells, qsizetype count) override
+    void addRowWithCells(const QStringView *cells, qsizetype count, CharWidthCache &widths)
     {
         rows.appendRowWithCells(cells, count);
         const qsizetype columns = std::min(count, qsizetype(widest.size()));
         if (columns == 0) {
-            noteWidth(0, {});
+            noteWidth(0, {}, widths);
             return;
         }
         m_rowWidths.resize(size_t(columns));
-        widths().textWidths(cells, columns, m_rowWidths.data());
+        widths.textWidths(cells, columns, m_rowWidths.data());
         for (qsizetype column = 0; column < columns; ++column)
             widest[size_t(column)] = std::max(widest[size_t(column)], m_rowWidths[size_t(column)]);
     }
-
-    void addRowWithLatin1Cells(const QLatin1StringView *cells, qsizetype count) override
+    void addRowWithLatin1Cells(const QLatin1StringView *cells, qsizetype count, CharWidthCache &widths)
     {
         rows.appendRowWithLatin1Cells(cells, count);
         const qsizetype columns = std::min(count, qsizetype(widest.size()));
         if (columns == 0) {
-            noteWidth(0, {});
+            noteWidth(0, {}, widths);
             return;
         }
-        CharWidthCache &cache = widths();
         for (qsizetype column = 0; column < columns; ++column)
-            widest[size_t(column)] = std::max(widest[size_t(column)], cache.textWidth(cells[column]));
+            widest[size_t(column)] = std::max(widest[size_t(column)], widths.textWidth(cells[column]));
+    }
+    // The rows of `part` after these, taken over whole, and what was measured of them.
+    void append(MeasuredRows &&part)
+    {
+        rows.appendRows(std::move(part.rows));
+        for (size_t column = 0; column < widest.size() && column < part.widest.size(); ++column)
+            widest[column] = std::max(widest[column], part.widest[column]);
+        widestKnown = widestKnown && part.widestKnown;
     }
 
+    StoredRows rows;
     std::vector<int> widest;
     bool widestKnown = true;
+
+private:
+    void noteWidth(int column, QStringView text, CharWidthCache &widths)
+    {
+        if (column >= 0 && size_t(column) < widest.size())
+            widest[size_t(column)] = std::max(widest[size_t(column)], widths.textWidth(text));
+    }
+
+    std::vector<int> m_rowWidths;
+};
+
+// A part of the rows, cut on another thread, stored and measured there for
+// the table to take over whole. Its chunks are small, so that the unused end
+// of a part's last one costs little.
+class MeasuredRowsPart final : public RowSink
+{
+public:
+    static constexpr qsizetype ChunkBytes = 256 * 1024;
+
+    MeasuredRowsPart(const QFont &font, int columns)
+        : measured(columns, ChunkBytes)
+        , m_font(font)
+    {
+    }
+
+    void clear() override { measured.clear(); }
+    void addRow() override { measured.addRow(widths()); }
+    void setRowCaption(QStringView text) override { measured.setRowCaption(text, widths()); }
+    void addSubItem(QStringView text) override { measured.addSubItem(text, widths()); }
+    void addRowWithCells(const QStringView *cells, qsizetype count) override
+    {
+        measured.addRowWithCells(cells, count, widths());
+    }
+    void addRowWithLatin1Cells(const QLatin1StringView *cells, qsizetype count) override
+    {
+        measured.addRowWithLatin1Cells(cells, count, widths());
+    }
+
+    MeasuredRows measured;
 
 private:
     // One cache a thread, kept while the font stays: a part is too small to
@@ -112,14 +148,8 @@ private:
         }
         return *cache;
     }
-    void noteWidth(int column, QStringView text)
-    {
-        if (column >= 0 && size_t(column) < widest.size())
-            widest[size_t(column)] = std::max(widest[size_t(column)], widths().textWidth(text));
-    }
 
     QFont m_font;
-    std::vector<int> m_rowWidths;
 };
 
 } // namespace lornet

@@ -10,6 +10,7 @@
 #include "lornet/logfile/LineBlock.h"
 #include "lornet/logfile/PrefetchingLogTextStream.h"
 #include "lornet/simd/Cpu.h"
+#include "lornet/simd/Latin1.h"
 #include "lornet/simd/Vector.h"
 #include "lornet/tableformat/RowWriter.h"
 
@@ -306,7 +307,7 @@ public:
     {
         const QLatin1StringView bytes = latin1Line(index);
         m_widened.resize(bytes.size());
-        widen(bytes.data(), bytes.size(), reinterpret_cast<char16_t *>(m_widened.data()));
+        simd::widenLatin1(bytes.data(), bytes.size(), reinterpret_cast<char16_t *>(m_widened.data()));
         return m_widened;
     }
     QLatin1StringView latin1Line(qint64 index)
@@ -320,21 +321,6 @@ public:
     }
 
 private:
-    static void widen(const char *bytes, qsizetype size, char16_t *units)
-    {
-        qsizetype at = 0;
-#ifdef LORNET_SSE2
-        const __m128i zero = _mm_setzero_si128();
-        for (; at + 16 <= size; at += 16) {
-            const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes + at));
-            _mm_storeu_si128(reinterpret_cast<__m128i *>(units + at), _mm_unpacklo_epi8(chunk, zero));
-            _mm_storeu_si128(reinterpret_cast<__m128i *>(units + at + 8), _mm_unpackhi_epi8(chunk, zero));
-        }
-#endif
-        for (; at < size; ++at)
-            units[at] = static_cast<unsigned char>(bytes[at]);
-    }
-
     QLatin1StringView lineInAnotherBlock(qint64 index)
     {
         const qint64 at = m_first + index;

@@ -108,15 +108,25 @@ public:
     template<typename CellAt>
     bool matches(int cells, CellAt cellAt) const
     {
-        for (auto word = m_words.begin(); word != m_words.end(); ++word) {
+        return wordsHold(m_words, [&](const Word &word) {
+            if (word.column >= 0)
+                return word.column < cells && cellMatches(cellAt(word.column), word);
             bool found = false;
-            if (word->column >= 0) {
-                found = word->column < cells && cellMatches(cellAt(word->column), *word);
-            } else {
-                for (int column = 0; column < cells && !found; ++column)
-                    found = cellMatches(cellAt(column), *word);
-            }
-            if (found == word->excludes) {
+            for (int column = 0; column < cells && !found; ++column)
+                found = cellMatches(cellAt(column), word);
+            return found;
+        });
+    }
+
+    // Whether a row passes `words`, `found(word)` telling whether the row
+    // holds a word: every group of alternatives needs one that holds (found,
+    // or not found for a word that excludes), and the others of a group that
+    // holds are not tested.
+    template<typename Found>
+    static bool wordsHold(const std::vector<Word> &words, Found found)
+    {
+        for (auto word = words.begin(); word != words.end(); ++word) {
+            if (found(*word) == word->excludes) {
                 if (!word->orNext) // nor did any alternative before it
                     return false;
             } else {
